@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under Wine without a
+# display. Extra arguments go to ctest (for example -R model).
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${ORVANTA_BUILD:-$ROOT/build}"
+
+"$ROOT/tools/setup.sh"
+"$ROOT/tools/build.sh"
+# shellcheck source=wineprefix.sh
+source "$ROOT/tools/wineprefix.sh" "$BUILD/wineprefix-test" null
+
+# A persistent server keeps each test program's start quick; its standard
+# streams go to /dev/null so nothing keeps ctest's output pipe open.
+# Wine's services are started here too, for the same reason.
+wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@" </dev/null
