@@ -1,0 +1,175 @@
+#include "framework/COleDocument.h"
+
+#include "framework/AfxMessageBox.h"
+#include "resources/resource.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring Widen(const char* text)
+{
+    int length = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0)
+        return std::wstring();
+    std::wstring wide(size_t(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], length);
+    wide.resize(size_t(length - 1));
+    return wide;
+}
+
+void ReportFile(UINT messageId, const char* path)
+{
+    std::string text = AfxLoadString(messageId);
+    size_t mark = text.find("%1");
+    if (mark != std::string::npos)
+        text.replace(mark, 2, path);
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool SamePath(const std::string& a, const char* b)
+{
+    char full[MAX_PATH * 4];
+    DWORD length = ::GetFullPathNameA(b, sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full)
+        return false;
+    return ::lstrcmpiA(a.c_str(), full) == 0;
+}
+
+} // namespace
+
+COleDocument::COleDocument() = default;
+
+COleDocument::~COleDocument() { SetRootStorage(nullptr); }
+
+void COleDocument::SetRootStorage(IStorage* storage)
+{
+    if (storage)
+        storage->AddRef();
+    if (rootStorage_)
+        rootStorage_->Release();
+    rootStorage_ = storage;
+    rootWritable_ = false;
+    if (storage) {
+        STATSTG stat = {};
+        if (SUCCEEDED(storage->Stat(&stat, STATFLAG_NONAME)))
+            rootWritable_ = (stat.grfMode & (STGM_WRITE | STGM_READWRITE)) != 0;
+    }
+}
+
+bool COleDocument::OpenRootStorage(const char* path)
+{
+    std::wstring wide = Widen(path);
+    if (wide.empty())
+        return false;
+
+    // Transacted, so nothing reaches the file before a commit; read-only
+    // when the file cannot be written.
+    const DWORD modes[] = {
+        STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_DENY_WRITE,
+        STGM_READ | STGM_TRANSACTED | STGM_SHARE_DENY_WRITE,
+    };
+    HRESULT result = E_FAIL;
+    for (DWORD mode : modes) {
+        IStorage* storage = nullptr;
+        result = ::StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &storage);
+        if (SUCCEEDED(result) && storage) {
+            SetRootStorage(storage);
+            storage->Release();
+            return true;
+        }
+        if (result == STG_E_FILEALREADYEXISTS || result == STG_E_FILENOTFOUND ||
+            result == STG_E_PATHNOTFOUND)
+            break;
+    }
+    ReportFile(result == STG_E_FILEALREADYEXISTS ? IDS_FW_NOT_A_DOCUMENT : IDS_FW_CANNOT_OPEN, path);
+    return false;
+}
+
+bool COleDocument::OnOpenDocument(const char* path)
+{
+    if (!compoundFile_)
+        return CDocument::OnOpenDocument(path);
+    if (!path || !*path)
+        return false;
+
+    // Open first, so a file that cannot be opened leaves the document as it was.
+    IStorage* previous = rootStorage_;
+    if (previous)
+        previous->AddRef();
+    if (!OpenRootStorage(path)) {
+        SetRootStorage(previous);
+        if (previous)
+            previous->Release();
+        return false;
+    }
+    if (previous)
+        previous->Release();
+
+    DeleteContents();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool COleDocument::EmptyRootStorage()
+{
+    IEnumSTATSTG* elements = nullptr;
+    if (FAILED(rootStorage_->EnumElements(0, nullptr, 0, &elements)) || !elements)
+        return false;
+    std::vector<std::wstring> names;
+    STATSTG stat;
+    while (elements->Next(1, &stat, nullptr) == S_OK) {
+        if (stat.pwcsName) {
+            names.emplace_back(stat.pwcsName);
+            ::CoTaskMemFree(stat.pwcsName);
+        }
+    }
+    elements->Release();
+    for (const std::wstring& name : names) {
+        if (FAILED(rootStorage_->DestroyElement(name.c_str())))
+            return false;
+    }
+    return true;
+}
+
+bool COleDocument::OnSaveDocument(const char* path)
+{
+    if (!compoundFile_)
+        return CDocument::OnSaveDocument(path);
+    if (!path || !*path)
+        return false;
+
+    if (rootStorage_ && rootWritable_ && !GetPathName().empty() && SamePath(GetPathName(), path)) {
+        if (EmptyRootStorage())
+            return true;
+        rootStorage_->Revert();
+    }
+
+    std::wstring wide = Widen(path);
+    if (wide.empty())
+        return false;
+    // The file open in this document must be let go before it can be made
+    // anew under the same name.
+    if (rootStorage_ && !GetPathName().empty() && SamePath(GetPathName(), path))
+        SetRootStorage(nullptr);
+
+    IStorage* storage = nullptr;
+    HRESULT result = ::StgCreateDocfile(
+        wide.c_str(), STGM_CREATE | STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE, 0, &storage);
+    if (FAILED(result) || !storage) {
+        ReportFile(IDS_FW_CANNOT_SAVE, path);
+        return false;
+    }
+    SetRootStorage(storage);
+    storage->Release();
+    return true;
+}
+
+void COleDocument::OnCloseDocument()
+{
+    SetRootStorage(nullptr);
+    CDocument::OnCloseDocument();
+}

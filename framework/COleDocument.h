@@ -1,0 +1,48 @@
+// A framework document that can live in a compound file: it keeps the root
+// storage of the file it was opened from or saved to (or the storage a
+// container handed over) and whether it is embedded in another program.
+#pragma once
+
+#include "framework/CDocument.h"
+
+#include <objbase.h>
+
+class COleDocument : public CDocument {
+public:
+    COleDocument();
+    ~COleDocument() override;
+
+    // With a compound file, open and save work on a root storage of the file
+    // at the given path; without, they are the plain document's.
+    void EnableCompoundFile(bool enable = true) { compoundFile_ = enable; }
+    bool HasCompoundFile() const { return compoundFile_; }
+
+    // The root storage (not referenced for the caller), null without one.
+    IStorage* GetRootStorage() const { return rootStorage_; }
+    // Takes a reference to `storage` (null to let go) and releases the one it had.
+    void SetRootStorage(IStorage* storage);
+    // True when the root storage was opened for writing.
+    bool IsRootStorageWritable() const { return rootWritable_; }
+
+    bool IsEmbedded() const { return embedded_; }
+    void SetEmbedded(bool embedded = true) { embedded_ = embedded; }
+
+    // Opens the compound file at `path` as the root storage, writable when the
+    // file allows it, else read-only; the caller then loads from it.
+    bool OnOpenDocument(const char* path) override;
+    // Makes the root storage to save into: the open one when it belongs to the
+    // same path and is writable (emptied; its old contents stay until the
+    // caller commits), else a new compound file at `path`. The caller writes
+    // and commits; the file changes only on that commit.
+    bool OnSaveDocument(const char* path) override;
+    void OnCloseDocument() override;
+
+private:
+    bool OpenRootStorage(const char* path);
+    bool EmptyRootStorage();
+
+    IStorage* rootStorage_ = nullptr;
+    bool rootWritable_ = false;
+    bool compoundFile_ = false;
+    bool embedded_ = false;
+};

@@ -1,0 +1,24 @@
+// A framework document that can also be embedded in another program's
+// document: a container hands it a storage of its own to live in.
+#pragma once
+
+#include "framework/COleDocument.h"
+
+class COleServerDoc : public COleDocument {
+public:
+    COleServerDoc();
+    ~COleServerDoc() override;
+
+    // A new embedded object: the contents are emptied, `storage` becomes the
+    // root storage and the document is marked embedded and modified. It does
+    // not run the new-document step.
+    virtual bool OnNewEmbedding(IStorage* storage);
+
+    // True while the document is edited in place inside a container.
+    // FIXME: answer from the in-place frame once in-place editing exists.
+    virtual bool IsInPlaceActive() const { return false; }
+
+    // An embedded document is saved into its container's storage, not to a
+    // file of its own, so closing it asks nothing.
+    bool SaveModified() override;
+};
