@@ -15,7 +15,10 @@
 // identity tests as its nearest named ancestor. Every constructor of a
 // declared class calls RegisterOwnClass() in its body.
 //
-// Disposal. A class that owns members overrides Release and its destructor:
+// Disposal. A class that owns members overrides Release and its destructor
+// (V_DESTRUCTOR_RELEASES(ThisClass) writes that destructor). A class that
+// overrides a virtual operation its base's Release calls also needs that
+// destructor, so that the chain runs while the object is still its own class:
 //
 //     class VThing : public VObject {
 //         V_DECLARE_CLASS(VThing, VObject)
@@ -132,4 +135,14 @@ public:                                                                         
         if (made->IsA(made->RegisteredClassName()))                             \
             made->SetCreator(this);                                             \
         return made;                                                            \
+    }
+
+// The destructor of a class with its own Release: runs the class's Release
+// chain unless a release or destruction is already under way.
+#define V_DESTRUCTOR_RELEASES(ThisClass)                                        \
+public:                                                                         \
+    ~ThisClass() override                                                       \
+    {                                                                           \
+        if (BeginDestructorRelease())                                           \
+            ThisClass::Release();                                               \
     }
