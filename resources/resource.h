@@ -27,3 +27,12 @@
 #define IDS_STG_MEDIUM_FULL 35615
 #define IDS_STG_COMMIT_TOO_MANY_FILES 35616
 #define IDS_STG_COMMIT_UNKNOWN 35617
+
+// Document: master-page label texts and the document's messages.
+#define IDS_LABEL_PAGE          35529
+#define IDS_LABEL_OF            35530
+#define IDS_LABEL_FILENAME      35531
+#define IDS_LABEL_TITLE         35532
+#define IDS_LABEL_CREATED       35533
+#define IDS_LABEL_MODIFIED      35534
+#define IDS_LABEL_PRINTED       35535
