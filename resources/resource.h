@@ -36,3 +36,7 @@
 #define IDS_LABEL_CREATED       35533
 #define IDS_LABEL_MODIFIED      35534
 #define IDS_LABEL_PRINTED       35535
+
+// Fill patterns: 33 one-bit 8 x 8 bitmaps, fill kinds 4 to 36.
+#define IDB_PATTERN_FIRST 7000
+#define IDB_PATTERN_LAST 7032

@@ -1,0 +1,179 @@
+// The graphics port: the drawing surface of every view, printout, exported
+// picture and drag outline. It wraps a device context and speaks in document
+// coordinates (16-bit, 1/72 inch, vertical first); it scales them by a zoom
+// percent, shifts them by an origin offset, turns and mirrors them about a
+// centre, and turns its pen, fill and text state into Windows objects.
+//
+// Device coordinates are kept in 32 bits, so a large chart at a high zoom maps
+// without wrapping.
+#pragma once
+
+#include <windows.h>
+
+#include "foundation/PortScratchBuffer.h"
+#include "foundation/VObject.h"
+#include "foundation/VPortState.h"
+#include "foundation/VRect.h"
+
+#include <cstdint>
+
+class imgPort : public VObject {
+    V_DECLARE_CLASS(imgPort, VObject)
+    V_DECLARE_NEW(imgPort)
+
+    // Rotation flags, applied in this order.
+    enum RotationFlags : uint16_t { kQuarterTurn = 1, kHalfTurn = 2, kMirror = 4 };
+    // What ApplyPenAndBrush makes.
+    enum DrawFlags : uint32_t { kFrame = 0x01, kFill = 0x10 };
+    // Answers of the region calls.
+    enum RegionResult : int { kRegionOk = 0, kRegionAlreadyOpen = -1000, kRegionNotOpen = -1002,
+                              kRegionEmpty = -1004 };
+
+    // What printer scaling decides on.
+    struct DeviceMetrics {
+        int dpiX = 0, dpiY = 0;     // pixels per inch
+        int pageWidthMM = 0;        // page width in millimetres
+        int pageWidthPixels = 0, pageHeightPixels = 0;
+    };
+
+    imgPort();
+    ~imgPort() override;
+    void Release() override;
+
+    // One drawing pass. BeginDraw resets the port, attaches the context and
+    // loads the current state from it; EndDraw gives the context back its
+    // stock objects, deletes what the port made and detaches.
+    void BeginDraw(HDC dc, void* unused = nullptr, bool printing = false, int32_t fontScaling = 0);
+    void EndDraw();
+    HDC GetDrawDC() const { return dc_; }
+    HDC SetMeasureDC(HDC dc);
+    HDC GetMeasureDC() const { return measureDC_ ? measureDC_ : dc_; }
+
+    // State.
+    VPortState& State() { return current_; }
+    const VPortState& State() const { return current_; }
+    VPortState& Working() { return working_; }
+    const VPortState& Working() const { return working_; }
+    // Starts a primitive: the working state becomes a copy of the current one.
+    void LoadWorkingState() { working_ = current_; }
+
+    void SetPen(const VColor& color, int32_t kind, int32_t width) { current_.SetPen(color, kind, width); }
+    void SetFill(const VColor& color, int32_t kind) { current_.SetFill(color, kind); }
+    void SetText(const VColor& color, int32_t size, int32_t font, int32_t style, int32_t alignment)
+    {
+        current_.SetText(color, size, font, style, alignment);
+    }
+    void SetCornerSize(int32_t size) { current_.SetCornerSize(size); }
+    void SetCloseFrame(int16_t close) { current_.SetCloseFrame(close); }
+    int32_t SetPenMode(int32_t mode); // the previous mode
+
+    // Zoom percent, 100 = 1:1; never below 1.
+    uint16_t Zoom() const { return zoom_; }
+    void SetZoom(uint16_t percent) { zoom_ = percent ? percent : 1; }
+    // Added to every document coordinate before scaling.
+    VPoint OriginOffset() const { return origin_; }
+    void SetOriginOffset(VPoint offset) { origin_ = offset; }
+
+    bool IsPrinting() const { return printing_; }
+    bool IsOnScreen() const { return onScreen_; }
+    int32_t FontScaling() const { return fontScaling_; }
+
+    // The centre is given in document coordinates; its device form is mapped
+    // with the rotation in force before the call.
+    void SetRotation(uint16_t flags, VPoint centre);
+    uint16_t GetRotation(VPoint* centre = nullptr) const;
+    POINT DeviceRotationCentre() const { return deviceCentre_; }
+
+    // The rectangle being repainted; drawing is not restricted by it.
+    void SetVisibleRect(const VRect& rect);
+    bool GetVisibleRect(VRect* rect) const;
+
+    // Document to device: origin offset, scaling by `percent` (the zoom when
+    // below 1), then rotation and mirroring about the device centre.
+    POINT MapPoint(VPoint point, int percent = 0) const;
+    void MapPoints(const VPoint* points, POINT* out, int count, int percent = 0) const;
+    RECT MapRect(const VRect& rect, int percent = 0) const;
+    // Origin offset and scaling only, no rotation (x = h, y = v).
+    POINT OffsetAndScale(VPoint point, int percent = 0) const;
+
+    void OffsetByOrigin(VRect& rect) const;
+    void OffsetByOrigin(VPoint& point) const;
+
+    // value * percent / 100, truncated, at least 1; 100 leaves it alone.
+    // For pen widths and text sizes.
+    static int32_t ScaleByPercent(int32_t value, int percent);
+    // The same without the minimum, for coordinates.
+    static int16_t ScaleShortByPercent(int16_t value, int percent);
+    static int32_t ScaleCoordinate(int32_t value, int percent);
+
+    static void RotateFlipPoint(VPoint& point, uint16_t flags, VPoint centre);
+    static void RotateFlipPoint(POINT& point, uint16_t flags, POINT centre);
+    static void RotateFlipRect(VRect& rect, uint16_t flags, VPoint centre);
+    static void RotateFlipRect(RECT& rect, uint16_t flags, POINT centre);
+
+    // Clip region of the device context, in device coordinates.
+    bool ClipRect(const RECT& rect);
+    bool ExcludeRect(const RECT& rect);
+    // The device context's viewport origin; false without a context.
+    bool SetOrigin(POINT origin);
+    bool GetOrigin(POINT* origin) const;
+
+    // Region recording: while open, the closed shapes add themselves to the
+    // region instead of drawing.
+    int OpenRegion();
+    // Hands back the recorded region (the caller owns it) and stops recording.
+    int CloseRegion(HRGN* region);
+    bool IsRecordingRegion() const { return recording_; }
+    // Unites a shape with the recorded region; takes the shape's ownership.
+    void RecordShape(HRGN shape);
+
+    // Turns the working state into the selected brush (kFill), pen (kFrame)
+    // and raster operation.
+    void ApplyPenAndBrush(uint32_t flags);
+    // Selects the pattern of `kind` painted in `color` (the fill colour of a
+    // fill or the pen colour of a pattern pen).
+    void SelectPatternBrush(int32_t kind, const VColor& color);
+    // Selects a brush; the port deletes it when it is replaced if it made it.
+    void SelectBrush(HBRUSH brush, bool madeByPort);
+    void SelectPen(HPEN pen, bool madeByPort);
+    static int RasterOpFor(int32_t penMode);
+
+    // A font the port made; deleted when replaced and at the end of the pass.
+    void AdoptFont(HFONT font);
+    HFONT CreatedFont() const { return createdFont_; }
+
+    // Printer scaling: one document unit becomes 1/72 inch on paper.
+    static DeviceMetrics ReadDeviceMetrics(HDC dc);
+    void SetUpPrinterScaling(const DeviceMetrics& metrics);
+
+    PortScratchBuffer& PointBuffer() { return pointBuffer_; }
+    PortScratchBuffer& TextBuffer() { return textBuffer_; }
+
+private:
+    void Reset();
+    void LoadStateFromDC();
+    void ReleaseGdiObjects();
+    void DeleteRegion();
+
+    VPortState current_;
+    VPortState working_;
+    bool recording_ = false;
+    HRGN region_ = nullptr; // null until a shape is recorded
+    uint16_t zoom_ = 100;
+    VPoint origin_;
+    PortScratchBuffer pointBuffer_;
+    VRect visibleRect_;
+    bool visibleRectSet_ = false;
+    bool printing_ = false;
+    bool onScreen_ = true;
+    POINT deviceCentre_ = {0, 0};
+    VPoint documentCentre_;
+    uint16_t rotation_ = 0;
+    HDC dc_ = nullptr;
+    HDC measureDC_ = nullptr;
+    HFONT createdFont_ = nullptr;
+    HBRUSH createdBrush_ = nullptr;
+    HPEN createdPen_ = nullptr;
+    PortScratchBuffer textBuffer_;
+    int32_t fontScaling_ = 0;
+};
