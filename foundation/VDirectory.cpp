@@ -1,6 +1,7 @@
 #include "foundation/VDirectory.h"
 
 #include "foundation/VElementName.h"
+#include "foundation/VOleFile.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
@@ -244,6 +245,15 @@ bool VDirectory::StreamExists(const WCHAR* name) const
         return false;
     VComPtr<IStream> stream;
     return SUCCEEDED(current->OpenStream(name, nullptr, m_mode, 0, stream.Put())) && stream;
+}
+
+VOleFile* VDirectory::MakeFile(const WCHAR* name) const
+{
+    if (!CurrentStorage())
+        return nullptr;
+    VOleFile* file = new VOleFile();
+    file->Init(this, name, false);
+    return file;
 }
 
 bool VDirectory::Commit()

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class VOleFile;
+
 class VDirectory : public VObject {
     V_DECLARE_CLASS(VDirectory, VObject)
     V_DECLARE_NEW(VDirectory)
@@ -60,6 +62,11 @@ public:
     bool CreateStorage(const WCHAR* name);
     bool DestroyElement(const WCHAR* name);
     bool StreamExists(const WCHAR* name) const;
+
+    // A new stream object bound to `name` in the current storage, not yet
+    // open, without byte swap; null without a current storage. The caller
+    // releases it, and closes it before the directory leaves that storage.
+    VOleFile* MakeFile(const WCHAR* name) const;
 
     // Commits the file: the root object's storage, or for an attached
     // storage that storage itself. A failure is shown in a message box.
