@@ -1,5 +1,7 @@
 #include "foundation/VDirectory.h"
 #include "foundation/VElementName.h"
+#include "foundation/VOleFile.h"
+#include "framework/COleDocument.h"
 
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
@@ -408,4 +410,31 @@ TEST(VDirectory, ReleaseLetsGoOfTheFile)
     EXPECT_EQ(second.Open(path.c_str(), kReadWrite), VDirectory::kOpened);
     // Opening again over a held file lets go of the first one.
     EXPECT_EQ(second.Open(path.c_str(), kReadWrite), VDirectory::kOpened);
+}
+
+TEST(VDirectory, ADocumentSavedThroughItsAttachedRootStorageReopens)
+{
+    TempFolder folder;
+    std::string path = folder.File("document.ov2");
+    COleDocument document;
+    document.SetAutoDelete(false);
+    document.EnableCompoundFile();
+    for (const char* contents : {"first save", "second save"}) {
+        ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
+        document.SetPathName(path, false);
+        VDirectory directory;
+        ASSERT_TRUE(directory.AttachStorage(document.GetRootStorage(), kReadWrite));
+        VOleFile* file = directory.MakeFile(L"Contents");
+        ASSERT_TRUE(file->Open(VStream::kWrite));
+        file->Write(contents, uint32_t(strlen(contents)));
+        file->Release();
+        MessageBoxRecorder boxes;
+        EXPECT_TRUE(directory.Commit());
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    document.OnCloseDocument();
+
+    VDirectory reader;
+    ASSERT_EQ(reader.Open(path.c_str(), kRead), VDirectory::kOpened);
+    EXPECT_EQ(GetStream(reader.CurrentStorage(), L"Contents"), "second save");
 }
