@@ -1,0 +1,101 @@
+#include "ModalityTestWindow.h"
+
+namespace {
+const char kClassName[] = "OrvantaModalityTestWindow";
+
+void RegisterOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = ::DefWindowProcA;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kClassName;
+    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    ::RegisterClassA(&windowClass);
+    registered = true;
+}
+} // namespace
+
+ModalityTestWindow::ModalityTestWindow(int clientWidth, int clientHeight)
+{
+    RegisterOnce();
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    ::AdjustWindowRect(&frame, WS_POPUP, FALSE);
+    window_ = ::CreateWindowA(kClassName, "modality test", WS_POPUP, 0, 0, frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ModalityTestWindow::WindowProc));
+}
+
+ModalityTestWindow::~ModalityTestWindow()
+{
+    ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    ::DestroyWindow(window_);
+}
+
+LRESULT CALLBACK ModalityTestWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<ModalityTestWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self) {
+        if (self->OfferToModalities(message, wParam, lParam))
+            return 0;
+        self->handled_.push_back(message);
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool ModalityTestWindow::HandledItself(UINT message) const
+{
+    for (UINT m : handled_)
+        if (m == message)
+            return true;
+    return false;
+}
+
+VPoint ModalityTestWindow::ConvertPoint(VPoint point, int from, int to) const
+{
+    POINT p = {point.h, point.v};
+    if (from == kScreen)
+        ::ScreenToClient(window_, &p);
+    else if (from == kDocument) {
+        p.x = p.x * zoom_ / 100 - scroll_.h;
+        p.y = p.y * zoom_ / 100 - scroll_.v;
+    }
+    if (to == kScreen)
+        ::ClientToScreen(window_, &p);
+    else if (to == kDocument) {
+        p.x = (p.x + scroll_.h) * 100 / zoom_;
+        p.y = (p.y + scroll_.v) * 100 / zoom_;
+    }
+    return VPoint(int16_t(p.y), int16_t(p.x));
+}
+
+void ModalityTestWindow::ScrollToPoint(VPoint position)
+{
+    RECT client;
+    ::GetClientRect(window_, &client);
+    auto clamp = [](int value, int total, int visible) {
+        int most = total - visible;
+        if (value > most)
+            value = most;
+        return value < 0 ? 0 : value;
+    };
+    scroll_ = VPoint(int16_t(clamp(position.v, totalSize_.v, client.bottom)),
+                     int16_t(clamp(position.h, totalSize_.h, client.right)));
+}
+
+imgPort* ModalityTestWindow::AcquirePort()
+{
+    return nullptr;
+}
+
+void ModalityTestWindow::ReleasePort(imgPort*)
+{
+}
+
+LRESULT ModalityTestWindow::SendMouse(UINT message, int x, int y, WPARAM keys)
+{
+    return ::SendMessageA(window_, message, keys, MAKELPARAM(x, y));
+}
