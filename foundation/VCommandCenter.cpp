@@ -1,0 +1,314 @@
+#include "foundation/VCommandCenter.h"
+
+#include "foundation/VArray.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr uint32_t kListCapacity = 25;
+constexpr uint32_t kTimerCapacity = 5;
+
+const unsigned kCommitStep = VCommand::kCommit;
+const unsigned kFinishAndDelete = VCommand::kFinish | VCommand::kDelete;
+} // namespace
+
+// A timer table slot: its in-use byte first, as every array element.
+struct VCommandCenter::TimerEntry {
+    uint8_t used;
+    HWND window;
+    uint32_t interval;
+    uint32_t timerId;
+};
+
+VCommandCenter& GetCommandCenter()
+{
+    static VCommandCenter center;
+    return center;
+}
+
+VCommandCenter::VCommandCenter() = default;
+
+VCommandCenter::~VCommandCenter() = default;
+
+void VCommandCenter::Init()
+{
+    DiscardAll(undoList_.get());
+    DiscardAll(redoList_.get());
+    StopAllTimers();
+    timers_.reset();
+
+    undoList_.reset(new VUndoCmdList);
+    undoList_->Init(kListCapacity, kListCapacity);
+    redoList_.reset(new VUndoCmdList);
+    redoList_->Init(kListCapacity, kListCapacity);
+    pending_ = false;
+    activeWindow_ = nullptr;
+    lastAlignment_ = 0;
+}
+
+bool VCommandCenter::PostCommand(VCommandTarget* target, VCommand* command)
+{
+    if (!target || !command)
+        return false;
+    return AddCommand(target, command);
+}
+
+bool VCommandCenter::AddCommand(VCommandTarget* target, VCommand* command)
+{
+    if (!command)
+        return false;
+    pending_ = true;
+    return AppendEntry(undoList_.get(), target, command);
+}
+
+bool VCommandCenter::AppendEntry(VUndoCmdList* list, VCommandTarget* target, VCommand* command)
+{
+    if (!list || !command)
+        return false;
+    return list->Append(target, command);
+}
+
+bool VCommandCenter::Retire(VCommand* command, VCommandTarget* target)
+{
+    bool committed = target && command->Perform(target, kCommitStep);
+    command->Perform(nullptr, kFinishAndDelete);
+    return committed;
+}
+
+bool VCommandCenter::ProcessPendingCommands()
+{
+    VUndoCmdList* undo = undoList_.get();
+    if (!pending_ || !undo || !redoList_)
+        return true;
+
+    VCommandTarget* historyTarget = nullptr;
+    uint32_t index = 1;
+    while (!historyTarget) {
+        VUndoCmdList::Entry* entry = undo->EntryAt(index);
+        if (!entry)
+            break;
+        VCommand* command = entry->command;
+        VCommandTarget* target = entry->target;
+        if (command && command->IsInEffect()) {
+            ++index;
+            continue;
+        }
+
+        bool ok = command != nullptr;
+        if (ok && target)
+            ok = command->Perform(target, VCommand::kDo);
+        // A new undoable change discards the target's redo history.
+        if (ok && command->CanUndo() && command->NotifiesTarget())
+            FlushCommands(redoList_.get(), target);
+        if (ok && !command->CanUndo()) {
+            if (command->InvalidatesHistory() && target)
+                historyTarget = target;
+            ok = false;
+        }
+        if (!ok) {
+            // Cannot be undone, or failed: it leaves in the same pass.
+            undo->Remove(index);
+            if (command)
+                Retire(command, target);
+            continue; // the next entry now stands at the same index
+        }
+        ++index;
+    }
+
+    if (historyTarget) {
+        // The pending flag stays up: the next pass walks what is left.
+        FlushCommands(undo, historyTarget);
+        FlushCommands(redoList_.get(), historyTarget);
+    } else {
+        pending_ = false;
+    }
+
+    while (undo->GetCount() > kUndoLimit) {
+        VUndoCmdList::Entry oldest = *undo->EntryAt(1);
+        undo->Remove(1);
+        if (oldest.command)
+            Retire(oldest.command, oldest.target);
+    }
+    return true;
+}
+
+bool VCommandCenter::RunPendingCommands()
+{
+    bool ran = false;
+    while (pending_ && undoList_ && redoList_) {
+        ProcessPendingCommands();
+        ran = true;
+    }
+    return ran;
+}
+
+bool VCommandCenter::Undo(VCommandTarget* window)
+{
+    VUndoCmdList* undo = undoList_.get();
+    if (!undo)
+        return false;
+    uint32_t index = undo->FindEntry(window, VUndoCmdList::kBackward, 0);
+    VUndoCmdList::Entry* entry = undo->EntryAt(index);
+    if (!entry || !entry->command)
+        return false;
+    VCommand* command = entry->command;
+    if (!command->Perform(window, VCommand::kUndo))
+        return false;
+    if (AppendEntry(redoList_.get(), window, command))
+        undo->Remove(index);
+    return true;
+}
+
+bool VCommandCenter::Redo(VCommandTarget* window)
+{
+    VUndoCmdList* redo = redoList_.get();
+    if (!redo)
+        return false;
+    uint32_t index = redo->FindEntry(window, VUndoCmdList::kBackward, 0);
+    VUndoCmdList::Entry* entry = redo->EntryAt(index);
+    if (!entry || !entry->command)
+        return false;
+    VCommand* command = entry->command;
+    if (!command->Perform(window, VCommand::kRedo))
+        return false;
+    if (AppendEntry(undoList_.get(), window, command))
+        redo->Remove(index);
+    return true;
+}
+
+bool VCommandCenter::CanUndo(VCommandTarget* window) const
+{
+    if (!undoList_)
+        return false;
+    VUndoCmdList::Entry* entry = undoList_->EntryAt(undoList_->FindEntry(window, VUndoCmdList::kBackward, 0));
+    return entry && entry->command;
+}
+
+bool VCommandCenter::CanRedo(VCommandTarget* window) const
+{
+    if (!redoList_)
+        return false;
+    VUndoCmdList::Entry* entry = redoList_->EntryAt(redoList_->FindEntry(window, VUndoCmdList::kBackward, 0));
+    return entry && entry->command;
+}
+
+bool VCommandCenter::FlushCommands(VUndoCmdList* list, VCommandTarget* target)
+{
+    if (!list)
+        return false;
+    // Every entry of the target goes: one left behind would point at a
+    // window or document that is about to be destroyed.
+    bool result = true;
+    for (;;) {
+        uint32_t index = list->FindEntry(target, VUndoCmdList::kForward, 0);
+        VUndoCmdList::Entry* entry = list->EntryAt(index);
+        if (!entry)
+            break;
+        VUndoCmdList::Entry taken = *entry;
+        list->Remove(index);
+        if (taken.command && !Retire(taken.command, taken.target))
+            result = false;
+    }
+    return result;
+}
+
+void VCommandCenter::DiscardAll(VUndoCmdList* list)
+{
+    if (!list)
+        return;
+    while (VUndoCmdList::Entry* entry = list->EntryAt(list->GetCount())) {
+        VUndoCmdList::Entry taken = *entry;
+        list->Remove(list->GetCount());
+        if (taken.command)
+            Retire(taken.command, taken.target);
+    }
+}
+
+void VCommandCenter::SetActiveWindow(VCommandTarget* window, bool active)
+{
+    if (active && window != activeWindow_)
+        activeWindow_ = window;
+    else if (!active && window == activeWindow_)
+        activeWindow_ = nullptr;
+    if (activeWindowListener_)
+        activeWindowListener_(activeWindow_);
+}
+
+void VCommandCenter::SetActiveWindowListener(std::function<void(VCommandTarget*)> listener)
+{
+    activeWindowListener_ = std::move(listener);
+}
+
+void VCommandCenter::SetCursor(HWND window, int cursorId)
+{
+    if (!window || cursorId == 0)
+        return;
+    HCURSOR cursor = nullptr;
+    if (cursorId >= 6000)
+        cursor = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(cursorId));
+    else if (cursorId == 2)
+        cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)); // IDC_IBEAM
+    else if (cursorId == 3)
+        cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)); // IDC_WAIT
+    if (!cursor)
+        cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+    if (cursor != ::GetCursor())
+        ::SetCursor(cursor);
+}
+
+uint32_t VCommandCenter::StartTimer(HWND window, uint32_t milliseconds)
+{
+    if (!window)
+        return 0;
+    if (!timers_) {
+        std::unique_ptr<VArray> table(new VArray);
+        if (!table->Init(sizeof(TimerEntry), kTimerCapacity, kTimerCapacity))
+            return 0;
+        timers_ = std::move(table);
+    }
+    uint32_t id = timers_->Add();
+    auto* entry = static_cast<TimerEntry*>(timers_->ElementAt(id));
+    if (!entry)
+        return 0;
+    entry->used = 1;
+    entry->window = window;
+    entry->interval = milliseconds;
+    entry->timerId = id;
+    if (!::SetTimer(window, id, milliseconds, nullptr)) {
+        timers_->Remove(id);
+        return 0;
+    }
+    return id;
+}
+
+void VCommandCenter::StopTimer(uint32_t timerId)
+{
+    if (!timers_ || timerId == 0 || !timers_->IsElementUsed(timerId))
+        return;
+    auto* entry = static_cast<TimerEntry*>(timers_->ElementAt(timerId));
+    if (entry->window)
+        ::KillTimer(entry->window, entry->timerId);
+    entry->window = nullptr;
+    timers_->Remove(timerId);
+}
+
+void VCommandCenter::StopAllTimers()
+{
+    if (!timers_)
+        return;
+    for (uint32_t id = timers_->First(); id != 0; id = timers_->NextIndex(id))
+        StopTimer(id);
+}
+
+void* VCommandCenter::Allocate(size_t size, void** out)
+{
+    void* block = std::malloc(size ? size : 1);
+    if (out)
+        *out = block;
+    return block;
+}
+
+void VCommandCenter::Free(void* block)
+{
+    std::free(block);
+}
