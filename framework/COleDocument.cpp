@@ -151,14 +151,32 @@ bool COleDocument::OnSaveDocument(const char* path)
     std::wstring wide = Widen(path);
     if (wide.empty())
         return false;
-    // The file open in this document must be let go before it can be made
-    // anew under the same name.
+    // The file open in this document must be let go before it can be opened
+    // again for writing.
     if (rootStorage_ && !GetPathName().empty() && SamePath(GetPathName(), path))
         SetRootStorage(nullptr);
 
+    const DWORD mode = STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE;
     IStorage* storage = nullptr;
-    HRESULT result = ::StgCreateDocfile(
-        wide.c_str(), STGM_CREATE | STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE, 0, &storage);
+    HRESULT result = E_FAIL;
+    // An existing compound file is emptied inside its transaction, so that
+    // it keeps its contents until the new ones are committed; creating it
+    // afresh would cut it short at once.
+    if (::StgIsStorageFile(wide.c_str()) == S_OK) {
+        result = ::StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &storage);
+        if (SUCCEEDED(result) && storage) {
+            SetRootStorage(storage);
+            storage->Release();
+            if (EmptyRootStorage())
+                return true;
+            rootStorage_->Revert();
+            SetRootStorage(nullptr);
+            ReportFile(IDS_FW_CANNOT_SAVE, path);
+            return false;
+        }
+    } else {
+        result = ::StgCreateDocfile(wide.c_str(), STGM_CREATE | mode, 0, &storage);
+    }
     if (FAILED(result) || !storage) {
         ReportFile(IDS_FW_CANNOT_SAVE, path);
         return false;

@@ -30,10 +30,11 @@ public:
     // Opens the compound file at `path` as the root storage, writable when the
     // file allows it, else read-only; the caller then loads from it.
     bool OnOpenDocument(const char* path) override;
-    // Makes the root storage to save into: the open one when it belongs to the
-    // same path and is writable (emptied; its old contents stay until the
-    // caller commits), else a new compound file at `path`. The caller writes
-    // and commits; the file changes only on that commit.
+    // Makes the root storage to save into, emptied: the open one when it
+    // belongs to the same path and is writable, else the compound file at
+    // `path` opened afresh, or a new one where there is none. The caller
+    // writes and commits; an existing compound file changes only on that
+    // commit.
     bool OnSaveDocument(const char* path) override;
     void OnCloseDocument() override;
 

@@ -28,7 +28,7 @@
 #define IDS_STG_COMMIT_TOO_MANY_FILES 35616
 #define IDS_STG_COMMIT_UNKNOWN 35617
 
-// Document: master-page label texts and the document's messages.
+// Document: master-page label texts.
 #define IDS_LABEL_PAGE          35529
 #define IDS_LABEL_OF            35530
 #define IDS_LABEL_FILENAME      35531
@@ -40,3 +40,11 @@
 // Fill patterns: 33 one-bit 8 x 8 bitmaps, fill kinds 4 to 36.
 #define IDB_PATTERN_FIRST 7000
 #define IDB_PATTERN_LAST 7032
+
+// Document: messages of new, open and save.
+#define IDS_DOC_INVALID_NEW_TEMPLATE 59110
+#define IDS_DOC_NEW_ERROR            59111
+#define IDS_DOC_READ_UNKNOWN         59112
+#define IDS_DOC_READ_ERROR           59113
+#define IDS_DOC_WRITE_UNKNOWN        59114
+#define IDS_DOC_WRITE_ERROR          59115

@@ -1,0 +1,306 @@
+#include "model/OVDocument.h"
+
+#include "foundation/VCommandCenter.h"
+#include "foundation/VDirectory.h"
+#include "foundation/VMemoryPool.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/AfxProfile.h"
+#include "framework/ModalSeam.h"
+#include "resources/resource.h"
+#include "storage/OVOleDocObject.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Block store: segments of 16384 bytes, master table grown by 32.
+constexpr uint32_t kStoreSegmentSize = 16384;
+constexpr uint32_t kStoreMasterGrowBy = 32;
+
+// Page of an embedded document, in points, whatever printer is installed.
+constexpr int16_t kEmbeddedPageWidth = 275;
+constexpr int16_t kEmbeddedPageHeight = 375;
+
+// Letter, portrait, until the printer says otherwise.
+constexpr int16_t kLetterWidth = 612;
+constexpr int16_t kLetterHeight = 792;
+
+constexpr const char* kPrefsSection = "OVAppPrefs";
+constexpr const char* kOpenNewDocKey = "OpenNewDoc";
+
+HWND MessageOwner()
+{
+    // FIXME: the application's main window once the application exists.
+    return ::GetActiveWindow();
+}
+
+void ShowDocumentError(UINT textId, UINT captionId, UINT icon, const std::string& detail = std::string())
+{
+    std::string text = AfxLoadString(textId) + detail;
+    std::string caption = AfxLoadString(captionId);
+    ModalSeam::ShowMessageBox(MessageOwner(), text.c_str(), caption.c_str(), MB_OK | icon);
+}
+
+} // namespace
+
+OVDocument* OVDocument::CreateObject() { return new OVDocument(true); }
+
+OVDocument::OVDocument(bool frameworkDocument)
+{
+    EnableCompoundFile(true);
+    m_frameworkDocument = frameworkDocument ? 1 : 0;
+    m_pageSize = VPoint(kLetterHeight, kLetterWidth);
+    m_pageScale = 100;
+    // FIXME: reset the printer settings from the application's printer once
+    // the document keeps them.
+}
+
+OVDocument::~OVDocument()
+{
+    // Commands that still refer to this document are committed and go first.
+    VCommandCenter& center = GetCommandCenter();
+    center.FlushCommands(center.UndoList(), this);
+    center.FlushCommands(center.RedoList(), this);
+    ReleaseParts();
+}
+
+void OVDocument::ReleaseParts()
+{
+    m_defaults.reset();
+    // FIXME: destroy the symbol managers and release the fields database
+    // here, before the block store, once the document has them.
+    m_oleObject.reset();
+    if (VMemoryPool* store = m_blockStore) {
+        // Frees every drawing record, object record and block at once.
+        m_blockStore = nullptr;
+        store->Release();
+    }
+    m_colorTable = 0;
+    m_keyTable = 0;
+    m_topDrawing = 0;
+    m_masterPageDrawing = 0;
+    m_firstChartView = nullptr;
+    m_routeQueue = nullptr;
+}
+
+bool OVDocument::PrepareDocument(bool createTop)
+{
+    m_identity.Fill();
+    m_header.Init();
+
+    // What an earlier preparation made goes first, so preparing twice leaks
+    // nothing; the fresh store is made by the next allocation.
+    ReleaseParts();
+    // FIXME: clear and set up the shape table and the drawing table (records
+    // of 327 bytes, growth step 10) once the document has them.
+
+    m_defaults.reset(new (std::nothrow) OVDocDefaults);
+    if (!m_defaults)
+        return false;
+
+    m_colorTable = AllocBlock(sizeof(OVColorTable));
+    OVColorTable* colors = LockColorTable();
+    if (!colors) {
+        m_defaults.reset();
+        return false;
+    }
+    colors->Init();
+    UnlockColorTable();
+
+    m_labels.Init();
+    m_defaults->Init();
+
+    // FIXME: create the eight symbol managers, bound to this document, once
+    // they exist.
+
+    if (IsInPlaceActive() || IsEmbedded()) {
+        m_pageSize = VPoint(kEmbeddedPageHeight, kEmbeddedPageWidth);
+        m_pageScale = 100;
+    }
+    // FIXME: otherwise take page size and scale from the printer and fit
+    // every drawing to whole pages, once the printer services exist.
+
+    if (createTop && m_topDrawing == 0) {
+        // FIXME: make the "Top Level Drawing" once drawings exist.
+    }
+
+    m_oleObject.reset(new (std::nothrow) OVOleDocObject(this));
+    if (!m_oleObject || !m_oleObject->CreateParts()) {
+        m_oleObject.reset();
+        return false;
+    }
+    return true;
+}
+
+// ---- Block store ---------------------------------------------------------
+
+OVDocument::BlockHandle OVDocument::AllocBlock(uint32_t size)
+{
+    if (!m_blockStore) {
+        VMemoryPool* store = nullptr;
+        try {
+            store = new VMemoryPool;  // in-house objects throw when memory runs out
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        if (!store->Init(kStoreSegmentSize, kStoreMasterGrowBy)) {
+            store->Release();
+            return 0;
+        }
+        m_blockStore = store;
+    }
+    BlockHandle handle = m_blockStore->NewHandle(size, 0);
+    if (handle == 0)
+        return 0;
+    if (void* block = m_blockStore->LockHandle(handle)) {
+        std::memset(block, 0, m_blockStore->GetHandleSize(handle));
+        m_blockStore->UnlockHandle(handle);
+    }
+    return handle;
+}
+
+void OVDocument::FreeBlock(BlockHandle handle)
+{
+    if (handle != 0 && m_blockStore)
+        m_blockStore->DisposeHandle(handle);
+}
+
+void* OVDocument::LockBlock(BlockHandle handle)
+{
+    if (handle == 0 || !m_blockStore)
+        return nullptr;
+    return m_blockStore->LockHandle(handle);
+}
+
+void OVDocument::UnlockBlock(BlockHandle handle)
+{
+    if (handle != 0 && m_blockStore)
+        m_blockStore->UnlockHandle(handle);
+}
+
+// ---- Framework steps -----------------------------------------------------
+
+bool OVDocument::MakeNewContents()
+{
+    if (!PrepareDocument(true))
+        return false;
+    // FIXME: create the fields database with its 13 built-in fields and add
+    // the 12 standard built-in shapes, once they exist.
+    return true;
+}
+
+bool OVDocument::LoadNewDocumentTemplate(const std::string& path)
+{
+    VDirectory directory;
+    if (directory.Open(path.c_str(), STGM_READ | STGM_SHARE_EXCLUSIVE) != VDirectory::kOpened)
+        return false;
+    return ReadFromStorage(directory, false);
+}
+
+bool OVDocument::OnNewDocument()
+{
+    if (IsFrameworkDocument() && !COleServerDoc::OnNewDocument())
+        return false;
+
+    std::string templatePath = AfxProfile::GetString(kPrefsSection, kOpenNewDocKey, "");
+    bool loaded = false;
+    if (!templatePath.empty()) {
+        if (!PrepareDocument(false))
+            return false;
+        loaded = LoadNewDocumentTemplate(templatePath);
+        if (!loaded) {
+            AfxProfile::WriteString(kPrefsSection, kOpenNewDocKey, "");
+            ShowDocumentError(IDS_DOC_INVALID_NEW_TEMPLATE, IDS_DOC_NEW_ERROR, MB_ICONEXCLAMATION, templatePath);
+        }
+    }
+    // Prepared once when there is no template; a template that failed to
+    // load is replaced by fresh contents.
+    if (!loaded && !MakeNewContents())
+        return false;
+
+    if (IsFrameworkDocument())
+        ShowFirstView();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool OVDocument::ReadOlderFormats(const char* /*path*/)
+{
+    // FIXME: hand the file to the readers of the two older flat formats
+    // (48-byte header, then 140-byte header) once they exist.
+    return false;
+}
+
+void OVDocument::ShowFirstView()
+{
+    // FIXME: set the first chart view to the top drawing, update its window
+    // title and record it, once documents have views.
+}
+
+bool OVDocument::OnOpenDocument(const char* path)
+{
+    if (!PrepareDocument(false))
+        return false;
+
+    if (path && ReadOlderFormats(path)) {
+        m_defaults->paletteTool = 0;
+        // Untitled, so that a later save asks for a new name.
+        CDocument::OnNewDocument();
+        ShowFirstView();
+        SetModifiedFlag(true);
+        return true;
+    }
+
+    if (!COleServerDoc::OnOpenDocument(path))
+        return false;
+    VDirectory directory;
+    if (!directory.AttachStorage(GetRootStorage(), STGM_READ | STGM_SHARE_EXCLUSIVE))
+        return false;
+    if (!ReadFromStorage(directory, true)) {
+        ShowDocumentError(IDS_DOC_READ_UNKNOWN, IDS_DOC_READ_ERROR, MB_ICONERROR);
+        return false;
+    }
+
+    m_defaults->paletteTool = 0;
+    ShowFirstView();
+    if (IsModified() && path)
+        m_rememberedPath = path;
+    return true;
+}
+
+bool OVDocument::OnSaveDocument(const char* path)
+{
+    if (!COleServerDoc::OnSaveDocument(path))
+        return false;
+
+    bool saved = false;
+    {
+        VDirectory directory;
+        if (directory.AttachStorage(GetRootStorage(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE)) {
+            if (!WriteToStorage(directory))
+                ShowDocumentError(IDS_DOC_WRITE_UNKNOWN, IDS_DOC_WRITE_ERROR, MB_ICONERROR);
+            else
+                saved = directory.Commit();  // a failed commit tells the user itself
+        }
+    }
+    // What a failed save wrote must not reach the file with a later commit.
+    if (!saved && GetRootStorage())
+        GetRootStorage()->Revert();
+    SetModifiedFlag(!saved);
+    return saved;
+}
+
+bool OVDocument::OnNewEmbedding(IStorage* storage)
+{
+    if (!COleServerDoc::OnNewEmbedding(storage))
+        return false;
+    // The embedded document starts with the contents of a new one, so that
+    // nothing reads missing defaults later; embedded, its page is the small one.
+    if (!MakeNewContents())
+        return false;
+    SetModifiedFlag(true);
+    return true;
+}
+
+bool OVDocument::SaveModified() { return COleServerDoc::SaveModified(); }
