@@ -1,5 +1,7 @@
 #include "model/OVColorTable.h"
 
+#include "model/OVRecordTransfer.h"
+
 #include <algorithm>
 
 namespace {
@@ -67,4 +69,29 @@ void OVColorTable::BuildColorTable(VColor* entries, int count)
     int built = std::min(count, kBuiltInCount);
     for (int index = 0; index < built; ++index)
         entries[index] = BuiltIn(index / kColumns, index % kColumns);
+}
+
+bool OVColorTable::Write(VStream& stream) const
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kWrite);
+    OVColorTable copy = *this;
+    transfer.Value(copy.count);
+    for (VColor& color : copy.entries)
+        transfer.Value(color);
+    return transfer.Ok();
+}
+
+bool OVColorTable::Read(VStream& stream)
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kRead);
+    OVColorTable read;
+    transfer.Value(read.count);
+    if (!transfer.Ok() || read.count != kCount)
+        return false;
+    for (VColor& color : read.entries)
+        transfer.Value(color);
+    if (!transfer.Ok())
+        return false;
+    *this = read;
+    return true;
 }

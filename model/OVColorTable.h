@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class VStream;
+
 struct OVColorTable {
     static constexpr int32_t kCount = 88;
     static constexpr int kBuiltInCount = 80;
@@ -18,6 +20,11 @@ struct OVColorTable {
 
     // Count 88, the built-in colours, and the user's colours cleared.
     void Init();
+
+    // Field by field, in the stream's byte order. Read refuses a count other
+    // than 88 and a stream that comes up short, leaving the table as it was.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 
     // Clears `count` entries and fills as many of the 80 built-in colours as
     // fit: ten rows of eight, a grey in the first column, tints of the base

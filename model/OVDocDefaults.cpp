@@ -1,5 +1,7 @@
 #include "model/OVDocDefaults.h"
 
+#include "model/OVRecordTransfer.h"
+
 #include <cstring>
 
 void OVDocDefaults::Init()
@@ -55,4 +57,114 @@ void OVDocDefaults::Init()
     markersShown = 1;
     tabInterval = 36;
     fixedDecimals = -1;
+}
+
+namespace {
+
+bool Transfer(OVRecordTransfer& t, OVDocDefaults& d)
+{
+#define FIELD(member) OV_TRANSFER_FIELD(t, d, member)
+    FIELD(fillColor);
+    FIELD(fillKind);
+    FIELD(penColor);
+    FIELD(penKind);
+    FIELD(penWidth);
+    FIELD(beginLineEnd);
+    FIELD(endLineEnd);
+    FIELD(insideLineEnd);
+    FIELD(lineStyle);
+    FIELD(pathTemplate);
+    FIELD(firstBendDistance);
+    FIELD(textFont);
+    FIELD(textSize);
+    FIELD(textStyle);
+    FIELD(textJustification);
+    FIELD(textColor);
+    FIELD(textBackground);
+    t.Bytes(d.numberPrefix, sizeof d.numberPrefix);
+    t.Bytes(d.numberSuffix, sizeof d.numberSuffix);
+    t.Bytes(d.decimalPoint, sizeof d.decimalPoint);
+    t.Bytes(d.thousandsSeparator, sizeof d.thousandsSeparator);
+    FIELD(flag84);
+    FIELD(flag85);
+    FIELD(customShapeFlag);
+    FIELD(numberNewSymbols);
+    FIELD(gridVisible);
+    FIELD(snapToGrid);
+    FIELD(pageBreaksShown);
+    FIELD(rulersShown);
+    FIELD(drawingTitlesShown);
+    FIELD(createSymbolFlag93);
+    FIELD(createSymbolFlag94);
+    FIELD(contextCursor);
+    FIELD(flag96);
+    FIELD(doubleClickFollowsLinks);
+    FIELD(textWidening);
+    FIELD(reserved102);
+    FIELD(createSymbolFieldId);
+    t.Bytes(d.text110, sizeof d.text110);
+    t.Bytes(d.text142, sizeof d.text142);
+    FIELD(setting174);
+    FIELD(setting176);
+    FIELD(setting178);
+    FIELD(paletteTool);
+    FIELD(shadowColor);
+    FIELD(shadowStyle);
+    FIELD(reserved196);
+    FIELD(cornerRounding);
+    FIELD(symbolHeight);
+    FIELD(symbolWidth);
+    FIELD(gridHeight);
+    FIELD(gridWidth);
+    FIELD(setting212);
+    FIELD(setting214);
+    FIELD(setting216);
+    FIELD(setting218);
+    FIELD(reserved220);
+    FIELD(measurementUnit);
+    FIELD(notecardTitledFromSymbol);
+    FIELD(askNotecardTitle);
+    FIELD(drawingTitledFromSymbol);
+    FIELD(askDrawingTitle);
+    FIELD(copyLowerLevels);
+    FIELD(setting230);
+    FIELD(lineCrossings);
+    FIELD(crossingNodeSize);
+    FIELD(flag234);
+    FIELD(flag235);
+    FIELD(flag236);
+    FIELD(flag237);
+    FIELD(flag238);
+    FIELD(closedOutline);
+    FIELD(markersShown);
+    FIELD(printBackground);
+    FIELD(tabInterval);
+    FIELD(fixedDecimals);
+    FIELD(pageNumberStyle);
+    FIELD(fileNameStyle);
+    FIELD(drawingTitleStyle);
+    FIELD(createdDateFormat);
+    FIELD(modifiedDateFormat);
+    FIELD(printedDateFormat);
+#undef FIELD
+    return t.Ok();
+}
+
+} // namespace
+
+bool OVDocDefaults::Write(VStream& stream) const
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kWrite);
+    OVDocDefaults copy = *this;
+    return Transfer(transfer, copy);
+}
+
+bool OVDocDefaults::Read(VStream& stream)
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kRead);
+    OVDocDefaults read = OVDocDefaults();
+    if (!Transfer(transfer, read))
+        return false;
+    *this = read;
+    return true;
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class VStream;
+
 #pragma pack(push, 1)
 struct OVDocDefaults {
     // The attribute commands copy this many leading bytes as one block.
@@ -104,6 +106,11 @@ struct OVDocDefaults {
 
     // Clears the record and writes the initial values of a new document.
     void Init();
+
+    // Field by field, in the stream's byte order. Read leaves the record as
+    // it was when the stream comes up short.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 };
 #pragma pack(pop)
 

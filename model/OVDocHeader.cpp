@@ -1,6 +1,7 @@
 #include "model/OVDocHeader.h"
 
 #include "framework/Clock.h"
+#include "model/OVRecordTransfer.h"
 
 #include <cstring>
 
@@ -27,4 +28,37 @@ void OVDocHeader::StampSaved()
 bool OVDocHeader::HasSignature() const
 {
     return std::memcmp(signature, kSignature, sizeof signature) == 0;
+}
+
+namespace {
+
+bool Transfer(OVRecordTransfer& transfer, OVDocHeader& header)
+{
+    transfer.Bytes(header.signature, sizeof header.signature);
+    transfer.Value(header.majorVersion);
+    transfer.Value(header.minorVersion);
+    transfer.Value(header.creator);
+    transfer.Value(header.lastWriter);
+    transfer.Value(header.created);
+    transfer.Value(header.saved);
+    return transfer.Ok();
+}
+
+} // namespace
+
+bool OVDocHeader::Write(VStream& stream) const
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kWrite);
+    OVDocHeader copy = *this;
+    return Transfer(transfer, copy);
+}
+
+bool OVDocHeader::Read(VStream& stream)
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kRead);
+    OVDocHeader read = {};
+    if (!Transfer(transfer, read))
+        return false;
+    *this = read;
+    return true;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class VStream;
+
 struct OVDocHeader {
     static constexpr uint32_t kCreatorCode = 0x4D530032;
     static constexpr uint16_t kMajorVersion = 3;
@@ -25,6 +27,11 @@ struct OVDocHeader {
     void StampSaved();
     // True when the signature is ours.
     bool HasSignature() const;
+
+    // Field by field, in the stream's byte order. Read leaves the record as
+    // it was when the stream comes up short.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 };
 static_assert(sizeof(OVDocHeader) == 24, "the document header is stored as 24 bytes");
 static_assert(offsetof(OVDocHeader, creator) == 8 && offsetof(OVDocHeader, created) == 16 &&

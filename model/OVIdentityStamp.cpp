@@ -1,6 +1,7 @@
 #include "model/OVIdentityStamp.h"
 
 #include "framework/Clock.h"
+#include "model/OVRecordTransfer.h"
 
 #include <windows.h>
 
@@ -28,4 +29,35 @@ void OVIdentityStamp::Fill()
 bool operator==(const OVIdentityStamp& a, const OVIdentityStamp& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+namespace {
+
+bool Transfer(OVRecordTransfer& transfer, OVIdentityStamp& stamp)
+{
+    transfer.Value(stamp.tickCount);
+    transfer.Value(stamp.time);
+    transfer.Value(stamp.freeMemory);
+    transfer.Value(stamp.freePageFile);
+    transfer.Bytes(stamp.random, sizeof stamp.random);
+    return transfer.Ok();
+}
+
+} // namespace
+
+bool OVIdentityStamp::Write(VStream& stream) const
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kWrite);
+    OVIdentityStamp copy = *this;
+    return Transfer(transfer, copy);
+}
+
+bool OVIdentityStamp::Read(VStream& stream)
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kRead);
+    OVIdentityStamp read = {};
+    if (!Transfer(transfer, read))
+        return false;
+    *this = read;
+    return true;
 }

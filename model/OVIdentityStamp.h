@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class VStream;
+
 struct OVIdentityStamp {
     uint32_t tickCount;     // milliseconds of the system clock
     uint32_t time;          // seconds since 1970
@@ -15,6 +17,11 @@ struct OVIdentityStamp {
     // Stamps afresh. The random generator is seeded with the time at the
     // first stamp of a run.
     void Fill();
+
+    // Field by field, in the stream's byte order. Read leaves the record as
+    // it was when the stream comes up short.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 
     friend bool operator==(const OVIdentityStamp& a, const OVIdentityStamp& b);
     friend bool operator!=(const OVIdentityStamp& a, const OVIdentityStamp& b) { return !(a == b); }

@@ -1,6 +1,7 @@
 #include "model/OVLabelTable.h"
 
 #include "framework/AfxMessageBox.h"
+#include "model/OVRecordTransfer.h"
 #include "resources/resource.h"
 
 #include <cstring>
@@ -43,5 +44,24 @@ bool OVLabelTable::SetText(int slot, const char* text)
     std::memset(slots[slot], 0, kSlotSize);
     if (text)
         std::strncpy(slots[slot], text, kSlotSize - 1);
+    return true;
+}
+
+bool OVLabelTable::Write(VStream& stream) const
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kWrite);
+    OVLabelTable copy = *this;
+    transfer.Bytes(copy.slots, sizeof copy.slots);
+    return transfer.Ok();
+}
+
+bool OVLabelTable::Read(VStream& stream)
+{
+    OVRecordTransfer transfer(stream, OVRecordTransfer::kRead);
+    OVLabelTable read;
+    transfer.Bytes(read.slots, sizeof read.slots);
+    if (!transfer.Ok())
+        return false;
+    *this = read;
     return true;
 }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+class VStream;
+
 struct OVLabelTable {
     enum Field {
         kPageNumber = 0,
@@ -33,5 +35,10 @@ struct OVLabelTable {
 
     static int PrefixSlot(Field field) { return int(field); }
     static int SuffixSlot(Field field) { return int(field) + kFieldCount; }
+
+    // Field by field, in the stream's byte order. Read leaves the record as
+    // it was when the stream comes up short.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 };
 static_assert(sizeof(OVLabelTable) == 448, "the label table is stored as 448 bytes");

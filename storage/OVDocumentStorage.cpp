@@ -48,7 +48,6 @@ private:
 
 bool WriteAll(VOleFile* file, const void* data, uint32_t size) { return file->Write(data, size) == size; }
 
-bool ReadAll(VOleFile* file, void* data, uint32_t size) { return file->Read(data, size) == size; }
 
 } // namespace
 
@@ -62,8 +61,7 @@ bool OVDocument::WriteToStorage(VDirectory& directory)
         ScopedStream stream(directory, L"OVDefaults", VStream::kWrite);
         const uint8_t end = 0;
         if (!stream || !stream->SetSize(kDefaultsStreamSize) ||
-            !WriteAll(stream.Get(), m_defaults.get(), sizeof(OVDocDefaults)) ||
-            !WriteAll(stream.Get(), &m_labels, sizeof(OVLabelTable)) || !WriteAll(stream.Get(), &end, 1))
+            !m_defaults->Write(*stream.Get()) || !m_labels.Write(*stream.Get()) || !WriteAll(stream.Get(), &end, 1))
             return false;
     }
     {
@@ -71,16 +69,14 @@ bool OVDocument::WriteToStorage(VDirectory& directory)
         if (!colors)
             return false;
         ScopedStream stream(directory, L"OVColorTable", VStream::kWrite);
-        bool written = stream && stream->SetSize(kColorTableStreamSize) &&
-                       WriteAll(stream.Get(), colors, sizeof(OVColorTable));
+        bool written = stream && stream->SetSize(kColorTableStreamSize) && colors->Write(*stream.Get());
         UnlockColorTable();
         if (!written)
             return false;
     }
     {
         ScopedStream stream(directory, L"OVHeader", VStream::kWrite);
-        if (!stream || !stream->SetSize(kHeaderStreamSize) ||
-            !WriteAll(stream.Get(), &m_header, sizeof(OVDocHeader)))
+        if (!stream || !stream->SetSize(kHeaderStreamSize) || !m_header.Write(*stream.Get()))
             return false;
         // FIXME: the number of drawings written once drawings are.
         *stream.Get() << m_topDrawing << m_masterPageDrawing << int32_t(0);
@@ -96,10 +92,10 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/
         return false;
 
     // Read into locals first, so a damaged file leaves the document as it was.
-    OVDocHeader header;
+    OVDocHeader header = {};
     {
         ScopedStream stream(directory, L"OVHeader", VStream::kRead);
-        if (!stream || stream->GetSize() < kHeaderStreamSize || !ReadAll(stream.Get(), &header, sizeof header))
+        if (!stream || stream->GetSize() < kHeaderStreamSize || !header.Read(*stream.Get()))
             return false;
         if (!header.HasSignature() || header.majorVersion != OVDocHeader::kMajorVersion)
             return false;
@@ -108,17 +104,13 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/
     OVLabelTable labels;
     {
         ScopedStream stream(directory, L"OVDefaults", VStream::kRead);
-        if (!stream || stream->GetSize() < sizeof defaults + sizeof labels ||
-            !ReadAll(stream.Get(), &defaults, sizeof defaults) ||
-            !ReadAll(stream.Get(), &labels, sizeof labels))
+        if (!stream || !defaults.Read(*stream.Get()) || !labels.Read(*stream.Get()))
             return false;
     }
     OVColorTable colors;
     {
         ScopedStream stream(directory, L"OVColorTable", VStream::kRead);
-        if (!stream || stream->GetSize() < sizeof colors || !ReadAll(stream.Get(), &colors, sizeof colors))
-            return false;
-        if (colors.count != OVColorTable::kCount)
+        if (!stream || !colors.Read(*stream.Get()))
             return false;
     }
 

@@ -1,0 +1,158 @@
+// The document's records go through streams field by field: little-endian
+// without byte swap (the same bytes as held), big-endian with it, and a
+// short stream is refused without touching the record.
+#include <gtest/gtest.h>
+
+#include "foundation/VMemoryObject.h"
+#include "framework/Clock.h"
+#include "model/OVColorTable.h"
+#include "model/OVDocDefaults.h"
+#include "model/OVDocHeader.h"
+#include "model/OVIdentityStamp.h"
+#include "model/OVLabelTable.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+template <typename Record>
+std::vector<uint8_t> RawBytes(const Record& record)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(bytes, bytes + sizeof(Record));
+}
+
+template <typename Record>
+std::vector<uint8_t> Written(const Record& record, bool swap)
+{
+    std::vector<uint8_t> buffer(sizeof(Record), 0xEE);
+    VMemoryObject stream;
+    EXPECT_TRUE(stream.Init(0, false));
+    stream.SetByteSwap(swap);
+    stream.AttachBuffer(buffer.data(), uint32_t(buffer.size()));
+    EXPECT_NE(0u, stream.Open(VStream::kWrite));
+    EXPECT_TRUE(record.Write(stream));
+    EXPECT_EQ(sizeof(Record), stream.GetPosition());
+    stream.Close();
+    return buffer;
+}
+
+template <typename Record>
+bool ReadBack(Record& record, std::vector<uint8_t> bytes, bool swap)
+{
+    VMemoryObject stream;
+    EXPECT_TRUE(stream.Init(0, false));
+    stream.SetByteSwap(swap);
+    stream.AttachBuffer(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_NE(0u, stream.Open(VStream::kRead));
+    bool read = record.Read(stream);
+    stream.Close();
+    return read;
+}
+
+template <typename Record>
+Record Sample();
+
+template <>
+OVDocHeader Sample<OVDocHeader>()
+{
+    Clock::FixNow([] { return std::time_t(0x5F000001); });
+    OVDocHeader header;
+    header.Init();
+    Clock::Reset();
+    return header;
+}
+
+template <>
+OVDocDefaults Sample<OVDocDefaults>()
+{
+    OVDocDefaults defaults;
+    defaults.Init();
+    std::strcpy(defaults.text110, "a text");
+    defaults.shadowColor = VColor(0, 0x1234, 0x5678, 0x9ABC);
+    return defaults;
+}
+
+template <>
+OVLabelTable Sample<OVLabelTable>()
+{
+    OVLabelTable labels;
+    labels.Init();
+    labels.SetText(12, "after");
+    return labels;
+}
+
+template <>
+OVColorTable Sample<OVColorTable>()
+{
+    OVColorTable table;
+    table.Init();
+    table.entries[85] = VColor(1, 0x0102, 0x0304, 0x0506);
+    return table;
+}
+
+template <>
+OVIdentityStamp Sample<OVIdentityStamp>()
+{
+    OVIdentityStamp stamp;
+    stamp.Fill();
+    return stamp;
+}
+
+template <typename Record>
+class RecordTransfer : public ::testing::Test {};
+
+using StoredRecords = ::testing::Types<OVDocHeader, OVDocDefaults, OVLabelTable, OVColorTable, OVIdentityStamp>;
+TYPED_TEST_SUITE(RecordTransfer, StoredRecords);
+
+} // namespace
+
+TYPED_TEST(RecordTransfer, RoundTripsInBothByteOrdersAndRefusesAShortStream)
+{
+    const TypeParam sample = Sample<TypeParam>();
+    EXPECT_EQ(RawBytes(sample), Written(sample, false)) << "unswapped the stored bytes are the record's";
+
+    std::vector<uint8_t> swapped = Written(sample, true);
+    TypeParam read = Sample<TypeParam>();
+    std::memset(static_cast<void*>(&read), 0, sizeof read);
+    ASSERT_TRUE(ReadBack(read, swapped, true));
+    EXPECT_EQ(RawBytes(sample), RawBytes(read));
+
+    std::vector<uint8_t> cut = Written(sample, false);
+    cut.pop_back();
+    TypeParam untouched = Sample<TypeParam>();
+    std::memset(static_cast<void*>(&untouched), 0x33, sizeof untouched);
+    const std::vector<uint8_t> before = RawBytes(untouched);
+    EXPECT_FALSE(ReadBack(untouched, cut, false));
+    EXPECT_EQ(before, RawBytes(untouched));
+}
+
+TEST(RecordTransferBytes, SwappedFieldsAreBigEndian)
+{
+    std::vector<uint8_t> header = Written(Sample<OVDocHeader>(), true);
+    EXPECT_EQ((std::vector<uint8_t>{'O', 'V', 'o', 'c', 0, 3, 0, 0, 0x4D, 0x53, 0x00, 0x32}),
+              std::vector<uint8_t>(header.begin(), header.begin() + 12));
+
+    std::vector<uint8_t> defaults = Written(Sample<OVDocDefaults>(), true);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0xFF, 0xFF}), std::vector<uint8_t>(defaults.begin(), defaults.begin() + 4));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 3}), std::vector<uint8_t>(defaults.begin() + 8, defaults.begin() + 12));
+    EXPECT_EQ((std::vector<uint8_t>{0, 36}), std::vector<uint8_t>(defaults.begin() + 210, defaults.begin() + 212));
+    EXPECT_EQ((std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}),
+              std::vector<uint8_t>(defaults.begin() + 246, defaults.begin() + 250));
+    EXPECT_EQ('a', defaults[110]);
+
+    std::vector<uint8_t> colors = Written(Sample<OVColorTable>(), true);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 88}), std::vector<uint8_t>(colors.begin(), colors.begin() + 4));
+}
+
+TEST(RecordTransferBytes, AColourTableOfAnotherCountIsRefused)
+{
+    OVColorTable table = Sample<OVColorTable>();
+    std::vector<uint8_t> bytes = Written(table, false);
+    bytes[0] = 5;
+    OVColorTable read = Sample<OVColorTable>();
+    read.entries[0] = VColor(1, 2, 3, 4);
+    EXPECT_FALSE(ReadBack(read, bytes, false));
+    EXPECT_EQ(VColor(1, 2, 3, 4), read.entries[0]);
+}
