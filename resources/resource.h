@@ -48,3 +48,9 @@
 #define IDS_DOC_READ_ERROR           59113
 #define IDS_DOC_WRITE_UNKNOWN        59114
 #define IDS_DOC_WRITE_ERROR          59115
+
+// Fonts and text attributes.
+#define IDS_FONT_NONE 35586
+#define IDS_JUSTIFY_TOP_LEFT 35594 // the twelve justification names, 35594..35605
+#define ID_FONT_FIRST 50100        // Fonts menu: 50100 + font number
+#define ID_FONT_LAST 50199
