@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/VIDMapper.h"
+#include "foundation/VComPtr.h"
 #include "foundation/VMemoryHandle.h"
+#include "foundation/VOleFile.h"
 #include "support/TempFolder.h"
 #include "text/FontManager.h"
 
@@ -375,6 +377,39 @@ TEST(FontTable, WrittenInOneOrderAndReadInAnother)
     EXPECT_EQ(kFontVirtual, reader.GetFontEntry(4)->type);
     EXPECT_EQ(1, reader.SubstituteOf(4));
     EXPECT_EQ(4, reader.Count());
+}
+
+TEST(FontTable, TravelsThroughTheDocumentsCompoundFileStream)
+{
+    TempFolder folder;
+    const std::string path = folder.File("fonts.ov2");
+    std::wstring widePath(path.begin(), path.end());
+    VComPtr<IStorage> storage;
+    ASSERT_EQ(S_OK, StgCreateDocfile(widePath.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                     storage.Put()));
+
+    FontManager writer;
+    Fill(writer, {{"Arial", kFontTrueType}, {"System", kFontRaster}, {"Gamma", kFontTrueType}});
+    VOleFile* out = new VOleFile();
+    ASSERT_TRUE(out->InitOnStorage(storage.Get(), L"OVFontInfo", false));
+    ASSERT_TRUE(out->Open(VStream::kWrite));
+    EXPECT_EQ(4 + 10 + 11 + 10, writer.WriteFontTable(out));
+    out->Release();
+
+    FontManager reader;
+    Fill(reader, {{"Gamma", kFontTrueType}, {"Arial", kFontTrueType}, {"System", kFontRaster}});
+    VOleFile* in = new VOleFile();
+    ASSERT_TRUE(in->InitOnStorage(storage.Get(), L"OVFontInfo", false));
+    ASSERT_TRUE(in->Open(VStream::kRead));
+    EXPECT_EQ(35u, in->GetSize());
+    VIDMapper mapper;
+    ASSERT_TRUE(mapper.Init());
+    EXPECT_TRUE(reader.ReadFontTable(in, &mapper));
+    in->Release();
+    EXPECT_EQ(2u, mapper.Map(1));
+    EXPECT_EQ(3u, mapper.Map(2));
+    EXPECT_EQ(1u, mapper.Map(3));
+    EXPECT_EQ(3, reader.Count()) << "every name was known";
 }
 
 TEST(FontTable, AnotherMachinesNumbersMapOntoOurs)
