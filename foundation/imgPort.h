@@ -17,6 +17,15 @@
 
 #include <cstdint>
 
+// The text style handed to DrawTextAt and MeasureTextIn.
+struct VPortTextStyle {
+    int32_t font = 0;
+    int32_t style = 0;     // 1 bold, 2 italic, 4 underline, 8 strikeout
+    int32_t size = 12;     // points
+    VColor color;
+    int32_t alignment = 0; // 0x02 centre, 0x04 right
+};
+
 class imgPort : public VObject {
     V_DECLARE_CLASS(imgPort, VObject)
     V_DECLARE_NEW(imgPort)
@@ -149,7 +158,92 @@ class imgPort : public VObject {
     PortScratchBuffer& PointBuffer() { return pointBuffer_; }
     PortScratchBuffer& TextBuffer() { return textBuffer_; }
 
+    // ---- Shapes (document coordinates); false when nothing could be drawn ----
+    // While a region is recorded, rectangles, ovals, rounded rectangles and
+    // polygons add their mapped device shape to it instead of drawing.
+    bool DrawRect(const VRect& rect);
+    bool DrawRectWith(const VRect& rect, const VColor& penColor, const VColor& fillColor, int32_t penKind,
+                      int32_t fillKind, int32_t penWidth);
+    bool DrawOval(const VRect& rect);
+    bool DrawOvalWith(const VRect& rect, const VColor& penColor, const VColor& fillColor, int32_t penKind,
+                      int32_t fillKind, int32_t penWidth);
+    bool DrawRoundRect(const VRect& rect);
+    // Closed, filled and framed; with 2 points or fewer a polyline.
+    bool DrawPolygon(const VPoint* points, int count);
+    // An open line with its arrowheads.
+    bool DrawPolyline(const VPoint* points, int count);
+    bool DrawPolylineWith(const VPoint* points, int count, const VColor& penColor, int32_t penKind,
+                          int32_t penWidth, int32_t beginArrow, int32_t insideArrow, int32_t endArrow,
+                          int32_t lineStyle);
+    // Pen mode 14, black pen of width 1, black fill unless hollow is 1:
+    // drawing it twice leaves the screen as it was.
+    bool DrawXorRect(const VRect& rect, int hollow);
+
+    // For callers that map their own points: device points (x = h, y = v)
+    // with origin offset and zoom applied but not yet turned. They draw with
+    // the working state as it stands and leave the given points unchanged.
+    bool DrawPolygonPoints(const POINT* points, int count, uint32_t flags);
+    bool DrawPolylinePoints(const POINT* points, int count);
+    // Strokes device points that are already turned, with the working state.
+    // The points are pulled back under arrowheads while drawing and restored.
+    bool StrokePolyline(POINT* points, int count, bool lineEnds, bool close);
+
+    // ---- Arrowheads (device coordinates) ----
+    // The heads of one segment: at p0 style a (else b), at p1 style d (else c);
+    // a style above 1 draws.
+    void DrawLineEnds(POINT p0, POINT p1, int32_t a, int32_t b, int32_t c, int32_t d);
+    // One head with its tip at (tipX, tipY), lying towards (otherX, otherY).
+    void DrawArrowhead(int tipX, int tipY, int otherX, int otherY, int32_t penWidth, int32_t style);
+    // Pulls the first (end 0) or last (end 1) point back under a head.
+    void ShortenForArrow(POINT* points, int count, int32_t style, int end) const;
+    // The head size for a line of device pen width `penWidth` at the zoom.
+    double ArrowheadSize(int32_t penWidth) const;
+
+    // ---- Text ----
+    // One line filling the width of `rect`, on `baseline` (document units).
+    bool DrawTextLine(const char* text, int length, const VRect& rect, int16_t baseline);
+    bool DrawTextLineWith(const char* text, int length, const VRect& rect, int16_t baseline, int32_t font,
+                          int32_t size, int32_t style, const VColor& color, int32_t alignment);
+    // Text whose reference point (its top, aligned by the alignment) is `point`.
+    bool DrawTextAt(const char* text, int length, VPoint point, const VPortTextStyle& style);
+    bool DrawTextAtWith(const char* text, int length, VPoint point, int32_t font, int32_t size, int32_t style,
+                        const VColor& color, int32_t alignment);
+    bool DrawWrappedText(const char* text, int length, const VRect& rect);
+    bool DrawWrappedTextWith(const char* text, int length, const VRect& rect, int32_t font, int32_t size,
+                             int32_t style, const VColor& color, int32_t alignment);
+    // Extent at the document size (v = height, h = width); the zoom does not apply.
+    VPoint MeasureText(const char* text, int length);
+    VPoint MeasureTextIn(const char* text, int length, const VPortTextStyle& style);
+    VPoint MeasureTextWith(const char* text, int length, int32_t font, int32_t size, int32_t style,
+                           const VColor& color);
+    // Where the character at `index` starts when the line is stretched or
+    // squeezed to `targetWidth`.
+    int32_t GetJustifiedCharOffset(const char* text, int length, int index, int32_t targetWidth, int32_t font,
+                                   int32_t size, int32_t style);
+    // Makes and selects the font into both contexts; the drawing context gets
+    // the alignment and the colour.
+    void SelectTextFont(int32_t font, int32_t size, int32_t style, const VColor& color, int32_t alignment);
+
 private:
+    enum ShapeKind { kRectShape, kOvalShape, kRoundRectShape };
+    bool DrawShape(ShapeKind kind, const VRect& rect);
+    void PaintShape(ShapeKind kind, const RECT& r, int corner);
+    int CornerDiameter(const RECT& r) const;
+    void FillPolygonDevice(const POINT* points, int count, int depth);
+    bool StrokeDashed(POINT* points, int count, bool lineEnds, bool close);
+    void StrokeSegments(const POINT* points, int count, bool lineEnds, bool close);
+    void PaintThickSegment(POINT a, POINT b, int width);
+    void DrawHeads(const POINT* points, int count, bool segmentBySegment);
+    void DrawHeadShape(double tipX, double tipY, double ux, double uy, double s, bool axial, int32_t style,
+                       int32_t penWidth);
+    void StrokeHeadLine(POINT a, POINT b, int width);
+    void FillHeadPolygon(const POINT* points, int count, int outlineWidth); // -1: no outline
+    void DrawHeadCircle(const RECT& box, int fill, int width);
+    int32_t FontWidthPercent(int32_t font) const;
+    int32_t FontHeightPercent(int32_t font) const;
+    VPoint MeasureSelected(const char* text, int length, int32_t font);
+    int32_t MeasureRun(HDC dc, const char* text, int length, int32_t widthPercent);
+    bool PlaceTextLine(const char* text, int length, const VRect& rect, int16_t baseline);
     void Reset();
     void LoadStateFromDC();
     void ReleaseGdiObjects();

@@ -1,0 +1,292 @@
+// The port's open lines: polylines with arrowheads, thick pattern pens and
+// dashed lines.
+#include "foundation/imgPort.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Lines of this many points or more are drawn segment by segment.
+constexpr int kSegmentBySegmentCount = 4096;
+constexpr int kDashUnits = 6;
+
+std::vector<POINT>& LinePoints(size_t count)
+{
+    static std::vector<POINT> points;
+    if (points.size() < count)
+        points.resize(count);
+    return points;
+}
+
+bool SamePoint(POINT a, POINT b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+long FloorDiv(long value, long divisor)
+{
+    long quotient = value / divisor;
+    if (value % divisor != 0 && (value < 0) != (divisor < 0))
+        --quotient;
+    return quotient;
+}
+
+} // namespace
+
+bool imgPort::DrawPolyline(const VPoint* points, int count)
+{
+    LoadWorkingState();
+    if (!points || count < 2)
+        return false;
+    std::vector<POINT>& device = LinePoints(size_t(count));
+    for (int i = 0; i < count; ++i)
+        device[i] = OffsetAndScale(points[i]);
+    return DrawPolylinePoints(device.data(), count);
+}
+
+bool imgPort::DrawPolylineWith(const VPoint* points, int count, const VColor& penColor, int32_t penKind,
+                               int32_t penWidth, int32_t beginArrow, int32_t insideArrow, int32_t endArrow,
+                               int32_t lineStyle)
+{
+    LoadWorkingState();
+    working_.UpdatePen(penColor, penKind, penWidth);
+    working_.UpdateArrows(beginArrow, insideArrow, endArrow, lineStyle);
+    if (!points || count < 2)
+        return false;
+    std::vector<POINT>& device = LinePoints(size_t(count));
+    for (int i = 0; i < count; ++i)
+        device[i] = OffsetAndScale(points[i]);
+    return DrawPolylinePoints(device.data(), count);
+}
+
+bool imgPort::DrawPolylinePoints(const POINT* points, int count)
+{
+    if (!points || count < 2 || !dc_)
+        return false;
+    std::vector<POINT> turned(points, points + count);
+    for (POINT& point : turned)
+        RotateFlipPoint(point, rotation_, deviceCentre_);
+    const int32_t savedWidth = working_.penWidth;
+    working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
+    ApplyPenAndBrush(kFrame);
+    bool drawn = StrokePolyline(turned.data(), count, true, false);
+    working_.penWidth = savedWidth;
+    return drawn;
+}
+
+bool imgPort::StrokePolyline(POINT* points, int count, bool lineEnds, bool close)
+{
+    if (!points || count < 2 || !dc_)
+        return false;
+    if (working_.lineStyle & kLineDashed) {
+        working_.lineStyle &= ~kLineDashed;
+        bool drawn = StrokeDashed(points, count, lineEnds, close);
+        working_.lineStyle |= kLineDashed;
+        return drawn;
+    }
+    const int32_t begin = working_.beginArrow, end = working_.endArrow, inside = working_.insideArrow;
+    const bool segmentBySegment =
+        count >= kSegmentBySegmentCount || (lineEnds && inside > 1 && (begin > 1 || end > 1));
+    const POINT first = points[0], last = points[count - 1];
+    if (lineEnds) {
+        if (begin > 1)
+            ShortenForArrow(points, count, begin, 0);
+        if (end > 1)
+            ShortenForArrow(points, count, end, 1);
+    }
+    if (working_.penKind >= kPortFirstPattern || segmentBySegment) {
+        StrokeSegments(points, count, lineEnds, close);
+    } else {
+        ApplyPenAndBrush(kFrame);
+        ::Polyline(dc_, points, count);
+        if (close) {
+            ::MoveToEx(dc_, points[count - 1].x, points[count - 1].y, nullptr);
+            ::LineTo(dc_, points[0].x, points[0].y);
+        }
+    }
+    if (lineEnds) {
+        points[0] = first;
+        points[count - 1] = last;
+        DrawHeads(points, count, segmentBySegment);
+    }
+    return true;
+}
+
+void imgPort::StrokeSegments(const POINT* points, int count, bool lineEnds, bool close)
+{
+    (void)lineEnds;
+    if (working_.penKind >= kPortFirstPattern) {
+        // Pattern pens paint each segment as the shape a square pen sweeps.
+        const VColor savedColor = working_.fillColor;
+        const int32_t savedKind = working_.fillKind;
+        working_.fillColor = working_.penColor;
+        working_.fillKind = working_.penKind;
+        ApplyPenAndBrush(kFill);
+        for (int i = 0; i + 1 < count; ++i)
+            PaintThickSegment(points[i], points[i + 1], working_.penWidth);
+        if (close && !SamePoint(points[count - 1], points[0]))
+            PaintThickSegment(points[count - 1], points[0], working_.penWidth);
+        working_.fillColor = savedColor;
+        working_.fillKind = savedKind;
+        return;
+    }
+    ApplyPenAndBrush(kFrame);
+    for (int i = 0; i + 1 < count; ++i) {
+        ::MoveToEx(dc_, points[i].x, points[i].y, nullptr);
+        ::LineTo(dc_, points[i + 1].x, points[i + 1].y);
+    }
+    if (close) {
+        ::MoveToEx(dc_, points[count - 1].x, points[count - 1].y, nullptr);
+        ::LineTo(dc_, points[0].x, points[0].y);
+    }
+}
+
+void imgPort::PaintThickSegment(POINT a, POINT b, int width)
+{
+    const LONG w = std::max(1, width);
+    const LONG half = w / 2;
+    POINT shape[6];
+    int corners = 4;
+    if (a.x == b.x) {
+        LONG top = std::min(a.y, b.y) - half, bottom = std::max(a.y, b.y) + w - half;
+        LONG left = a.x - half, right = left + w;
+        shape[0] = {left, top}; shape[1] = {right, top}; shape[2] = {right, bottom}; shape[3] = {left, bottom};
+    } else if (a.y == b.y) {
+        LONG left = std::min(a.x, b.x) - half, right = std::max(a.x, b.x) + w - half;
+        LONG top = a.y - half, bottom = top + w;
+        shape[0] = {left, top}; shape[1] = {right, top}; shape[2] = {right, bottom}; shape[3] = {left, bottom};
+    } else {
+        if (a.x > b.x)
+            std::swap(a, b);
+        const LONG lead = -half, trail = w - half; // offsets of the square pen's sides
+        corners = 6;
+        if (a.y >= b.y) { // rising to the right
+            shape[0] = {a.x + lead, a.y + lead}; shape[1] = {a.x + lead, a.y + trail};
+            shape[2] = {a.x + trail, a.y + trail};   shape[3] = {b.x + trail, b.y + trail};
+            shape[4] = {b.x + trail, b.y + lead};  shape[5] = {b.x + lead, b.y + lead};
+        } else {          // falling to the right
+            shape[0] = {a.x + lead, a.y + trail};  shape[1] = {a.x + lead, a.y + lead};
+            shape[2] = {a.x + trail, a.y + lead};  shape[3] = {b.x + trail, b.y + lead};
+            shape[4] = {b.x + trail, b.y + trail};   shape[5] = {b.x + lead, b.y + trail};
+        }
+    }
+    ::Polygon(dc_, shape, corners);
+}
+
+void imgPort::DrawHeads(const POINT* points, int count, bool segmentBySegment)
+{
+    const int32_t begin = working_.beginArrow, end = working_.endArrow, inside = working_.insideArrow;
+    if (count < 2)
+        return;
+    if (!segmentBySegment) {
+        if (count == 2) {
+            DrawLineEnds(points[0], points[1], begin, 0, 0, end);
+        } else {
+            DrawLineEnds(points[0], points[1], begin, 0, 0, 0);
+            DrawLineEnds(points[count - 2], points[count - 1], 0, 0, 0, end);
+        }
+        return;
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        const bool firstSegment = i == 0, lastSegment = i + 2 == count;
+        DrawLineEnds(points[i], points[i + 1], firstSegment ? begin : 0,
+                     !firstSegment && begin > 1 ? inside : 0, !lastSegment && end > 1 ? inside : 0,
+                     lastSegment ? end : 0);
+    }
+}
+
+bool imgPort::StrokeDashed(POINT* points, int count, bool lineEnds, bool close)
+{
+    const int32_t begin = working_.beginArrow, end = working_.endArrow, inside = working_.insideArrow;
+    const bool segmentBySegment =
+        count >= kSegmentBySegmentCount || (lineEnds && inside > 1 && (begin > 1 || end > 1));
+    const POINT first = points[0], last = points[count - 1];
+    if (lineEnds) {
+        if (begin > 1)
+            ShortenForArrow(points, count, begin, 0);
+        if (end > 1)
+            ShortenForArrow(points, count, end, 1);
+    }
+
+    const bool pattern = working_.penKind >= kPortFirstPattern;
+    const VColor savedColor = working_.fillColor;
+    const int32_t savedKind = working_.fillKind;
+    if (pattern) {
+        working_.fillColor = working_.penColor;
+        working_.fillKind = working_.penKind;
+        ApplyPenAndBrush(kFill);
+    } else {
+        ApplyPenAndBrush(kFrame);
+    }
+    auto drawDash = [&](POINT from, POINT to) {
+        if (pattern) {
+            PaintThickSegment(from, to, working_.penWidth);
+        } else {
+            ::MoveToEx(dc_, from.x, from.y, nullptr);
+            ::LineTo(dc_, to.x, to.y);
+        }
+    };
+
+    const long length = std::max(1L, long(kDashUnits) * zoom_ / 100);
+    long counter = 0;
+    bool on = true;
+    POINT lastWalked = {0, 0};
+    bool walkedAny = false;
+    auto walk = [&](POINT a, POINT b) {
+        const bool vertical = a.x == b.x, horizontal = a.y == b.y;
+        if (vertical || horizontal) {
+            // Walked from the smaller end with the phase taken from where it
+            // lies, so parallel dashes line up whichever way they were drawn.
+            if ((vertical && a.y > b.y) || (!vertical && a.x > b.x))
+                std::swap(a, b);
+            long c = vertical ? a.y : a.x;
+            long div = FloorDiv(c, length);
+            counter = c - div * length;
+            on = (div % 2) == 0;
+        }
+        POINT runStart = a;
+        const long dx = std::labs(long(b.x) - a.x), dy = std::labs(long(b.y) - a.y);
+        const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+        const long major = std::max(dx, dy), minor = std::min(dx, dy);
+        long error = major / 2;
+        POINT p = a;
+        for (long step = 0; step <= major; ++step) {
+            if (step > 0) {
+                if (dx >= dy) p.x += sx; else p.y += sy;
+                error += minor;
+                if (error >= major && major > 0) {
+                    error -= major;
+                    if (dx >= dy) p.y += sy; else p.x += sx;
+                }
+            }
+            if (walkedAny && SamePoint(p, lastWalked))
+                continue;
+            lastWalked = p;
+            walkedAny = true;
+            if (++counter >= length) {
+                if (on)
+                    drawDash(runStart, p);
+                on = !on;
+                counter = 0;
+                runStart = p;
+            }
+        }
+        if (on)
+            drawDash(runStart, b);
+    };
+    for (int i = 0; i + 1 < count; ++i)
+        walk(points[i], points[i + 1]);
+    if (close && !SamePoint(points[count - 1], points[0]))
+        walk(points[count - 1], points[0]);
+
+    working_.fillColor = savedColor;
+    working_.fillKind = savedKind;
+    if (lineEnds) {
+        points[0] = first;
+        points[count - 1] = last;
+        DrawHeads(points, count, segmentBySegment);
+    }
+    return true;
+}

@@ -1,0 +1,274 @@
+// Polylines, thick pattern pens, dashed lines and arrowheads at several
+// zooms, read back from DIB sections.
+#include <gtest/gtest.h>
+
+#include "foundation/VPatternBrushTable.h"
+#include "foundation/imgPort.h"
+#include "support/DibSurface.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+class LinesTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        LoadPatternBrushes(::GetModuleHandleA(nullptr));
+        port.BeginDraw(surface.DC());
+        port.SetZoom(uint16_t(GetParam()));
+        port.SetPen(VColor::kBlack, kPortColor, 1);
+    }
+    void TearDown() override
+    {
+        port.EndDraw();
+        FreePatternBrushes();
+    }
+    int Z(int value) const { return value * GetParam() / 100; }
+    // The on-runs of non-white pixels along row y.
+    std::vector<std::pair<int, int>> RunsInRow(int y) const
+    {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < surface.Width(); ++x) {
+            if (surface.Pixel(x, y) == kWhite)
+                continue;
+            if (!runs.empty() && runs.back().second == x)
+                runs.back().second = x + 1;
+            else
+                runs.push_back({x, x + 1});
+        }
+        return runs;
+    }
+
+    DibSurface surface{260, 260};
+    imgPort port;
+};
+
+// Bounds of the pixels of one colour inside an area.
+RECT BoundsOf(const DibSurface& surface, const RECT& area, COLORREF color)
+{
+    RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (surface.Pixel(x, y) == color) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Zooms, LinesTest, ::testing::Values(100, 200, 50));
+
+TEST_P(LinesTest, PolylineFollowsItsMappedPoints)
+{
+    const VPoint points[3] = {VPoint(10, 10), VPoint(10, 100), VPoint(100, 100)};
+    ASSERT_TRUE(port.DrawPolyline(points, 3));
+    const int width = imgPort::ScaleByPercent(1, GetParam());
+    EXPECT_EQ(kBlack, surface.Pixel(Z(50), Z(10)));
+    EXPECT_EQ(kBlack, surface.Pixel(Z(100), Z(50)));
+    EXPECT_EQ(kWhite, surface.Pixel(Z(50), Z(50)));
+    EXPECT_LE(int(RunsInRow(Z(10)).size()), 2);
+    EXPECT_EQ(width, BoundsOf(surface, RECT{Z(40), 0, Z(41), 260}, kBlack).bottom -
+                         BoundsOf(surface, RECT{Z(40), 0, Z(41), 260}, kBlack).top);
+    EXPECT_FALSE(port.DrawPolyline(points, 1));
+    EXPECT_FALSE(port.DrawPolyline(nullptr, 3));
+}
+
+TEST_P(LinesTest, ThickPatternPenPaintsABandOfItsWidth)
+{
+    ::SetBkColor(surface.DC(), kBlue);
+    const VPoint horizontal[2] = {VPoint(40, 20), VPoint(40, 120)};
+    ASSERT_TRUE(port.DrawPolylineWith(horizontal, 2, VColor::kRed, 12, 6, 0, 0, 0, 0));
+    const int w = imgPort::ScaleByPercent(6, GetParam()), half = w / 2;
+    const RECT band = {Z(20) - half, Z(40) - half, Z(120) - half + w, Z(40) - half + w};
+    const RECT nonWhite = {0, 0, 260, 260};
+    RECT painted = BoundsOf(surface, nonWhite, kRed);
+    RECT background = BoundsOf(surface, nonWhite, kBlue);
+    painted.left = std::min(painted.left, background.left);
+    painted.top = std::min(painted.top, background.top);
+    painted.right = std::max(painted.right, background.right);
+    painted.bottom = std::max(painted.bottom, background.bottom);
+    EXPECT_TRUE(::EqualRect(&band, &painted))
+        << painted.left << "," << painted.top << "," << painted.right << "," << painted.bottom;
+    EXPECT_EQ(0, surface.CountPixels(band, kWhite));
+
+    // A slanted segment is the hexagon a square pen sweeps.
+    surface.Fill(kWhite);
+    const VPoint slanted[2] = {VPoint(100, 20), VPoint(20, 100)};
+    ASSERT_TRUE(port.DrawPolylineWith(slanted, 2, VColor::kRed, 12, 6, 0, 0, 0, 0));
+    EXPECT_NE(kWhite, surface.Pixel(Z(60), Z(60)));
+    EXPECT_NE(kWhite, surface.Pixel(Z(60) + half - 1, Z(60) + half - 1));
+    EXPECT_EQ(kWhite, surface.Pixel(Z(60) + w, Z(60) + w));
+    EXPECT_EQ(kWhite, surface.Pixel(Z(20), Z(20)));
+}
+
+TEST_P(LinesTest, DashedLinesHaveGapsThatLineUpWhicheverWayTheyAreDrawn)
+{
+    const VPoint rightward[2] = {VPoint(30, 3), VPoint(30, 117)};
+    const VPoint leftward[2] = {VPoint(60, 117), VPoint(60, 3)};
+    ASSERT_TRUE(port.DrawPolylineWith(rightward, 2, VColor::kBlack, -1, -1, 0, 0, 0, kLineDashed));
+    ASSERT_TRUE(port.DrawPolylineWith(leftward, 2, VColor::kBlack, -1, -1, 0, 0, 0, kLineDashed));
+    auto one = RunsInRow(Z(30)), other = RunsInRow(Z(60));
+    const int dash = std::max(1, 6 * GetParam() / 100);
+    const int caps = imgPort::ScaleByPercent(1, GetParam()); // a wide pen's ends reach past the dash
+    ASSERT_GE(one.size(), 4u);
+    EXPECT_EQ(one, other);
+    for (size_t i = 0; i + 1 < one.size(); ++i) {
+        EXPECT_LE(one[i].second - one[i].first, dash + caps);
+        EXPECT_GE(one[i + 1].first - one[i].second, dash - caps) << "gap " << i;
+    }
+    // Parallel lines starting elsewhere keep the same phase.
+    surface.Fill(kWhite);
+    const VPoint shifted[2] = {VPoint(30, 27), VPoint(30, 117)};
+    port.DrawPolylineWith(shifted, 2, VColor::kBlack, -1, -1, 0, 0, 0, kLineDashed);
+    for (auto run : RunsInRow(Z(30)))
+        EXPECT_TRUE(std::any_of(one.begin(), one.end(),
+                                [&](auto r) { return run.first >= r.first && run.second <= r.second; }));
+}
+
+TEST_P(LinesTest, EndArrowheadHasItsSizeAndPullsTheLineBack)
+{
+    // A vertical line with a filled triangle at its end.
+    const VPoint line[2] = {VPoint(10, 60), VPoint(110, 60)};
+    ASSERT_TRUE(port.DrawPolylineWith(line, 2, VColor::kBlack, -1, 0, 0, 0, 4, 0));
+    const double s = port.ArrowheadSize(imgPort::ScaleByPercent(0, GetParam()));
+    const int tipY = Z(110), x = Z(60);
+    RECT head = BoundsOf(surface, RECT{0, tipY - int(2 * s) + 1, 260, 260}, kBlack);
+    EXPECT_NEAR(2 * s, head.right - head.left, 2.0);
+    EXPECT_NEAR(tipY, head.bottom, 1.0);
+    EXPECT_EQ(kBlack, surface.Pixel(x, tipY - 1));
+    EXPECT_EQ(kWhite, surface.Pixel(x, tipY + 2));
+
+    POINT points[2] = {{x, Z(10)}, {x, tipY}};
+    port.Working().penWidth = imgPort::ScaleByPercent(0, GetParam());
+    port.ShortenForArrow(points, 2, 4, 1);
+    const double zoom = GetParam() <= 100 ? GetParam() : 100 + 0.2 * (GetParam() - 100);
+    EXPECT_NEAR(tipY - 2 * 0.03 * zoom, points[1].y, 0.5);
+    EXPECT_EQ(Z(10), points[0].y);
+}
+
+TEST(imgPortArrowheads, SizeFollowsPenWidthAndDampedZoom)
+{
+    imgPort port;
+    port.BeginDraw(nullptr);
+    struct Case { int zoom; int width; double size; };
+    const Case cases[] = {
+        {100, 1, 4.2}, {100, 2, 4.2 * (0.2 * 2 + 1) / 1.4}, {100, 5, 6.0}, {200, 2, 5.04},
+        {500, 1, 16.2}, {50, 1, 2.1}, {10, 1, 0.42}, {1, 1, 0.03 * 1.4 * 1},
+    };
+    for (const Case& c : cases) {
+        port.SetZoom(uint16_t(c.zoom));
+        EXPECT_NEAR(c.size, port.ArrowheadSize(c.width), 1e-9) << c.zoom << " " << c.width;
+    }
+}
+
+TEST(imgPortArrowheads, StylesThatKeepOrShortenTheLineEnd)
+{
+    imgPort port;
+    port.BeginDraw(nullptr);
+    port.Working().penWidth = 1;
+    struct Case { int style; int pulledBack; };
+    // At zoom 100 on a horizontal line m = 3: filled heads pull back by 6.
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 6}, {7, 6}, {10, 0}, {11, 6}, {16, 0},
+                          {19, 0}, {20, 6}, {22, 0}, {24, 6}, {25, 6}, {47, 6}, {48, 0}, {60, 0}};
+    for (const Case& c : cases) {
+        POINT points[2] = {{10, 10}, {100, 10}};
+        port.ShortenForArrow(points, 2, c.style, 0);
+        EXPECT_EQ(10 + c.pulledBack, points[0].x) << "style " << c.style;
+    }
+    // Slanted: 1.5m, except style 24 which keeps 2m; never past the other end.
+    POINT slanted[2] = {{0, 0}, {30, 40}};
+    port.ShortenForArrow(slanted, 2, 4, 1);
+    EXPECT_EQ(30 - 3, slanted[1].x); // 4.5 units along (3, 4) / 5
+    EXPECT_EQ(40 - 4, slanted[1].y);
+    POINT shortLine[2] = {{0, 0}, {2, 0}};
+    port.ShortenForArrow(shortLine, 2, 4, 1);
+    EXPECT_EQ(0, shortLine[1].x);
+    POINT single[2] = {{5, 5}, {5, 5}};
+    port.ShortenForArrow(single, 2, 4, 1);
+    EXPECT_EQ(5, single[1].x);
+}
+
+TEST_P(LinesTest, InsideHeadsPointAlongTheLineFromTheEndThatHasAHead)
+{
+    const VPoint points[4] = {VPoint(40, 10), VPoint(40, 60), VPoint(40, 110), VPoint(40, 160)};
+    const int y = Z(40), w = imgPort::ScaleByPercent(1, GetParam());
+    const int reach = int(3 * port.ArrowheadSize(w)) + 1;
+    // Head pixels: black pixels beside the line, off its own rows.
+    auto headPixels = [&](int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int dy = w; dy <= w + 8; ++dy)
+                count += (surface.Pixel(x, y - dy) == kBlack) + (surface.Pixel(x, y + dy) == kBlack);
+        return count;
+    };
+
+    // Inside 4 and end 2: heads at the inner points pointing forward.
+    ASSERT_TRUE(port.DrawPolylineWith(points, 4, VColor::kBlack, -1, -1, 0, 4, 2, 0));
+    for (int inner : {Z(60), Z(110)}) {
+        EXPECT_GT(headPixels(inner - reach, inner), 0) << inner;
+        EXPECT_EQ(0, headPixels(inner + 1, inner + reach)) << inner;
+    }
+
+    // Begin 2 instead: they point back.
+    surface.Fill(kWhite);
+    ASSERT_TRUE(port.DrawPolylineWith(points, 4, VColor::kBlack, -1, -1, 2, 4, 0, 0));
+    for (int inner : {Z(60), Z(110)}) {
+        EXPECT_EQ(0, headPixels(inner - reach, inner)) << inner;
+        EXPECT_GT(headPixels(inner + 1, inner + reach), 0) << inner;
+    }
+
+    // Two points with begin 2 and inside 4: only the begin bar.
+    surface.Fill(kWhite);
+    ASSERT_TRUE(port.DrawPolylineWith(points, 2, VColor::kBlack, -1, -1, 2, 4, 0, 0));
+    EXPECT_GT(headPixels(Z(10), Z(10) + reach), 0);
+    EXPECT_EQ(0, headPixels(Z(10) + reach, 260));
+}
+
+TEST_P(LinesTest, HollowTriangleOfAHairlineIsWhiteInsideAtHighZoom)
+{
+    // Document pen width 0: the inside is white at a zoom above 400, filled
+    // in the pen colour with a white inner copy otherwise.
+    port.SetZoom(500);
+    port.LoadWorkingState();
+    port.Working().penWidth = 1;
+    port.DrawArrowhead(20, 100, 200, 100, 1, 7);
+    const double s = port.ArrowheadSize(1);
+    EXPECT_NEAR(16.2, s, 1e-9);
+    EXPECT_EQ(kWhite, surface.Pixel(20 + int(0.3 * s), 100));
+    EXPECT_EQ(kBlack, surface.Pixel(20 + int(2 * s), 100));
+
+    surface.Fill(kWhite);
+    port.SetZoom(100);
+    port.DrawArrowhead(20, 100, 200, 100, 1, 7);
+    EXPECT_EQ(kBlack, surface.Pixel(21, 100));
+    EXPECT_EQ(kWhite, surface.Pixel(20 + 5, 100)) << "the white inner copy";
+}
+
+TEST_P(LinesTest, HeadlessStylesAndDegenerateSegmentsDrawNothing)
+{
+    port.LoadWorkingState();
+    for (int style : {0, 1, 19, 25, 47, 48, 49, 1000, -5})
+        port.DrawArrowhead(50, 50, 150, 90, 1, style);
+    for (int style = 2; style <= 24; ++style)
+        port.DrawArrowhead(100, 100, 100, 100, 1, style); // no direction
+    EXPECT_EQ(0, surface.CountPixels(kBlack));
+    for (int style = 2; style <= 24; ++style) {
+        if (style == 19)
+            continue;
+        surface.Fill(kWhite);
+        port.DrawArrowhead(100, 100, 200, 160, 3, style);
+        EXPECT_GT(surface.CountPixels(kBlack), 0) << "style " << style;
+        EXPECT_EQ(0, surface.CountPixels(RECT{0, 0, 90, 260}, kBlack)) << "style " << style << " stays on the line's side";
+    }
+}
