@@ -1,5 +1,7 @@
 #include "foundation/PortScratchBuffer.h"
 
+#include "foundation/VMemoryHandle.h"
+
 #include <algorithm>
 
 void* PortScratchBuffer::Lock(uint32_t bytes)
@@ -7,55 +9,44 @@ void* PortScratchBuffer::Lock(uint32_t bytes)
     if (!block_) {
         // The first allocation starts at a useful size and settles for less.
         for (uint32_t first : {256u, 128u, 85u, 64u}) {
-            uint32_t size = std::max(first, bytes);
-            block_ = ::GlobalAlloc(GMEM_MOVEABLE, size);
-            if (block_) {
-                size_ = size;
+            block_ = NewMemoryHandle(std::max(first, bytes));
+            if (block_)
                 break;
-            }
         }
         if (!block_)
             return nullptr;
-    } else if (bytes > size_) {
-        if (lockCount_ > 0)
+    } else if (bytes > Size()) {
+        if (LockCount() > 0 || !SetMemoryHandleSize(block_, bytes))
             return nullptr;
-        HGLOBAL grown = ::GlobalReAlloc(block_, bytes, GMEM_MOVEABLE);
-        if (!grown)
-            return nullptr;
-        block_ = grown;
-        size_ = bytes;
     }
-    void* address = ::GlobalLock(block_);
-    if (address)
-        ++lockCount_;
-    return address;
+    return LockMemoryHandle(block_);
 }
 
 void PortScratchBuffer::Unlock()
 {
-    if (block_ && lockCount_ > 0) {
-        ::GlobalUnlock(block_);
-        --lockCount_;
-    }
+    UnlockMemoryHandle(block_);
 }
 
 bool PortScratchBuffer::FreeIfUnlocked()
 {
-    if (lockCount_ > 0)
+    if (LockCount() > 0)
         return false;
     Free();
     return true;
 }
 
+uint32_t PortScratchBuffer::Size() const
+{
+    return GetMemoryHandleSize(block_);
+}
+
+uint32_t PortScratchBuffer::LockCount() const
+{
+    return block_ ? block_->LockCount() : 0;
+}
+
 void PortScratchBuffer::Free()
 {
-    if (!block_)
-        return;
-    while (lockCount_ > 0) {
-        ::GlobalUnlock(block_);
-        --lockCount_;
-    }
-    ::GlobalFree(block_);
+    DisposeMemoryHandle(block_);
     block_ = nullptr;
-    size_ = 0;
 }

@@ -1,10 +1,10 @@
-// A movable global-memory block that a graphics port keeps across the
-// primitives of one drawing pass, grown on demand and locked while in use.
+// A movable memory block that a graphics port keeps across the primitives of
+// one drawing pass, grown on demand and locked while in use.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
+
+class VMemoryHandle;
 
 class PortScratchBuffer {
 public:
@@ -22,13 +22,11 @@ public:
     // Frees the block unless it is locked; true when nothing is left.
     bool FreeIfUnlocked();
 
-    uint32_t Size() const { return size_; }
-    int LockCount() const { return lockCount_; }
+    uint32_t Size() const;
+    uint32_t LockCount() const;
 
 private:
     void Free();
 
-    HGLOBAL block_ = nullptr;
-    uint32_t size_ = 0;
-    int lockCount_ = 0;
+    VMemoryHandle* block_ = nullptr;
 };

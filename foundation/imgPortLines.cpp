@@ -65,9 +65,14 @@ bool imgPort::DrawPolylinePoints(const POINT* points, int count)
 {
     if (!points || count < 2 || !dc_)
         return false;
-    std::vector<POINT> turned(points, points + count);
-    for (POINT& point : turned)
-        RotateFlipPoint(point, rotation_, deviceCentre_);
+    // The caller's points stay as they are: the turned copy is drawn.
+    static std::vector<POINT> turned;
+    if (turned.size() < size_t(count))
+        turned.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        turned[i] = points[i];
+        RotateFlipPoint(turned[i], rotation_, deviceCentre_);
+    }
     const int32_t savedWidth = working_.penWidth;
     working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
     ApplyPenAndBrush(kFrame);

@@ -221,9 +221,8 @@ bool imgPort::DrawPolygonPoints(const POINT* points, int count, uint32_t flags)
     }
     if (flags & kFrame) {
         ApplyPenAndBrush(kFrame);
-        // The stroke may pull points back under heads; it works on a copy.
-        std::vector<POINT> frame(turned.begin(), turned.begin() + count);
-        StrokePolyline(frame.data(), count, false, (working_.closeFrame & 0xFF) != 0);
+        // A frame has no line ends, so the stroke leaves the points alone.
+        StrokePolyline(turned.data(), count, false, (working_.closeFrame & 0xFF) != 0);
     }
     working_.penWidth = savedWidth;
     return true;
