@@ -53,7 +53,7 @@ protected:
     int Z(int value) const { return value * GetParam() / 100; }
 
     TempFolder folder;
-    DibSurface surface{520, 200};
+    DibSurface surface{520, 420};
     imgPort port;
 };
 
@@ -164,4 +164,28 @@ TEST_P(TextTest, JustifiedCharOffsetsSpreadTheDifferenceAndSurviveEmptyLines)
     EXPECT_EQ(0, port.GetJustifiedCharOffset("", 0, 0, 100, 1, 12, 0));
     EXPECT_EQ(0, port.GetJustifiedCharOffset("", -1, 3, 100, 1, 12, 0));
     EXPECT_EQ(0, port.GetJustifiedCharOffset(nullptr, -1, 3, 100, 1, 12, 0));
+}
+
+TEST_P(TextTest, TurnedAndMirroredLinesStayInTheirTurnedRectangle)
+{
+    const VRect rect(40, 20, 60, 180);
+    struct Case { uint16_t flags; bool upright; };
+    for (Case c : {Case{imgPort::kQuarterTurn, true}, Case{imgPort::kHalfTurn, false},
+                   Case{imgPort::kQuarterTurn | imgPort::kHalfTurn, true}, Case{imgPort::kMirror, false}}) {
+        surface.Fill(kWhite);
+        port.SetRotation(c.flags, VPoint(100, 100));
+        ASSERT_TRUE(port.DrawTextLine(kLine, -1, rect, 56));
+        const RECT turned = port.MapRect(rect);
+        const RECT ink = InkBounds(surface);
+        ASSERT_LT(ink.left, ink.right) << "flags " << c.flags;
+        EXPECT_EQ(c.upright, ink.bottom - ink.top > ink.right - ink.left) << "flags " << c.flags;
+        EXPECT_GE(ink.left, turned.left) << "flags " << c.flags;
+        EXPECT_GE(ink.top, turned.top) << "flags " << c.flags;
+        EXPECT_LE(ink.right, turned.right) << "flags " << c.flags;
+        EXPECT_LE(ink.bottom, turned.bottom) << "flags " << c.flags;
+        // The line fills its length in the turned direction too.
+        const int length = c.upright ? ink.bottom - ink.top : ink.right - ink.left;
+        EXPECT_GE(length, Z(160) - Z(14)) << "flags " << c.flags;
+    }
+    port.SetRotation(0, VPoint());
 }
