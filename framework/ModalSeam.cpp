@@ -10,6 +10,18 @@ ModalSeam::MessageBoxHandler& InstalledMessageBoxHandler()
     return handler;
 }
 
+ModalSeam::PrintDialogHandler& InstalledPrintDialogHandler()
+{
+    static ModalSeam::PrintDialogHandler handler;
+    return handler;
+}
+
+DWORD& PrintDialogError()
+{
+    static DWORD error = 0;
+    return error;
+}
+
 } // namespace
 
 int ModalSeam::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
@@ -28,4 +40,31 @@ int ModalSeam::ShowMessageBox(HWND owner, const char* text, const char* caption,
 ModalSeam::MessageBoxHandler ModalSeam::SetMessageBoxHandler(MessageBoxHandler handler)
 {
     return std::exchange(InstalledMessageBoxHandler(), std::move(handler));
+}
+
+BOOL ModalSeam::RunPrintDialog(PRINTDLGA& dialog)
+{
+    PrintDialogError() = 0;
+    const PrintDialogHandler& handler = InstalledPrintDialogHandler();
+    if (handler)
+        return handler(dialog);
+    const BOOL result = ::PrintDlgA(&dialog);
+    if (!result)
+        PrintDialogError() = ::CommDlgExtendedError();
+    return result;
+}
+
+ModalSeam::PrintDialogHandler ModalSeam::SetPrintDialogHandler(PrintDialogHandler handler)
+{
+    return std::exchange(InstalledPrintDialogHandler(), std::move(handler));
+}
+
+DWORD ModalSeam::LastPrintDialogError()
+{
+    return PrintDialogError();
+}
+
+void ModalSeam::SetLastPrintDialogError(DWORD error)
+{
+    PrintDialogError() = error;
 }

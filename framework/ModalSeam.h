@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 #include <functional>
 #include <string>
@@ -28,4 +29,15 @@ public:
     // system; an empty handler restores the real message box. Answers the
     // handler that was installed before.
     static MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+    // The print common dialog: `dialog` is filled in and answered as
+    // PrintDlgA does (TRUE for OK; FALSE for Cancel or an error, which the
+    // handler reports through SetLastPrintDialogError). The real dialog runs
+    // when no handler is installed.
+    using PrintDialogHandler = std::function<BOOL(PRINTDLGA& dialog)>;
+    static BOOL RunPrintDialog(PRINTDLGA& dialog);
+    static PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler);
+    // The common-dialog error of the last print dialog (CommDlgExtendedError).
+    static DWORD LastPrintDialogError();
+    static void SetLastPrintDialogError(DWORD error);
 };

@@ -1,0 +1,212 @@
+#include "model/OVPrinterSettings.h"
+
+#include "framework/AppPrinterSelection.h"
+
+#include <cstring>
+
+namespace {
+
+HGLOBAL CopyGlobal(HGLOBAL source)
+{
+    const SIZE_T size = source ? GlobalSize(source) : 0;
+    if (size == 0)
+        return nullptr;
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, size);
+    if (!copy)
+        return nullptr;
+    const void* from = GlobalLock(source);
+    void* to = GlobalLock(copy);
+    if (!from || !to) {
+        if (from)
+            GlobalUnlock(source);
+        if (to)
+            GlobalUnlock(copy);
+        GlobalFree(copy);
+        return nullptr;
+    }
+    std::memcpy(to, from, size);
+    GlobalUnlock(copy);
+    GlobalUnlock(source);
+    return copy;
+}
+
+// Unlocks a global block when it leaves scope.
+class GlobalLockGuard {
+public:
+    explicit GlobalLockGuard(HGLOBAL block) : block_(block), address_(block ? GlobalLock(block) : nullptr) {}
+    ~GlobalLockGuard()
+    {
+        if (address_)
+            GlobalUnlock(block_);
+    }
+    GlobalLockGuard(const GlobalLockGuard&) = delete;
+    GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+    void* Address() const { return address_; }
+
+private:
+    HGLOBAL block_;
+    void* address_;
+};
+
+// Deletes an information context when it leaves scope.
+class InfoContext {
+public:
+    explicit InfoContext(HDC dc) : dc_(dc) {}
+    ~InfoContext()
+    {
+        if (dc_)
+            DeleteDC(dc_);
+    }
+    InfoContext(const InfoContext&) = delete;
+    InfoContext& operator=(const InfoContext&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+} // namespace
+
+OVPrinterSettings::~OVPrinterSettings()
+{
+    FreeHandles();
+}
+
+bool OVPrinterSettings::ComputePage(int resolutionX, int resolutionY, int pixelsWide, int pixelsHigh,
+                                    bool fitToPage, int printScale, OVPrinterPage& page)
+{
+    const int resolution = resolutionX < resolutionY ? resolutionX : resolutionY;
+    if (resolution <= 0 || pixelsWide <= 0 || pixelsHigh <= 0)
+        return false;
+    // Whole-number arithmetic: the same truncations as scaling by percent
+    // x 0.01, without the rounding of binary fractions.
+    int64_t percent = int64_t(resolution) * 100 / 72;
+    if (!fitToPage && printScale >= 5 && printScale <= 400 && printScale != 100)
+        percent = int64_t(printScale) * percent / 100;
+    if (percent < 1)
+        return false;
+    const int64_t width = int64_t(pixelsWide) * 100 / percent;
+    const int64_t height = int64_t(pixelsHigh) * 100 / percent;
+    // The page is a 16-bit point: a printer whose page would not fit in one
+    // is refused rather than wrapped.
+    if (width < 1 || height < 1 || width > 32767 || height > 32767)
+        return false;
+    page.width = int32_t(width);
+    page.height = int32_t(height);
+    page.scale = int32_t(percent);
+    return true;
+}
+
+bool OVPrinterSettings::GetPrinterDefaults(PRINTDLGA& dialog)
+{
+    if (devMode_) {
+        dialog.hDevMode = devMode_;
+        dialog.hDevNames = devNames_;
+        return true;
+    }
+    return AppPrinterSelection::Instance().GetPrinterDeviceDefaults(dialog);
+}
+
+bool OVPrinterSettings::MeasurePrinter(OVPrinterPage& page)
+{
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    if (!GetPrinterDefaults(dialog) || !dialog.hDevNames)
+        return false;
+    GlobalLockGuard names(dialog.hDevNames);
+    GlobalLockGuard mode(dialog.hDevMode);
+    const auto* devNames = static_cast<const DEVNAMES*>(names.Address());
+    if (!devNames || (dialog.hDevMode && !mode.Address()))
+        return false;
+    // The offsets are in characters from the block's start; refuse any that
+    // point outside it.
+    const SIZE_T size = GlobalSize(dialog.hDevNames);
+    if (devNames->wDriverOffset >= size || devNames->wDeviceOffset >= size || devNames->wOutputOffset >= size)
+        return false;
+    const char* base = reinterpret_cast<const char*>(devNames);
+    if (!memchr(base + devNames->wDriverOffset, 0, size - devNames->wDriverOffset) ||
+        !memchr(base + devNames->wDeviceOffset, 0, size - devNames->wDeviceOffset) ||
+        !memchr(base + devNames->wOutputOffset, 0, size - devNames->wOutputOffset))
+        return false;
+    InfoContext ic(CreateICA(base + devNames->wDriverOffset, base + devNames->wDeviceOffset,
+                             base + devNames->wOutputOffset, static_cast<const DEVMODEA*>(mode.Address())));
+    if (!ic.Get())
+        return false;
+    return ComputePage(GetDeviceCaps(ic.Get(), LOGPIXELSX), GetDeviceCaps(ic.Get(), LOGPIXELSY),
+                       GetDeviceCaps(ic.Get(), HORZRES), GetDeviceCaps(ic.Get(), VERTRES), fitToPage != 0,
+                       printScale, page);
+}
+
+void OVPrinterSettings::ClearPrinterCaches()
+{
+    cachedScale = 0;
+    cachedWidth = 0;
+    cachedHeight = 0;
+}
+
+void OVPrinterSettings::FreeHandles()
+{
+    if (devMode_)
+        GlobalFree(devMode_);
+    if (devNames_)
+        GlobalFree(devNames_);
+    devMode_ = nullptr;
+    devNames_ = nullptr;
+}
+
+bool OVPrinterSettings::SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames)
+{
+    if (!devMode || !devNames || GlobalSize(devMode) == 0 || GlobalSize(devNames) == 0)
+        return false;
+    HGLOBAL modeCopy = CopyGlobal(devMode);
+    HGLOBAL namesCopy = CopyGlobal(devNames);
+    if (!modeCopy || !namesCopy) {
+        if (modeCopy)
+            GlobalFree(modeCopy);
+        if (namesCopy)
+            GlobalFree(namesCopy);
+        FreeHandles();
+        return false;
+    }
+    FreeHandles();
+    devMode_ = modeCopy;
+    devNames_ = namesCopy;
+    return true;
+}
+
+void OVPrinterSettings::ResetPrinterSettings()
+{
+    fitToPage = 0;
+    printOption = 0;
+    ClearPrinterCaches();
+    printScale = 100;
+    printOption2 = 1;
+
+    AppPrinterSelection& app = AppPrinterSelection::Instance();
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    if (!app.GetPrinterDeviceDefaults(dialog))
+        return;
+    if (!dialog.hDevMode || !dialog.hDevNames) {
+        app.SelectPrinter(nullptr, nullptr);
+        dialog.hDevMode = nullptr;
+        dialog.hDevNames = nullptr;
+        app.GetPrinterDeviceDefaults(dialog);
+    }
+    if (dialog.hDevMode && dialog.hDevNames)
+        SetPrinterHandles(dialog.hDevMode, dialog.hDevNames);
+}
+
+void OVPrinterSettings::GiveHandlesTo(PRINTDLGA& dialog) const
+{
+    dialog.hDevMode = devMode_;
+    dialog.hDevNames = devNames_;
+}
+
+void OVPrinterSettings::TakeHandlesFrom(PRINTDLGA& dialog)
+{
+    // A dialog that replaces the blocks it was given frees the old ones
+    // itself, so they are taken over as they stand.
+    devMode_ = dialog.hDevMode;
+    devNames_ = dialog.hDevNames;
+}

@@ -1,0 +1,110 @@
+// The printable page measured from a printer's resolution and area, and the
+// printer blocks a document keeps.
+#include <gtest/gtest.h>
+
+#include "framework/ModalSeam.h"
+#include "model/OVPrinterSettings.h"
+
+#include <cderr.h>
+#include <cstring>
+
+namespace {
+
+TEST(PrinterPage, FromResolutionAreaAndScale)
+{
+    struct Case {
+        int resX, resY, wide, high;
+        bool fit;
+        int scale;
+        bool ok;
+        int width, height, percent;
+    };
+    const Case cases[] = {
+        {600, 600, 4800, 6600, false, 100, true, 576, 792, 833},
+        {600, 600, 4800, 6600, false, 50, true, 1153, 1586, 416},
+        {600, 600, 4800, 6600, true, 50, true, 576, 792, 833},    // fitted: scale ignored
+        {600, 600, 4800, 6600, false, 401, true, 576, 792, 833},  // out of range: ignored
+        {600, 600, 4800, 6600, false, 4, true, 576, 792, 833},
+        {300, 600, 2400, 3300, false, 100, true, 576, 793, 416},  // the smaller resolution
+        {72, 72, 612, 792, false, 100, true, 612, 792, 100},
+        {72, 72, 612, 792, false, 5, true, 12240, 15840, 5},
+        {0, 600, 4800, 6600, false, 100, false, 0, 0, 0},         // impossible values
+        {600, 600, 0, 6600, false, 100, false, 0, 0, 0},
+        {1, 1, 4800, 6600, false, 100, false, 0, 0, 0},           // page beyond 16 bits
+        {72, 72, 612, 792, false, 2, true, 612, 792, 100},
+    };
+    for (const Case& c : cases) {
+        OVPrinterPage page;
+        EXPECT_EQ(OVPrinterSettings::ComputePage(c.resX, c.resY, c.wide, c.high, c.fit, c.scale, page), c.ok)
+            << c.resX << "x" << c.resY << " " << c.wide << "x" << c.high << " scale " << c.scale;
+        if (c.ok) {
+            EXPECT_EQ(page.width, c.width);
+            EXPECT_EQ(page.height, c.height);
+            EXPECT_EQ(page.scale, c.percent);
+        }
+    }
+}
+
+HGLOBAL Block(const char* text)
+{
+    const size_t size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), text, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST(PrinterSettings, KeepsCopiesOfBothBlocksOrNeither)
+{
+    OVPrinterSettings settings;
+    HGLOBAL mode = Block("mode");
+    HGLOBAL names = Block("names");
+    ASSERT_TRUE(settings.SetPrinterHandles(mode, names));
+    ASSERT_NE(settings.DevMode(), nullptr);
+    EXPECT_NE(settings.DevMode(), mode);
+    EXPECT_NE(settings.DevNames(), names);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(settings.DevNames())), "names");
+    GlobalUnlock(settings.DevNames());
+    EXPECT_EQ(GlobalFlags(settings.DevMode()) & GMEM_DDESHARE, UINT(GMEM_DDESHARE));
+
+    // The document's own copies are what a dialog starts from.
+    PRINTDLGA dialog = {};
+    EXPECT_TRUE(settings.GetPrinterDefaults(dialog));
+    EXPECT_EQ(dialog.hDevMode, settings.DevMode());
+
+    EXPECT_FALSE(settings.SetPrinterHandles(mode, nullptr));
+    EXPECT_FALSE(settings.SetPrinterHandles(nullptr, names));
+    GlobalFree(mode);
+    GlobalFree(names);
+}
+
+TEST(PrinterSettings, ResetWithoutAPrinterKeepsDefaultsQuietly)
+{
+    // The system answers that there is no default printer.
+    int asked = 0;
+    auto previous = ModalSeam::SetPrintDialogHandler([&](PRINTDLGA& dialog) {
+        ++asked;
+        EXPECT_TRUE(dialog.Flags & PD_RETURNDEFAULT);
+        ModalSeam::SetLastPrintDialogError(PDERR_NODEFAULTPRN);
+        return FALSE;
+    });
+    OVPrinterSettings settings;
+    settings.printScale = 50;
+    settings.fitToPage = 1;
+    settings.printOption = 3;
+    settings.printOption2 = 7;
+    settings.cachedWidth = 10;
+    settings.ResetPrinterSettings();
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(settings.printScale, 100);
+    EXPECT_EQ(settings.fitToPage, 0);
+    EXPECT_EQ(settings.printOption, 0);
+    EXPECT_EQ(settings.printOption2, 1);
+    EXPECT_EQ(settings.cachedWidth, 0);
+    EXPECT_EQ(settings.DevMode(), nullptr);
+    OVPrinterPage page;
+    EXPECT_FALSE(settings.MeasurePrinter(page));
+    ModalSeam::SetPrintDialogHandler(previous);
+}
+
+} // namespace
