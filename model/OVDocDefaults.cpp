@@ -59,6 +59,19 @@ void OVDocDefaults::Init()
     fixedDecimals = -1;
 }
 
+OVTextAttr OVDocDefaults::GetTextAttr() const
+{
+    OVTextAttr attr;
+    std::memcpy(static_cast<void*>(&attr), reinterpret_cast<const uint8_t*>(this) + offsetof(OVDocDefaults, textFont),
+                sizeof attr);
+    return attr;
+}
+
+void OVDocDefaults::SetTextAttr(const OVTextAttr& attr)
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(this) + offsetof(OVDocDefaults, textFont), &attr, sizeof attr);
+}
+
 namespace {
 
 bool Transfer(OVRecordTransfer& t, OVDocDefaults& d)

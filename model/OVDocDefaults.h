@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/VColor.h"
+#include "text/OVTextAttr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -107,6 +108,11 @@ struct OVDocDefaults {
     // Clears the record and writes the initial values of a new document.
     void Init();
 
+    // The text attributes of new objects as a record of their own (the
+    // packed fields cannot be handed out by address).
+    OVTextAttr GetTextAttr() const;
+    void SetTextAttr(const OVTextAttr& attr);
+
     // Field by field, in the stream's byte order. Read leaves the record as
     // it was when the stream comes up short.
     bool Write(VStream& stream) const;
@@ -114,6 +120,8 @@ struct OVDocDefaults {
 };
 #pragma pack(pop)
 
+static_assert(offsetof(OVDocDefaults, textBackground) - offsetof(OVDocDefaults, textFont) + 2 == sizeof(OVTextAttr),
+              "the text attributes of the defaults have the text attribute layout");
 static_assert(sizeof(OVDocDefaults) == 274, "the defaults record is stored as 274 bytes");
 static_assert(offsetof(OVDocDefaults, lineStyle) == 34 && offsetof(OVDocDefaults, textFont) == 46 &&
                   offsetof(OVDocDefaults, textColor) == 60 && offsetof(OVDocDefaults, numberPrefix) == 70 &&

@@ -224,3 +224,29 @@ TEST_F(IdentityStamp, TwoStampsOfTheSameMomentDiffer)
     OVIdentityStamp copy = first;
     EXPECT_EQ(first, copy);
 }
+
+TEST(DocumentDefaults, TextAttributesReadAndWriteAsOneRecord)
+{
+    OVDocDefaults defaults;
+    defaults.Init();
+    OVTextAttr attr = defaults.GetTextAttr();
+    EXPECT_EQ(1, attr.font);
+    EXPECT_EQ(11, attr.size);
+    EXPECT_EQ(0u, attr.style);
+    EXPECT_EQ(0x22, attr.justification);
+    EXPECT_EQ(VColor(), attr.color);
+    EXPECT_EQ(0, attr.background);
+
+    attr.font = 3;
+    attr.style = OVTextAttr::kBold;
+    attr.color = VColor(0, 0xFF00, 0, 0);
+    attr.background = OVTextAttr::kTransparent;
+    defaults.SetTextAttr(attr);
+    EXPECT_EQ(3, defaults.textFont);
+    EXPECT_EQ(1u, defaults.textStyle);
+    EXPECT_EQ(VColor(0, 0xFF00, 0, 0), defaults.textColor);
+    EXPECT_EQ(1, defaults.textBackground);
+    EXPECT_EQ(0, defaults.numberPrefix[1]);
+    EXPECT_EQ('$', defaults.numberPrefix[0]);
+    EXPECT_EQ(32, defaults.firstBendDistance);
+}
