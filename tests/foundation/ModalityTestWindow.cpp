@@ -1,5 +1,7 @@
 #include "ModalityTestWindow.h"
 
+#include "foundation/imgPort.h"
+
 namespace {
 const char kClassName[] = "OrvantaModalityTestWindow";
 
@@ -19,6 +21,7 @@ void RegisterOnce()
 } // namespace
 
 ModalityTestWindow::ModalityTestWindow(int clientWidth, int clientHeight)
+    : surface_(new DibSurface(clientWidth, clientHeight))
 {
     RegisterOnce();
     RECT frame = {0, 0, clientWidth, clientHeight};
@@ -88,11 +91,23 @@ void ModalityTestWindow::ScrollToPoint(VPoint position)
 
 imgPort* ModalityTestWindow::AcquirePort()
 {
-    return nullptr;
+    auto* port = new imgPort;
+    port->BeginDraw(surface_->DC());
+    port->SetZoom(uint16_t(zoom_));
+    ::SetViewportOrgEx(surface_->DC(), -scroll_.h, -scroll_.v, nullptr);
+    ++portsAcquired_;
+    ++portsOutstanding_;
+    return port;
 }
 
-void ModalityTestWindow::ReleasePort(imgPort*)
+void ModalityTestWindow::ReleasePort(imgPort* port)
 {
+    if (!port)
+        return;
+    port->EndDraw();
+    ::SetViewportOrgEx(surface_->DC(), 0, 0, nullptr);
+    port->Release();
+    --portsOutstanding_;
 }
 
 LRESULT ModalityTestWindow::SendMouse(UINT message, int x, int y, WPARAM keys)

@@ -1,13 +1,17 @@
 // A real window that carries modalities the way the base view does: its
 // window procedure offers every message to its message list first, and it
 // maps client to document coordinates by a zoom and a scroll position that a
-// test sets. Messages that no modality took are recorded.
+// test sets. Messages that no modality took are recorded. The ports it lends
+// draw on a DIB section of its client size (mapped like the window), so that
+// tests read back what was drawn.
 #pragma once
 
 #include <windows.h>
 
 #include "foundation/VModalityHost.h"
+#include "support/DibSurface.h"
 
+#include <memory>
 #include <vector>
 
 class ModalityTestWindow : public VModalityHost {
@@ -33,6 +37,7 @@ public:
     const std::vector<UINT>& Handled() const { return handled_; }
     bool HandledItself(UINT message) const;
     void ClearHandled() { handled_.clear(); }
+    DibSurface& Surface() { return *surface_; }
     int PortsAcquired() const { return portsAcquired_; }
     int PortsOutstanding() const { return portsOutstanding_; }
 
@@ -43,6 +48,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND window_ = nullptr;
+    std::unique_ptr<DibSurface> surface_;
     int zoom_ = 100;
     VPoint scroll_;
     VPoint totalSize_;

@@ -1,0 +1,152 @@
+#include "foundation/VDragOutline.h"
+
+#include "foundation/imgPort.h"
+
+#include <algorithm>
+
+namespace {
+
+// Draws one shape with the port's current state.
+// FIXME: switch to the port's own shape primitives once it has them.
+void DrawShape(imgPort* port, uint16_t shape, const VRect& rect)
+{
+    HDC dc = port->GetDrawDC();
+    if (!dc)
+        return;
+    port->LoadWorkingState();
+    if (shape & VDragOutline::kLine) {
+        port->ApplyPenAndBrush(imgPort::kFrame);
+        POINT ends[2] = {port->MapPoint(rect.TopLeft()), port->MapPoint(rect.BottomRight())};
+        ::Polyline(dc, ends, 2);
+        return;
+    }
+    port->ApplyPenAndBrush(imgPort::kFrame | imgPort::kFill);
+    RECT device = port->MapRect(rect);
+    if (shape & VDragOutline::kOval) {
+        ::Ellipse(dc, device.left, device.top, device.right, device.bottom);
+    } else if (shape & VDragOutline::kRoundRect) {
+        int corner = port->Working().cornerSize * port->Zoom() / 100;
+        ::RoundRect(dc, device.left, device.top, device.right, device.bottom, corner, corner);
+    } else if (shape & VDragOutline::kRectangle) {
+        ::Rectangle(dc, device.left, device.top, device.right, device.bottom);
+    }
+}
+
+} // namespace
+
+void VDragOutline::Init(const VRect& rect, uint16_t kind)
+{
+    kind_ = kind;
+    owner_ = nullptr;
+    next_ = nullptr;
+    penWidth_ = 1;
+    penColor_ = VColor::kBlack;
+    penKind_ = 3;
+    fillColor_ = VColor::kWhite;
+    fillKind_ = 1;
+    base_ = rect;
+    current_ = rect;
+}
+
+bool VDragOutline::SetUpPort(imgPort* port)
+{
+    if (!port)
+        return false;
+    port->SetPenMode(kPenNotXor);
+    VPortState& state = port->State();
+    state.penWidth = penWidth_;
+    state.penColor = penColor_;
+    state.penKind = penKind_;
+    state.fillColor = fillColor_;
+    state.fillKind = fillKind_;
+    return true;
+}
+
+bool VDragOutline::Draw(imgPort* port)
+{
+    if (!SetUpPort(port))
+        return false;
+    VRect rect;
+    NormalizeRect(rect, current_, !(kind_ & (kLine | kNoNormalize)));
+    uint16_t shape = kind_ & 0xFF;
+    if (shape & kLine)
+        DrawShape(port, kLine, rect);
+    else if (shape & kOval)
+        DrawShape(port, kOval, rect);
+    else if (shape & kRoundRect)
+        DrawShape(port, kRoundRect, rect);
+    else if (shape & kRectangle)
+        DrawShape(port, kRectangle, rect);
+    return true;
+}
+
+bool VDragOutline::Offset(VPoint offset, uint32_t flags)
+{
+    return OffsetRect(current_, base_, offset, flags);
+}
+
+bool VDragOutline::OffsetRect(VRect& out, const VRect& source, VPoint offset, uint32_t)
+{
+    out = source;
+    if (!(kind_ & kHoldTop))
+        out.top = int16_t(out.top + offset.v);
+    if (!(kind_ & kHoldLeft))
+        out.left = int16_t(out.left + offset.h);
+    if (!(kind_ & kHoldBottom))
+        out.bottom = int16_t(out.bottom + offset.v);
+    if (!(kind_ & kHoldRight))
+        out.right = int16_t(out.right + offset.h);
+    return true;
+}
+
+bool VDragOutline::DrawOutlines(VDragOutline* list, imgPort* port)
+{
+    if (!port)
+        return false;
+    for (VDragOutline* outline = list; outline; outline = outline->next_) {
+        if (!outline->Draw(port)) {
+            for (VDragOutline* drawn = list; drawn != outline; drawn = drawn->next_)
+                drawn->Draw(port);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VDragOutline::OffsetOutlines(VDragOutline* list, VPoint offset, uint32_t flags)
+{
+    for (VDragOutline* outline = list; outline; outline = outline->next_)
+        if (!outline->Offset(offset, flags))
+            return false;
+    return true;
+}
+
+void VDragOutline::GetOutlinesBounds(VDragOutline* list, VPoint offset, VRect& out, uint32_t flags)
+{
+    bool first = true;
+    for (VDragOutline* outline = list; outline; outline = outline->next_) {
+        VRect moved;
+        outline->OffsetRect(moved, outline->base_, offset, flags);
+        NormalizeRect(moved, moved, true);
+        if (first) {
+            out = moved;
+            first = false;
+        } else {
+            out.top = std::min(out.top, moved.top);
+            out.left = std::min(out.left, moved.left);
+            out.bottom = std::max(out.bottom, moved.bottom);
+            out.right = std::max(out.right, moved.right);
+        }
+    }
+}
+
+void VDragOutline::NormalizeRect(VRect& out, const VRect& source, bool normalize)
+{
+    out = source;
+    if (!normalize)
+        return;
+    if (out.top > out.bottom)
+        std::swap(out.top, out.bottom);
+    if (out.left > out.right)
+        std::swap(out.left, out.right);
+}

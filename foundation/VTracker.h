@@ -1,0 +1,128 @@
+// The modality of one mouse drag. It captures the mouse, decides when a press
+// has become a drag, shows exclusive-or outlines of what is dragged, keeps
+// them inside limits and on the grid, scrolls the window while the mouse is
+// outside it, and on release hands over to Apply, where a subclass builds the
+// command for the change. Escape, other keys, characters and a new left press
+// abort the drag.
+#pragma once
+
+#include "foundation/VDragOutline.h"
+#include "foundation/VModality.h"
+
+#include <cstdint>
+
+class VTracker : public VModality {
+    V_DECLARE_CLASS(VTracker, VModality)
+    V_DECLARE_NEW(VTracker)
+
+    // Event flags, built from each mouse message (and from the keyboard on
+    // timer ticks).
+    enum EventFlags : uint32_t {
+        kLeftDown = 0x0001,
+        kMiddleDown = 0x0002,
+        kRightDown = 0x0004,
+        kControl = 0x0010,
+        kAlt = 0x0020,
+        kShift = 0x0080,
+        kPressed = 0x0100,
+        kReleased = 0x0200,
+        kDoubleClicked = 0x0400,
+        kMovedNoButton = 0x0800,
+        kMovedLeftDown = 0x1000,
+        kRightButton = 0x2000,
+    };
+    // Mode bit 0: SetLimits may set limits.
+    enum Mode : uint16_t { kModeLimits = 0x0001 };
+
+    static constexpr uint32_t kAutoScrollInterval = 10; // milliseconds
+    static constexpr VRect kNoLimits = VRect(-32768, -32768, 32767, 32767);
+
+    VTracker() { RegisterOwnClass(); }
+    ~VTracker() override;
+    // Aborts a drag in progress and frees the outlines.
+    void Release() override;
+
+    void Abort() override;
+    bool HandleMessage(const VMessage& message) override;
+    // Redraws shown outlines after the window has repainted.
+    bool Draw(imgPort* port, const VRect& update) override;
+
+    // Whether the press at the anchor has become a drag.
+    virtual bool HasMovedEnough(VPoint point, uint32_t flags);
+    virtual void PinToLimits(VPoint& offset, uint32_t flags);
+    virtual void SnapToGrid(VPoint& offset, uint32_t flags);
+    // The offset that a drag to `point` would have in `window` with those
+    // limits, step and snap setting, without tracking; with `draw` the
+    // outlines are toggled there once.
+    virtual VPoint ConstrainPoint(VModalityHost* window, VPoint point, uint32_t flags, bool draw,
+                                  const VRect& limits, VPoint step, bool snap);
+    virtual void TrackTo(VPoint point, uint32_t flags);
+    virtual VPoint GetAutoScrollDelta(VPoint point);
+    virtual void AutoScroll(VPoint delta);
+    // Ends the drag normally: Apply, then End.
+    virtual void Finish(uint32_t flags);
+    // The subclass's action at the end of a drag; by default nothing.
+    virtual void Apply(uint32_t flags);
+
+    // Begins the drag at `anchor` (document coordinates): captures the
+    // mouse, installs the tracker on the window and starts its timer.
+    bool Start(VModalityHost* window, VPoint anchor, uint16_t mode);
+    // Only when the mode allows it.
+    void SetLimits(const VRect& limits);
+    void SetGrid(VPoint origin, VPoint step, bool snap);
+    // The tracker owns an outline once added. Refused for null and while
+    // outlines are shown.
+    bool AddOutline(VDragOutline* outline);
+    bool AddOutlineShape(const VRect& rect, uint16_t kind, int32_t penWidth, const VColor& penColor,
+                         int32_t penKind, const VColor& fillColor, int32_t fillKind);
+
+    // The event flags of a mouse message.
+    static uint32_t EventFlagsFor(const VMessage& message);
+    // Control, Shift and Alt from the keyboard.
+    static uint32_t KeyboardFlags();
+
+    bool IsShown() const { return shown_; }
+    VPoint Anchor() const { return anchor_; }
+    VPoint ShownDelta() const { return shownDelta_; }
+    uint32_t ShownFlags() const { return shownFlags_; }
+    VPoint LastWhere() const { return lastWhere_; }
+    const VRect& Limits() const { return limits_; }
+    VPoint Step() const { return step_; }
+    VPoint GridOrigin() const { return gridOrigin_; }
+    bool Snaps() const { return snap_ != 0; }
+    uint16_t Mode() const { return mode_; }
+    uint32_t TimerId() const { return timerId_; }
+    VDragOutline* Outlines() const { return outlines_; }
+
+protected:
+    void SetEraseOld(bool on) { eraseOld_ = on; }
+    void SetDrawNew(bool on) { drawNew_ = on; }
+
+    void OnButtonUp(VPoint point, uint32_t flags);
+    void OnMouseMove(VPoint point, uint32_t flags);
+    bool OnTimer(uint32_t timerId);
+
+private:
+    void ReleaseMouse();
+    // Erases shown outlines through a port of the owner.
+    void EraseShown();
+    void StopDragTimer();
+    void DeleteOutlines();
+
+    bool shown_ = false;
+    bool eraseOld_ = false;
+    bool drawNew_ = false;
+    VRect limits_ = kNoLimits;
+    VPoint step_ = VPoint(1, 1);
+    VPoint gridOrigin_;
+    int16_t snap_ = 0;
+    uint16_t mode_ = 0;
+    VPoint lastWhere_;
+    VPoint anchor_;
+    VPoint shownDelta_;
+    uint32_t timerId_ = 0;
+    VDragOutline* outlines_ = nullptr;
+    uint32_t shownFlags_ = 0;
+    uint32_t startTicks_ = 0;
+    HWND captureWindow_ = nullptr;
+};
