@@ -6,6 +6,7 @@
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxProfile.h"
 #include "framework/ModalSeam.h"
+#include "model/OVDocTable.h"
 #include "resources/resource.h"
 #include "storage/OVOleDocObject.h"
 
@@ -17,6 +18,10 @@ namespace {
 // Block store: segments of 16384 bytes, master table grown by 32.
 constexpr uint32_t kStoreSegmentSize = 16384;
 constexpr uint32_t kStoreMasterGrowBy = 32;
+
+// Drawing records and the step by which the drawing table grows.
+constexpr int32_t kDrawingRecordSize = 327;
+constexpr int32_t kDrawingTableGrowth = 10;
 
 // Page of an embedded document, in points, whatever printer is installed.
 constexpr int16_t kEmbeddedPageWidth = 275;
@@ -71,6 +76,11 @@ void OVDocument::ReleaseParts()
     // FIXME: destroy the symbol managers and release the fields database
     // here, before the block store, once the document has them.
     m_oleObject.reset();
+    if (OVDocTable* drawings = m_drawings) {
+        // Its records live in the block store, so it goes first.
+        m_drawings = nullptr;
+        drawings->Release();
+    }
     if (VMemoryPool* store = m_blockStore) {
         // Frees every drawing record, object record and block at once.
         m_blockStore = nullptr;
@@ -92,17 +102,26 @@ bool OVDocument::PrepareDocument(bool createTop)
     // What an earlier preparation made goes first, so preparing twice leaks
     // nothing; the fresh store is made by the next allocation.
     ReleaseParts();
-    // FIXME: clear and set up the shape table and the drawing table (records
-    // of 327 bytes, growth step 10) once the document has them.
-
     m_defaults.reset(new (std::nothrow) OVDocDefaults);
     if (!m_defaults)
         return false;
 
+    try {
+        m_drawings = new OVDocTable;
+    } catch (const std::bad_alloc&) {
+        m_defaults.reset();
+        return false;
+    }
+    if (!m_drawings->Init(this, kDrawingRecordSize, kDrawingTableGrowth)) {
+        ReleaseParts();
+        return false;
+    }
+    // FIXME: clear and set up the shape table once the document has one.
+
     m_colorTable = AllocBlock(sizeof(OVColorTable));
     OVColorTable* colors = LockColorTable();
     if (!colors) {
-        m_defaults.reset();
+        ReleaseParts();
         return false;
     }
     colors->Init();

@@ -22,6 +22,7 @@
 #include <string>
 
 class OVChartWindow;
+class OVDocTable;
 class OVOleDocObject;
 class OVRouteLineCmd;
 class VDirectory;
@@ -50,7 +51,10 @@ public:
     // the document must then not be used.
     bool PrepareDocument(bool createTop);
     // True once PrepareDocument has succeeded.
-    bool IsPrepared() const { return m_defaults != nullptr && m_colorTable != 0 && m_oleObject != nullptr; }
+    bool IsPrepared() const
+    {
+        return m_defaults && m_drawings && m_colorTable != 0 && m_oleObject;
+    }
 
     // ---- Framework steps -------------------------------------------------
 
@@ -96,6 +100,8 @@ public:
     static void BuildColorTable(VColor* entries, int count) { OVColorTable::BuildColorTable(entries, count); }
 
     bool IsFrameworkDocument() const { return m_frameworkDocument != 0; }
+    // Drawing number to drawing record; null until the document is prepared.
+    OVDocTable* GetDrawingTable() const { return m_drawings; }
     // Top drawing and master-page drawing numbers; 0 for none.
     int32_t GetTopDrawing() const { return m_topDrawing; }
     int32_t GetMasterPageDrawing() const { return m_masterPageDrawing; }
@@ -127,6 +133,8 @@ private:
     std::unique_ptr<OVOleDocObject> m_oleObject;
     // Block store of every drawing record, object record and list.
     VMemoryPool* m_blockStore = nullptr;
+    // Drawing records, in the block store; owned.
+    OVDocTable* m_drawings = nullptr;
     uint8_t m_frameworkDocument = 0;
     OVChartWindow* m_firstChartView = nullptr;  // not owned
     BlockHandle m_colorTable = 0;

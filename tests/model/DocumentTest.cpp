@@ -7,6 +7,7 @@
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxProfile.h"
 #include "framework/Clock.h"
+#include "model/OVDocTable.h"
 #include "model/OVDocument.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
@@ -101,6 +102,11 @@ TEST_F(DocumentTest, NewDocumentHasItsRecords)
     EXPECT_EQ(VPoint(792, 612), document->GetStoredPageSize());
     EXPECT_EQ(100, document->GetStoredPageScale());
     EXPECT_NE(nullptr, document->GetOleObject());
+
+    OVDocTable* drawings = document->GetDrawingTable();
+    ASSERT_NE(nullptr, drawings);
+    EXPECT_EQ(327, drawings->RecordSize());
+    EXPECT_EQ(10, drawings->GrowthStep());
 }
 
 TEST_F(DocumentTest, DocumentsMadeInTheSameSecondHaveDifferentStamps)
@@ -155,7 +161,14 @@ TEST_F(DocumentTest, PreparingAgainGivesFreshRecords)
     ASSERT_TRUE(scratch.PrepareDocument(false));
     scratch.GetDefaults()->gridWidth = 99;
     scratch.GetLabels().SetText(2, "File ");
+    uint32_t drawing = scratch.GetDrawingTable()->Insert(0);
+    ASSERT_NE(0u, drawing);
+    ASSERT_NE(nullptr, scratch.GetDrawingTable()->ElementAt(drawing));
     ASSERT_TRUE(scratch.PrepareDocument(false));
+    EXPECT_EQ(nullptr, scratch.GetDrawingTable()->ElementAt(drawing));
+    EXPECT_EQ(0u, scratch.GetDrawingTable()->First());
+    // The document goes with a drawing in its table.
+    EXPECT_NE(0u, scratch.GetDrawingTable()->Insert(0));
     EXPECT_EQ(36, scratch.GetDefaults()->gridWidth);
     EXPECT_STREQ("Filename: ", scratch.GetLabels().Text(2));
     OVColorTable* colors = scratch.LockColorTable();
