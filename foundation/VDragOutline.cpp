@@ -4,36 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Draws one shape with the port's current state.
-// FIXME: switch to the port's own shape primitives once it has them.
-void DrawShape(imgPort* port, uint16_t shape, const VRect& rect)
-{
-    HDC dc = port->GetDrawDC();
-    if (!dc)
-        return;
-    port->LoadWorkingState();
-    if (shape & VDragOutline::kLine) {
-        port->ApplyPenAndBrush(imgPort::kFrame);
-        POINT ends[2] = {port->MapPoint(rect.TopLeft()), port->MapPoint(rect.BottomRight())};
-        ::Polyline(dc, ends, 2);
-        return;
-    }
-    port->ApplyPenAndBrush(imgPort::kFrame | imgPort::kFill);
-    RECT device = port->MapRect(rect);
-    if (shape & VDragOutline::kOval) {
-        ::Ellipse(dc, device.left, device.top, device.right, device.bottom);
-    } else if (shape & VDragOutline::kRoundRect) {
-        int corner = port->Working().cornerSize * port->Zoom() / 100;
-        ::RoundRect(dc, device.left, device.top, device.right, device.bottom, corner, corner);
-    } else if (shape & VDragOutline::kRectangle) {
-        ::Rectangle(dc, device.left, device.top, device.right, device.bottom);
-    }
-}
-
-} // namespace
-
 void VDragOutline::Init(const VRect& rect, uint16_t kind)
 {
     kind_ = kind;
@@ -69,14 +39,16 @@ bool VDragOutline::Draw(imgPort* port)
     VRect rect;
     NormalizeRect(rect, current_, !(kind_ & (kLine | kNoNormalize)));
     uint16_t shape = kind_ & 0xFF;
-    if (shape & kLine)
-        DrawShape(port, kLine, rect);
-    else if (shape & kOval)
-        DrawShape(port, kOval, rect);
-    else if (shape & kRoundRect)
-        DrawShape(port, kRoundRect, rect);
-    else if (shape & kRectangle)
-        DrawShape(port, kRectangle, rect);
+    if (shape & kLine) {
+        VPoint ends[2] = {rect.TopLeft(), rect.BottomRight()};
+        port->DrawPolyline(ends, 2);
+    } else if (shape & kOval) {
+        port->DrawOval(rect);
+    } else if (shape & kRoundRect) {
+        port->DrawRoundRect(rect);
+    } else if (shape & kRectangle) {
+        port->DrawRect(rect);
+    }
     return true;
 }
 
