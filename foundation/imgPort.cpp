@@ -183,6 +183,10 @@ void imgPort::ReleaseGdiObjects()
 HDC imgPort::SetMeasureDC(HDC dc)
 {
     HDC previous = measureDC_;
+    // A context the port lets go of must not keep the port's font selected:
+    // it could not be deleted while selected there.
+    if (previous && previous != dc && previous != dc_ && createdFont_)
+        ::SelectObject(previous, ::GetStockObject(SYSTEM_FONT));
     measureDC_ = dc;
     return previous;
 }

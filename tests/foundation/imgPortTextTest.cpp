@@ -189,3 +189,36 @@ TEST_P(TextTest, TurnedAndMirroredLinesStayInTheirTurnedRectangle)
     }
     port.SetRotation(0, VPoint());
 }
+
+TEST(imgPortText, AMeasuringContextLetGoOfKeepsNoFontOfThePort)
+{
+    TempFolder folder;
+    ASSERT_TRUE(CreateFontManager(::GetModuleHandleA(nullptr), folder.File("fonts.ini").c_str()));
+    DibSurface surface(40, 40);
+    HDC first = ::CreateCompatibleDC(nullptr);
+    HDC second = ::CreateCompatibleDC(nullptr);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    port.SetMeasureDC(first);
+    port.MeasureTextWith(kLine, -1, 1, 20, 0, VColor::kBlack);
+    const HFONT measuredInFirst = port.CreatedFont();
+    ASSERT_NE(nullptr, measuredInFirst);
+    ASSERT_EQ(measuredInFirst, ::GetCurrentObject(first, OBJ_FONT));
+
+    // Switching measuring contexts, or dropping one, hands the old one back
+    // its system font; the port's fonts are then really deleted.
+    for (HDC next : {second, static_cast<HDC>(nullptr)}) {
+        const HFONT previous = port.CreatedFont();
+        HDC left = port.SetMeasureDC(next);
+        EXPECT_NE(previous, ::GetCurrentObject(left, OBJ_FONT));
+        port.MeasureTextWith(kLine, -1, 1, 30, 0, VColor::kBlack);
+        EXPECT_NE(previous, port.CreatedFont());
+        EXPECT_EQ(0u, ::GetObjectType(previous)) << "deleted, not left selected somewhere";
+    }
+    const HFONT last = port.CreatedFont();
+    port.EndDraw();
+    EXPECT_EQ(0u, ::GetObjectType(last));
+    ::DeleteDC(first);
+    ::DeleteDC(second);
+    DestroyFontManager();
+}
