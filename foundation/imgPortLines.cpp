@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -12,12 +13,32 @@ namespace {
 constexpr int kSegmentBySegmentCount = 4096;
 constexpr int kDashUnits = 6;
 
-std::vector<POINT>& LinePoints(size_t count)
+// Grows a point block to hold `count` points; null when it cannot, so that a
+// count beyond any block makes the primitive fail instead of throwing out of
+// a paint.
+POINT* GrowPoints(std::vector<POINT>& points, size_t count)
+{
+    try {
+        if (points.size() < count)
+            points.resize(count);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return points.data();
+}
+
+// Device points converted from document points, shared by every port.
+POINT* LinePoints(size_t count)
 {
     static std::vector<POINT> points;
-    if (points.size() < count)
-        points.resize(count);
-    return points;
+    return GrowPoints(points, count);
+}
+
+// The turned copy of a caller's device points.
+POINT* TurnedLinePoints(size_t count)
+{
+    static std::vector<POINT> points;
+    return GrowPoints(points, count);
 }
 
 bool SamePoint(POINT a, POINT b)
@@ -40,10 +61,12 @@ bool imgPort::DrawPolyline(const VPoint* points, int count)
     LoadWorkingState();
     if (!points || count < 2)
         return false;
-    std::vector<POINT>& device = LinePoints(size_t(count));
+    POINT* device = LinePoints(size_t(count));
+    if (!device)
+        return false;
     for (int i = 0; i < count; ++i)
         device[i] = OffsetAndScale(points[i]);
-    return DrawPolylinePoints(device.data(), count);
+    return DrawPolylinePoints(device, count);
 }
 
 bool imgPort::DrawPolylineWith(const VPoint* points, int count, const VColor& penColor, int32_t penKind,
@@ -55,10 +78,12 @@ bool imgPort::DrawPolylineWith(const VPoint* points, int count, const VColor& pe
     working_.UpdateArrows(beginArrow, insideArrow, endArrow, lineStyle);
     if (!points || count < 2)
         return false;
-    std::vector<POINT>& device = LinePoints(size_t(count));
+    POINT* device = LinePoints(size_t(count));
+    if (!device)
+        return false;
     for (int i = 0; i < count; ++i)
         device[i] = OffsetAndScale(points[i]);
-    return DrawPolylinePoints(device.data(), count);
+    return DrawPolylinePoints(device, count);
 }
 
 bool imgPort::DrawPolylinePoints(const POINT* points, int count)
@@ -66,9 +91,9 @@ bool imgPort::DrawPolylinePoints(const POINT* points, int count)
     if (!points || count < 2 || !dc_)
         return false;
     // The caller's points stay as they are: the turned copy is drawn.
-    static std::vector<POINT> turned;
-    if (turned.size() < size_t(count))
-        turned.resize(size_t(count));
+    POINT* turned = TurnedLinePoints(size_t(count));
+    if (!turned)
+        return false;
     for (int i = 0; i < count; ++i) {
         turned[i] = points[i];
         RotateFlipPoint(turned[i], rotation_, deviceCentre_);
@@ -76,7 +101,7 @@ bool imgPort::DrawPolylinePoints(const POINT* points, int count)
     const int32_t savedWidth = working_.penWidth;
     working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
     ApplyPenAndBrush(kFrame);
-    bool drawn = StrokePolyline(turned.data(), count, true, false);
+    bool drawn = StrokePolyline(turned, count, true, false);
     working_.penWidth = savedWidth;
     return drawn;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -12,23 +13,33 @@ namespace {
 constexpr int kMaxPolygonPoints = 4095;
 constexpr int kMaxSplitDepth = 9;
 
+// Grows a point block to hold `count` points; null when it cannot, so that a
+// count beyond any block makes the primitive fail instead of throwing out of
+// a paint.
+POINT* GrowPoints(std::vector<POINT>& points, size_t count)
+{
+    try {
+        if (points.size() < count)
+            points.resize(count);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return points.data();
+}
+
 // Device points converted from document points, shared by every port and
 // never given back: a chart's polygons reuse the same block.
-std::vector<POINT>& SharedPoints(size_t count)
+POINT* SharedPoints(size_t count)
 {
     static std::vector<POINT> points;
-    if (points.size() < count)
-        points.resize(count);
-    return points;
+    return GrowPoints(points, count);
 }
 
 // The turned copy of a caller's device points.
-std::vector<POINT>& TurnedPoints(size_t count)
+POINT* TurnedPoints(size_t count)
 {
     static std::vector<POINT> points;
-    if (points.size() < count)
-        points.resize(count);
-    return points;
+    return GrowPoints(points, count);
 }
 
 // The mean of the vertical coordinates, rounded to the nearest, a half down.
@@ -191,24 +202,30 @@ bool imgPort::DrawPolygon(const VPoint* points, int count)
     LoadWorkingState();
     if (recording_) {
         // Recorded as mapped device points, like every other shape.
-        std::vector<POINT> mapped(size_t(count) + 1);
+        std::vector<POINT> mapped;
+        if (!GrowPoints(mapped, size_t(count) + 1))
+            return false;
         MapPoints(points, mapped.data(), count);
         mapped[count] = mapped[0];
         HRGN shape = ::CreatePolygonRgn(mapped.data(), count + 1, ALTERNATE);
         RecordShape(shape);
         return shape != nullptr;
     }
-    std::vector<POINT>& device = SharedPoints(size_t(count));
+    POINT* device = SharedPoints(size_t(count));
+    if (!device)
+        return false;
     for (int i = 0; i < count; ++i)
         device[i] = OffsetAndScale(points[i]);
-    return DrawPolygonPoints(device.data(), count, kFrame | kFill);
+    return DrawPolygonPoints(device, count, kFrame | kFill);
 }
 
 bool imgPort::DrawPolygonPoints(const POINT* points, int count, uint32_t flags)
 {
     if (!points || count < 3 || !dc_)
         return false;
-    std::vector<POINT>& turned = TurnedPoints(size_t(count));
+    POINT* turned = TurnedPoints(size_t(count));
+    if (!turned)
+        return false;
     for (int i = 0; i < count; ++i) {
         turned[i] = points[i];
         RotateFlipPoint(turned[i], rotation_, deviceCentre_);
@@ -217,12 +234,12 @@ bool imgPort::DrawPolygonPoints(const POINT* points, int count, uint32_t flags)
     working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
     if (flags & kFill) {
         ApplyPenAndBrush(kFill);
-        FillPolygonDevice(turned.data(), count, 0);
+        FillPolygonDevice(turned, count, 0);
     }
     if (flags & kFrame) {
         ApplyPenAndBrush(kFrame);
         // A frame has no line ends, so the stroke leaves the points alone.
-        StrokePolyline(turned.data(), count, false, (working_.closeFrame & 0xFF) != 0);
+        StrokePolyline(turned, count, false, (working_.closeFrame & 0xFF) != 0);
     }
     working_.penWidth = savedWidth;
     return true;
@@ -239,18 +256,24 @@ void imgPort::FillPolygonDevice(const POINT* points, int count, int depth)
     // switches halves there.
     const LONG line = MeanVertical(points, count);
     std::vector<POINT> halves[2];
-    halves[0].reserve(size_t(count) / 2 + 8);
-    halves[1].reserve(size_t(count) / 2 + 8);
-    int current = 0;
-    for (int i = 0; i < count; ++i) {
-        POINT a = points[i], b = points[(i + 1) % count];
-        halves[current].push_back(a);
-        if ((a.y < line) != (b.y < line)) {
-            POINT crossing = CrossingAt(a, b, line);
-            halves[current].push_back(crossing);
-            current ^= 1;
-            halves[current].push_back(crossing);
+    try {
+        halves[0].reserve(size_t(count) / 2 + 8);
+        halves[1].reserve(size_t(count) / 2 + 8);
+        int current = 0;
+        for (int i = 0; i < count; ++i) {
+            POINT a = points[i], b = points[(i + 1) % count];
+            halves[current].push_back(a);
+            if ((a.y < line) != (b.y < line)) {
+                POINT crossing = CrossingAt(a, b, line);
+                halves[current].push_back(crossing);
+                current ^= 1;
+                halves[current].push_back(crossing);
+            }
         }
+    } catch (const std::exception&) {
+        // No memory for the halves: hand GDI the whole polygon.
+        ::Polygon(dc_, points, count);
+        return;
     }
     int first = halves[0].size() <= halves[1].size() ? 0 : 1;
     for (int pass = 0; pass < 2; ++pass) {

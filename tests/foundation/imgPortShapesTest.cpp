@@ -6,6 +6,7 @@
 #include "foundation/imgPort.h"
 #include "support/DibSurface.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -218,4 +219,49 @@ TEST_P(ShapesTest, FewPointsAndDrawTwiceXorRect)
     ASSERT_TRUE(port.DrawXorRect(VRect(20, 20, 80, 80), 1));
     EXPECT_EQ(kGreen, surface.Pixel(Z(50), Z(50))) << "hollow";
     EXPECT_EQ(RGB(255, 0, 255), surface.Pixel(Z(20), Z(50)));
+}
+
+TEST(imgPortPointCounts, CountsNoBlockCanHoldFailInsteadOfThrowing)
+{
+    // A point count read from damaged data may be far beyond any block: the
+    // primitive must answer false, not throw out of a paint.
+    DibSurface surface(40, 40);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    const VPoint points[3] = {VPoint(1, 1), VPoint(10, 10), VPoint(1, 20)};
+    const POINT device[3] = {{1, 1}, {10, 10}, {20, 1}};
+    struct Case {
+        const char* what;
+        bool recording;
+        bool (*draw)(imgPort&, const VPoint*, const POINT*);
+    } cases[] = {
+        {"polygon", false, [](imgPort& p, const VPoint* v, const POINT*) { return p.DrawPolygon(v, INT_MAX); }},
+        {"polyline", false, [](imgPort& p, const VPoint* v, const POINT*) { return p.DrawPolyline(v, INT_MAX); }},
+        {"polyline with", false,
+         [](imgPort& p, const VPoint* v, const POINT*) {
+             return p.DrawPolylineWith(v, INT_MAX, VColor::kBlack, kPortColor, 1, 0, 0, 0, 0);
+         }},
+        {"device polygon", false,
+         [](imgPort& p, const VPoint*, const POINT* d) { return p.DrawPolygonPoints(d, INT_MAX, imgPort::kFill); }},
+        {"device polyline", false,
+         [](imgPort& p, const VPoint*, const POINT* d) { return p.DrawPolylinePoints(d, INT_MAX); }},
+        // Last: a region that records nothing stays open.
+        {"recorded polygon", true,
+         [](imgPort& p, const VPoint* v, const POINT*) { return p.DrawPolygon(v, INT_MAX); }},
+    };
+    for (const Case& c : cases) {
+        if (c.recording) {
+            ASSERT_EQ(imgPort::kRegionOk, port.OpenRegion());
+        }
+        bool drawn = true;
+        EXPECT_NO_THROW(drawn = c.draw(port, points, device)) << c.what;
+        EXPECT_FALSE(drawn) << c.what;
+        if (c.recording) {
+            EXPECT_EQ(imgPort::kRegionEmpty, port.CloseRegion(nullptr)) << c.what;
+        }
+    }
+    EXPECT_EQ(surface.Width() * surface.Height(), surface.CountPixels(RGB(255, 255, 255)));
+    EXPECT_TRUE(port.DrawPolygon(points, 3)) << "the blocks still serve";
+    EXPECT_EQ(imgPort::kRegionOk, port.CloseRegion(nullptr));
+    port.EndDraw();
 }
