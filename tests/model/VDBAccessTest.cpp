@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "foundation/VDirectory.h"
+#include "foundation/VMemoryHandle.h"
+#include "foundation/VMemoryObject.h"
+#include "foundation/VOleFile.h"
+#include "model/VDBAccess.h"
+
+#include "support/TempFolder.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE | STGM_TRANSACTED;
+
+class VDBAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.Init());
+        ASSERT_TRUE(db.CreateBuiltInFields());
+    }
+
+    uint32_t NewField(const char* name, uint16_t type)
+    {
+        uint32_t id = db.NewField();
+        EXPECT_TRUE(db.SetFieldType(id, type));
+        EXPECT_TRUE(db.SetFieldName(id, name));
+        return id;
+    }
+
+    // The stored definitions, as the stream holds them.
+    std::vector<uint8_t> Stored(VDBAccess& from)
+    {
+        VMemoryHandle stream;
+        EXPECT_TRUE(stream.Init(0, false));
+        EXPECT_NE(0u, stream.Open(VStream::kReadWrite));
+        EXPECT_TRUE(from.WriteDefinitions(stream));
+        uint32_t written = stream.GetPosition();
+        const uint8_t* bytes = static_cast<const uint8_t*>(stream.Lock());
+        std::vector<uint8_t> copy(bytes, bytes + written);
+        stream.Unlock();
+        return copy;
+    }
+    bool Read(VDBAccess& into, std::vector<uint8_t> bytes)
+    {
+        VMemoryObject stream;
+        stream.Init(0, false);
+        stream.AttachBuffer(bytes.data(), uint32_t(bytes.size()));
+        stream.Open(VStream::kRead);
+        return into.ReadDefinitions(stream);
+    }
+
+    VDBAccess db;
+};
+
+} // namespace
+
+TEST_F(VDBAccessTest, AFreshDatabaseHasTheThirteenBuiltInFields)
+{
+    ASSERT_EQ(13u, db.GetFieldCount());
+    const char* named[14] = {nullptr, "SymbolNumber", "SymbolText", "NoteCard", "", "", "", "", "", "", "",
+                             "NoteCardTitle", "", ""};
+    const uint16_t types[14] = {0, 2, 0, 0, 17, 17, 17, 17, 17, 17, 17, 0, 17, 17};
+    for (uint32_t id = 1; id <= 13; ++id) {
+        EXPECT_EQ(id, db.GetFieldIdAt(id));
+        EXPECT_STREQ(named[id], db.GetFieldName(id)) << id;
+        EXPECT_EQ(types[id], db.GetFieldType(id)) << id;
+        EXPECT_EQ(id <= 3 ? int32_t(id) : 0, db.GetFieldOrder(id)) << id;
+    }
+    EXPECT_EQ(uint32_t(kKeyNoteCardTitle), db.FindFieldByName("NoteCardTitle"));
+    EXPECT_EQ(0u, db.FindFieldByName("notecardtitle")) << "names compare exactly";
+    EXPECT_EQ(0u, db.FindFieldByName(""));
+    EXPECT_EQ(1u, db.GetFirstFieldInOrder());
+    EXPECT_EQ(3u, db.GetFieldAfterInOrder(2));
+    EXPECT_EQ(0u, db.GetFieldAfterInOrder(3));
+    EXPECT_EQ(5u, db.GetNextFieldId(4));
+    EXPECT_EQ(0u, db.GetNextFieldId(13));
+
+    const OVNumberFormat* format = db.GetNumberFormat(kKeySymbolNumber);
+    ASSERT_NE(nullptr, format);
+    EXPECT_EQ(OVNumberFormat::kLeadingMinus, format->negativeStyle);
+    EXPECT_EQ(-1, format->decimalPlaces);
+    const OVFieldStyle* style = db.GetFieldDisplayStyle(kKeySymbolNumber);
+    EXPECT_EQ(1, style->fontNumber);
+    EXPECT_EQ(9, style->pointSize);
+    EXPECT_EQ(34, style->fixed);
+    EXPECT_EQ(VColor::kBlack, style->color);
+    EXPECT_EQ(14u, db.NewField()) << "ids count up from the built-in ones";
+}
+
+TEST_F(VDBAccessTest, FieldNameRules)
+{
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"Total", true},     {"Cost", true},      {"Band", true},       {"unit price", true},
+        {"COLOR", false},    {"FORM", false},     {"NOTE", false},      {"BAND", false},
+        {"1st", false},      {".x", false},       {"a+b", false},       {"a-b", false},
+        {"a[b", false},      {"a]", false},       {"(x", false},        {"x=y", false},
+        {"a<b", false},      {"a>b", false},      {"a^b", false},       {"a&b", false},
+        {"a*b", false},      {"a/b", false},      {"say\"hi\"", false}, {"min", false},
+        {"NULLCOUNT", false}, {"average", false}, {"Sqrt", false},      {"abs", false},
+        {"Round", false},    {"COUNT", false},    {"Max", false},       {"Maximum", true},
+    };
+    uint32_t id = NewField("Start", kFieldNumber);
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.accepted, db.SetFieldName(id, c.name)) << c.name;
+        EXPECT_STREQ(c.accepted ? c.name : db.GetFieldName(id), db.GetFieldName(id));
+    }
+    EXPECT_FALSE(db.SetFieldName(kKeyLinePts, "Points")) << "binary fields keep no name";
+    EXPECT_FALSE(db.SetFieldName(999, "Nowhere"));
+
+    // A long name is cut in the copy, never in the caller's text.
+    char longName[] = "ABCDEFGHIJKLMabcdefghijklm0123456789xyzw";
+    ASSERT_EQ(40u, std::strlen(longName));
+    EXPECT_TRUE(db.SetFieldName(id, longName));
+    EXPECT_EQ(std::string(longName, 31), db.GetFieldName(id));
+    EXPECT_EQ(40u, std::strlen(longName));
+}
+
+TEST_F(VDBAccessTest, FieldTypes)
+{
+    EXPECT_EQ(kFieldNone, db.GetFieldType(999));
+    uint32_t id = NewField("Amount", kFieldNumber);
+    EXPECT_FALSE(db.SetFieldType(id, kFieldNone));
+    EXPECT_FALSE(db.SetFieldType(id, 4));
+    EXPECT_EQ(kFieldNumber, db.GetFieldType(id));
+    EXPECT_EQ(kFieldNone, db.GetFormulaResultType(id)) << "not a formula";
+    EXPECT_EQ(nullptr, db.GetFormulaText(id));
+    EXPECT_FALSE(db.SetFormulaTag(id, 7));
+
+    EXPECT_TRUE(db.SetFieldType(id, kFieldFormula));
+    EXPECT_EQ(kFieldNone, db.GetFormulaResultType(id));
+    EXPECT_TRUE(db.SetFormulaTag(id, 7));
+    EXPECT_EQ(7, db.GetFormulaTag(id));
+    EXPECT_TRUE(db.SetFormulaDateKind(id, kFieldDate));
+    EXPECT_EQ(kFieldDate, db.GetFormulaDateKind(id));
+
+    EXPECT_TRUE(db.SetFieldType(id, kFieldBinary));
+    EXPECT_STREQ("", db.GetFieldName(id)) << "binary fields lose their name";
+
+    const uint8_t value[12] = {1, 2, 3};
+    EXPECT_TRUE(db.SetFormulaValue(id, value, sizeof(value)));
+    uint8_t back[12] = {};
+    EXPECT_EQ(12u, db.GetFormulaValue(id, back, sizeof(back)));
+    EXPECT_EQ(0, std::memcmp(value, back, 12));
+    EXPECT_TRUE(db.SetFormulaValue(id, nullptr, 0));
+    EXPECT_EQ(0u, db.GetFormulaValueLength(id));
+}
+
+TEST_F(VDBAccessTest, DependantsAndDeletion)
+{
+    uint32_t a = NewField("A", kFieldNumber);
+    uint32_t b = NewField("B", kFieldFormula);
+    uint32_t c = NewField("C", kFieldFormula);
+    EXPECT_TRUE(db.AddDependant(a, b));
+    EXPECT_TRUE(db.AddDependant(a, b)) << "each dependant once";
+    EXPECT_TRUE(db.AddDependant(b, c));
+    EXPECT_EQ(1u, db.GetDependantCount(a));
+    EXPECT_FALSE(db.HasCycle(a));
+    EXPECT_TRUE(db.AddDependant(c, a));
+    EXPECT_TRUE(db.HasCycle(a));
+    EXPECT_TRUE(db.RemoveDependant(c, a));
+    EXPECT_FALSE(db.HasCycle(a));
+
+    EXPECT_FALSE(db.DeleteField(a)) << "B depends on it";
+    EXPECT_TRUE(db.FieldExists(a));
+    EXPECT_STREQ("A", db.GetFieldName(a));
+    EXPECT_FALSE(db.DeleteField(b));
+
+    // Deleting the formula C withdraws it from every list; then B, then A go.
+    EXPECT_TRUE(db.DeleteField(c));
+    EXPECT_EQ(0u, db.GetDependantCount(b));
+    EXPECT_TRUE(db.DeleteField(b));
+    EXPECT_TRUE(db.DeleteField(a));
+    EXPECT_FALSE(db.FieldExists(a));
+    EXPECT_EQ(13u, db.GetFieldCount());
+    EXPECT_FALSE(db.DeleteField(a));
+    EXPECT_NE(a, db.NewField()) << "ids are not reused";
+}
+
+TEST_F(VDBAccessTest, SavedDefinitionsReadBackEqual)
+{
+    uint32_t price = NewField("Price", kFieldCurrency);
+    OVNumberFormat format = {};
+    format.negativeStyle = OVNumberFormat::kParentheses;
+    format.thousandsSeparators = 1;
+    format.decimalPlaces = 2;
+    std::strcpy(format.prefix, "EUR ");
+    ASSERT_TRUE(db.SetNumberFormat(price, &format));
+    uint32_t total = NewField("Total", kFieldFormula);
+    db.SetFormulaTag(total, -5);
+    db.SetFieldOrder(total, 4);
+    db.SetFieldSettingB(total, 0x1234);
+    db.SetFieldSettingC(total, 9);
+    ASSERT_TRUE(db.AddDependant(price, total));
+    std::vector<uint8_t> bytes = Stored(db);
+
+    VDBAccess other;
+    ASSERT_TRUE(other.Init());
+    ASSERT_TRUE(Read(other, bytes));
+    EXPECT_EQ(bytes, Stored(other));
+    EXPECT_EQ(15u, other.GetFieldCount());
+    EXPECT_STREQ("Price", other.GetFieldName(price));
+    EXPECT_EQ(kFieldCurrency, other.GetFieldType(price));
+    EXPECT_STREQ("EUR ", other.GetNumberFormat(price)->prefix);
+    EXPECT_EQ(2, other.GetNumberFormat(price)->decimalPlaces);
+    EXPECT_EQ(-5, other.GetFormulaTag(total));
+    EXPECT_EQ(0x1234, other.GetFieldSettingB(total));
+    EXPECT_EQ(total, other.GetDependantAt(price, 1));
+    EXPECT_EQ(9, other.GetFieldSettingC(total));
+    EXPECT_EQ(4u, other.GetFieldAfterInOrder(3) == total ? 4u : 0u);
+    EXPECT_EQ(total + 1, other.NewField()) << "new fields never take a stored id";
+}
+
+TEST_F(VDBAccessTest, TheStreamLivesInItsStorageAndSurvivesReopening)
+{
+    uint32_t cost = NewField("Cost", kFieldNumber);
+    TempFolder folder;
+    std::string path = folder.File("fields.ov2");
+    {
+        VDirectory directory;
+        ASSERT_EQ(VDirectory::kOpened, directory.Open(path.c_str(), kCreate));
+        ASSERT_TRUE(db.Save(directory));
+        ASSERT_TRUE(db.Save(directory)) << "saving again replaces the stream";
+        EXPECT_EQ(1u, directory.Depth()) << "back at the root";
+        ASSERT_TRUE(directory.ChangeDirectory(L"OVDataBase"));
+        VOleFile* file = directory.MakeFile(L"DataBase_Fields");
+        ASSERT_NE(nullptr, file);
+        ASSERT_NE(0u, file->Open(VStream::kRead));
+        EXPECT_EQ(4u + 14u * (1149u + 4u), file->GetSize());
+        EXPECT_EQ(14u, file->ReadLong());
+        file->Close();
+        file->Release();
+        ASSERT_TRUE(directory.Commit());
+    }
+    VDirectory directory;
+    ASSERT_EQ(VDirectory::kOpened, directory.Open(path.c_str(), STGM_READ | STGM_SHARE_EXCLUSIVE));
+    VDBAccess reopened;
+    ASSERT_TRUE(reopened.Init());
+    ASSERT_TRUE(reopened.Load(directory));
+    EXPECT_EQ(14u, reopened.GetFieldCount());
+    EXPECT_EQ(cost, reopened.FindFieldByName("Cost"));
+    EXPECT_EQ(kFieldNumber, reopened.GetFieldType(cost));
+}
+
+TEST_F(VDBAccessTest, AFreshDatabaseStreamHoldsThirteenDefinitions)
+{
+    std::vector<uint8_t> bytes = Stored(db);
+    EXPECT_EQ(4u + 13u * (1149u + 4u), bytes.size());
+    EXPECT_EQ(13u, bytes[0]);
+    // The first definition as stored: id, tag, name, type at 40.
+    EXPECT_EQ(1u, bytes[4]);
+    EXPECT_STREQ("SymbolNumber", reinterpret_cast<const char*>(&bytes[4 + 8]));
+    EXPECT_EQ(2u, bytes[4 + 40]);
+    EXPECT_EQ(1u, bytes[4 + 58 + 4]) << "negative style";
+    EXPECT_EQ(34u, bytes[4 + 1125 + 12]) << "the fixed word of the style";
+}
+
+TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
+{
+    uint32_t cost = NewField("Cost", kFieldNumber);
+    uint32_t sum = NewField("Sum", kFieldFormula);
+    db.AddDependant(cost, sum);
+    const std::vector<uint8_t> good = Stored(db);
+    ASSERT_EQ(4u + 15u * 1153u + 4u, good.size());
+    const size_t second = 4 + 1153; // the second definition
+    const size_t last = good.size() - (1149 + 4);
+
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+    struct Case {
+        const char* what;
+        size_t at; // 4-byte word written, or the length kept when value is ~0
+        uint32_t value;
+    } cases[] = {
+        {"cut inside a definition", 600, ~0u},
+        {"cut inside the dependants", good.size() - 1153 - 2, ~0u},
+        {"count larger than the stream", 0, 16},
+        {"huge count", 0, 0xFFFFFFF0u},
+        {"field id 0", second, 0},
+        {"the same id twice", second, 1},
+        {"unknown type", second + 40, 0x00040004u},
+        {"type none", second + 40, 0x00050005u},
+        {"formula longer than its buffer", second + 50, 513},
+        {"dependants not whole ids", second + 1149, 3},
+        {"dependants beyond the stream", second + 1149, 400},
+        {"huge dependants length", last + 1149, 0xFFFFFFFCu},
+    };
+    VDBAccess target;
+    ASSERT_TRUE(target.Init());
+    ASSERT_TRUE(target.CreateBuiltInFields());
+    uint32_t mine = target.NewField();
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        if (c.value == ~0u)
+            bad.resize(c.at);
+        else
+            put32(bad, c.at, c.value);
+        EXPECT_FALSE(Read(target, bad)) << c.what;
+        EXPECT_EQ(14u, target.GetFieldCount()) << c.what;
+        EXPECT_TRUE(target.FieldExists(mine)) << c.what;
+    }
+    // Unterminated texts are terminated, unknown dependants dropped.
+    std::vector<uint8_t> odd = good;
+    size_t costAt = 4 + 13 * 1153;
+    std::memset(&odd[costAt + 8], 'x', 32);
+    std::memset(&odd[costAt + 613], 'y', 512);
+    put32(odd, costAt + 1149 + 4, 999);
+    ASSERT_TRUE(Read(target, odd));
+    EXPECT_EQ(31u, std::strlen(target.GetFieldName(cost)));
+    EXPECT_EQ(0u, target.GetDependantCount(cost));
+}
