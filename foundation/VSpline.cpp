@@ -1,6 +1,7 @@
 #include "foundation/VSpline.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -115,6 +116,10 @@ bool FlattenQuadraticCurve(const VQuadraticPiece& piece, POINT* list, int32_t ca
     int32_t* at = counter ? counter : &local;
     const int64_t added = int64_t(1) << depth;
     if (!list) {
+        // Counting only: a count that would pass the 32-bit range is refused.
+        if (*at < 0 || int64_t(*at) + added > INT32_MAX) {
+            return false;
+        }
         *at += int32_t(added);
         return true;
     }

@@ -41,7 +41,7 @@ bool NextSplineSegment(VSplineIterator* iterator, VQuadraticPiece* piece);
 // Appends the 2^depth points of the piece (never its start point) at
 // list[*counter] and advances *counter by as many. A depth below 0 counts as
 // 0. With a null list only the counter grows. Refused (false, nothing
-// appended) when the points would not fit in `capacity` entries, or for a
-// depth above 24.
+// appended) when the points would not fit in `capacity` entries, when the
+// counter would pass the 32-bit range, or for a depth above 24.
 bool FlattenQuadraticCurve(const VQuadraticPiece& piece, POINT* list, int32_t capacity,
                            int32_t* counter, int depth);

@@ -2,6 +2,7 @@
 
 #include "foundation/VSpline.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -111,6 +112,24 @@ TEST(Spline, FlatteningAddsTwoToTheDepthPointsEndingAtTheEnd)
     EXPECT_TRUE(FlattenQuadraticCurve(arch, nullptr, 0, &counted, 10));
     EXPECT_EQ(1024, counted) << "without a list only the counter grows";
     EXPECT_FALSE(FlattenQuadraticCurve(arch, nullptr, 0, &counted, 40));
+
+    // Counting the points of a long curve never wraps the counter.
+    struct Count {
+        int32_t start;
+        int depth;
+        bool counted;
+        int32_t after;
+    } counts[] = {
+        {INT32_MAX - 8, 3, true, INT32_MAX},
+        {INT32_MAX - 7, 3, false, INT32_MAX - 7},
+        {INT32_MAX - (1 << 24) + 1, 24, false, INT32_MAX - (1 << 24) + 1},
+        {-1, 0, false, -1},
+    };
+    for (const Count& c : counts) {
+        int32_t value = c.start;
+        EXPECT_EQ(c.counted, FlattenQuadraticCurve(arch, nullptr, 0, &value, c.depth)) << c.start;
+        EXPECT_EQ(c.after, value) << c.start;
+    }
 }
 
 TEST(Spline, FlatteningNegativeCoordinatesKeepsTheCurveInPlace)
