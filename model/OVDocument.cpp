@@ -7,6 +7,7 @@
 #include "framework/AfxProfile.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDocTable.h"
+#include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "storage/OVOleDocObject.h"
 
@@ -73,9 +74,9 @@ OVDocument::~OVDocument()
 void OVDocument::ReleaseParts()
 {
     m_defaults.reset();
-    // FIXME: destroy the symbol managers and release the fields database
-    // here, before the block store, once the document has them.
+    // FIXME: destroy the symbol managers here once the document has them.
     m_oleObject.reset();
+    ReleaseFieldsDatabase();
     if (OVDocTable* drawings = m_drawings) {
         // Its records live in the block store, so it goes first.
         m_drawings = nullptr;
@@ -87,11 +88,51 @@ void OVDocument::ReleaseParts()
         store->Release();
     }
     m_colorTable = 0;
-    m_keyTable = 0;
     m_topDrawing = 0;
     m_masterPageDrawing = 0;
     m_firstChartView = nullptr;
     m_routeQueue = nullptr;
+}
+
+void OVDocument::ReleaseFieldsDatabase()
+{
+    if (VDBAccess* fields = m_fields) {
+        m_fields = nullptr;
+        fields->Release();
+    }
+    FreeBlock(m_keyTable);
+    m_keyTable = 0;
+}
+
+bool OVDocument::CreateFieldsDatabase()
+{
+    ReleaseFieldsDatabase();
+
+    VDBAccess* fields = nullptr;
+    try {
+        fields = new VDBAccess;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!fields->Init() || !fields->CreateBuiltInFields() || fields->GetFieldCount() != kDataKeyCount) {
+        fields->Release();
+        return false;
+    }
+    BlockHandle keys = AllocBlock((kDataKeyCount + 1) * sizeof(int32_t));
+    auto* slots = static_cast<int32_t*>(LockBlock(keys));
+    if (!slots) {
+        FreeBlock(keys);
+        fields->Release();
+        return false;
+    }
+    // In a fresh database the built-in fields are the first ids, in key order.
+    for (uint32_t key = 1; key <= kDataKeyCount; ++key)
+        slots[key] = int32_t(fields->GetFieldIdAt(key));
+    UnlockBlock(keys);
+
+    m_fields = fields;
+    m_keyTable = keys;
+    return true;
 }
 
 bool OVDocument::PrepareDocument(bool createTop)
@@ -202,10 +243,9 @@ void OVDocument::UnlockBlock(BlockHandle handle)
 
 bool OVDocument::MakeNewContents()
 {
-    if (!PrepareDocument(true))
+    if (!PrepareDocument(true) || !CreateFieldsDatabase())
         return false;
-    // FIXME: create the fields database with its 13 built-in fields and add
-    // the 12 standard built-in shapes, once they exist.
+    // FIXME: add the 12 standard built-in shapes once the shape table exists.
     return true;
 }
 

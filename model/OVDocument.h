@@ -25,6 +25,7 @@ class OVChartWindow;
 class OVDocTable;
 class OVOleDocObject;
 class OVRouteLineCmd;
+class VDBAccess;
 class VDirectory;
 class VMemoryPool;
 
@@ -114,6 +115,16 @@ public:
     VPoint GetStoredPageSize() const { return m_pageSize; }
     int32_t GetStoredPageScale() const { return m_pageScale; }
 
+    // ---- Fields database --------------------------------------------------
+
+    // A fresh fields database with the 13 built-in fields (ids 1 to 13) and
+    // the key table that names them; one made before goes, with its records.
+    bool CreateFieldsDatabase();
+    // Null until made.
+    VDBAccess* GetFieldsDatabase() const { return m_fields; }
+    // The key table block: 14 int32 slots, slot k the field id of key k.
+    BlockHandle GetKeyTableHandle() const { return m_keyTable; }
+
     // ---- Reading and writing (storage) -----------------------------------
 
     // Writes the whole document into a compound storage; stamps the header.
@@ -124,6 +135,7 @@ public:
 
 private:
     void ReleaseParts();
+    void ReleaseFieldsDatabase();
     bool LoadNewDocumentTemplate(const std::string& path);
     bool MakeNewContents();
     bool ReadOlderFormats(const char* path);
@@ -142,6 +154,7 @@ private:
     int32_t m_masterPageDrawing = 0;
     std::unique_ptr<OVDocDefaults> m_defaults;
     OVDocHeader m_header = {};
+    VDBAccess* m_fields = nullptr;  // owned
     BlockHandle m_keyTable = 0;
     // Copy and Cut of a transfer document: 0 copy lower levels, 1 do not.
     int16_t m_copyLowerLevels = 0;

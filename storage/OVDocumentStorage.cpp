@@ -1,12 +1,14 @@
 // Writing and reading a document's compound file. For now this covers the
-// document's own records: the header, the defaults with the master-page
-// labels, and the colour table.
-// FIXME: the drawings, objects, fields database, key table, custom shapes,
-// font table, web options and print settings join when they exist.
+// document's own records (the header, the defaults with the master-page
+// labels, and the colour table) and the field definitions, which are written
+// and, on reading, made afresh rather than read.
+// FIXME: the drawings, objects, key table stream, custom shapes, font table,
+// web options and print settings join when they exist.
 #include "model/OVDocument.h"
 
 #include "foundation/VDirectory.h"
 #include "foundation/VOleFile.h"
+#include "model/VDBAccess.h"
 
 #include <cstring>
 
@@ -74,6 +76,9 @@ bool OVDocument::WriteToStorage(VDirectory& directory)
         if (!written)
             return false;
     }
+    // The data base phase.
+    if (m_fields && !m_fields->Save(directory))
+        return false;
     {
         ScopedStream stream(directory, L"OVHeader", VStream::kWrite);
         if (!stream || !stream->SetSize(kHeaderStreamSize) || !m_header.Write(*stream.Get()))
@@ -114,6 +119,10 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/
             return false;
     }
 
+    // The built-in fields are made afresh rather than read: records keep
+    // their values under ids 1 to 13 either way.
+    if (!CreateFieldsDatabase())
+        return false;
     OVColorTable* table = LockColorTable();
     if (!table)
         return false;

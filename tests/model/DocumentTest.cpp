@@ -9,6 +9,7 @@
 #include "framework/Clock.h"
 #include "model/OVDocTable.h"
 #include "model/OVDocument.h"
+#include "model/VDBAccess.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
@@ -67,6 +68,24 @@ protected:
 
 } // namespace
 
+namespace {
+
+void ExpectBuiltInFields(OVDocument& document)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    ASSERT_NE(nullptr, fields);
+    EXPECT_EQ(13u, fields->GetFieldCount());
+    EXPECT_STREQ("SymbolNumber", fields->GetFieldName(1));
+    auto* keys = static_cast<int32_t*>(document.LockBlock(document.GetKeyTableHandle()));
+    ASSERT_NE(nullptr, keys);
+    EXPECT_EQ(0, keys[0]);
+    for (int32_t key = 1; key <= 13; ++key)
+        EXPECT_EQ(key, keys[key]) << key;
+    document.UnlockBlock(document.GetKeyTableHandle());
+}
+
+} // namespace
+
 TEST_F(DocumentTest, NewDocumentHasItsRecords)
 {
     DocumentPtr document = NewDocument();
@@ -102,6 +121,8 @@ TEST_F(DocumentTest, NewDocumentHasItsRecords)
     EXPECT_EQ(VPoint(792, 612), document->GetStoredPageSize());
     EXPECT_EQ(100, document->GetStoredPageScale());
     EXPECT_NE(nullptr, document->GetOleObject());
+
+    ExpectBuiltInFields(*document);
 
     OVDocTable* drawings = document->GetDrawingTable();
     ASSERT_NE(nullptr, drawings);
@@ -186,6 +207,18 @@ TEST_F(DocumentTest, SavedRecordsReadBackByteForByte)
     EXPECT_EQ(path, saved->GetPathName());
     EXPECT_EQ("Chart.OV2", saved->GetTitle());
     saved->OnCloseDocument();  // lets go of the file
+    {
+        // The field definitions are saved with the document.
+        std::wstring wide(path.begin(), path.end());
+        IStorage* file = nullptr;
+        ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &file));
+        IStorage* database = nullptr;
+        EXPECT_EQ(S_OK,
+                  file->OpenStorage(L"OVDataBase", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &database));
+        if (database)
+            database->Release();
+        file->Release();
+    }
 
     DocumentPtr reopened(OVDocument::CreateObject());
     reopened->SetAutoDelete(false);
@@ -197,6 +230,7 @@ TEST_F(DocumentTest, SavedRecordsReadBackByteForByte)
     EXPECT_EQ(0, std::memcmp(&saved->GetLabels(), &reopened->GetLabels(), sizeof(OVLabelTable)));
     EXPECT_STREQ("Seite ", reopened->GetLabels().Text(0));
     EXPECT_EQ(18, reopened->GetDefaults()->gridWidth);
+    ExpectBuiltInFields(*reopened);
     // The palette tool starts afresh in an opened document.
     EXPECT_EQ(0, reopened->GetDefaults()->paletteTool);
     saved->GetDefaults()->paletteTool = 0;
