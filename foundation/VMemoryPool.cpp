@@ -10,7 +10,8 @@ constexpr uint32_t kTag = 0xA;
 constexpr uint32_t kInUse = 1;
 constexpr uint32_t kFreeMaster = 0x80000000u;
 constexpr uint32_t kLargestGrownSegment = 0xFFFC;
-constexpr uint32_t kLargestRequest = 0x10000000u;
+// A header holds a block's size in 28 bits: the largest whole-word size.
+constexpr uint32_t kLargestRequest = 0x0FFFFFFCu;
 constexpr uint32_t kIndexStep = 16;
 constexpr uint32_t kSmallestSegment = 1024;
 // Header word indices are 16-bit, and a packed address must keep its high
@@ -301,7 +302,7 @@ uint32_t VMemoryPool::GrowSegment()
 
 uint32_t VMemoryPool::AllocateBlock(uint32_t size)
 {
-    if (size == 0 || size >= kLargestRequest || !Segments())
+    if (size == 0 || size > kLargestRequest || !Segments())
         return 0;
     size = (size + 3) & ~3u;
 

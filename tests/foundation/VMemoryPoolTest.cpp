@@ -117,8 +117,16 @@ TEST_F(PoolTest, LargeRequestsGetASegmentOfTheirOwn)
 
 TEST_F(PoolTest, RefusesImpossibleRequestsAndBadHandles)
 {
-    EXPECT_EQ(0u, pool.NewHandle(0, 0));
-    EXPECT_EQ(0u, pool.NewHandle(0x10000000, 0));
+    // Sizes a block header cannot hold, also once rounded up to whole words,
+    // are refused without leaving a segment behind.
+    for (uint32_t size : {0u, 0x0FFFFFFDu, 0x0FFFFFFFu, 0x10000000u, 0xFFFFFFFFu})
+        EXPECT_EQ(0u, pool.NewHandle(size, 0)) << size;
+    EXPECT_EQ(1u, pool.GetSegmentCount());
+    EXPECT_EQ(1u, pool.GetFreeCount());
+    uint32_t served = pool.NewHandle(2000, 0);
+    EXPECT_NE(0u, served) << "a valid request after refused ones";
+    EXPECT_EQ(2000u, pool.GetHandleSize(served));
+    EXPECT_TRUE(pool.DisposeHandle(served));
     EXPECT_EQ(nullptr, pool.LockHandle(0));
     EXPECT_EQ(0u, pool.GetHandleSize(0));
     EXPECT_EQ(nullptr, pool.LockHandle(500));
