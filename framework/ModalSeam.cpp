@@ -22,6 +22,46 @@ DWORD& PrintDialogError()
     return error;
 }
 
+ModalSeam::DialogHandler& InstalledDialogHandler()
+{
+    static ModalSeam::DialogHandler handler;
+    return handler;
+}
+
+INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        auto* request = reinterpret_cast<DialogRequest*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(request));
+        for (const auto& [id, text] : request->texts)
+            SetDlgItemTextA(dialog, id, text.c_str());
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            auto* request = reinterpret_cast<DialogRequest*>(GetWindowLongPtrA(dialog, DWLP_USER));
+            if (request) {
+                for (auto& [id, text] : request->texts) {
+                    char buffer[1024] = {};
+                    GetDlgItemTextA(dialog, id, buffer, sizeof(buffer));
+                    text = buffer;
+                }
+            }
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
 } // namespace
 
 int ModalSeam::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
@@ -67,4 +107,18 @@ DWORD ModalSeam::LastPrintDialogError()
 void ModalSeam::SetLastPrintDialogError(DWORD error)
 {
     PrintDialogError() = error;
+}
+
+INT_PTR ModalSeam::RunDialog(DialogRequest& request)
+{
+    const DialogHandler& handler = InstalledDialogHandler();
+    if (handler)
+        return handler(request);
+    return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(request.templateId), request.owner,
+                             TextDialogProc, LPARAM(&request));
+}
+
+ModalSeam::DialogHandler ModalSeam::SetDialogHandler(DialogHandler handler)
+{
+    return std::exchange(InstalledDialogHandler(), std::move(handler));
 }

@@ -8,6 +8,7 @@
 #include <commdlg.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 struct MessageBoxRequest {
@@ -15,6 +16,14 @@ struct MessageBoxRequest {
     std::string caption;
     std::string text;
     UINT style = 0;
+};
+
+// A modal dialog from a resource template whose controls are filled with
+// texts before it shows and read back when it ends with OK.
+struct DialogRequest {
+    HWND owner = nullptr;
+    int templateId = 0;
+    std::map<int, std::string> texts; // control id to text
 };
 
 class ModalSeam {
@@ -37,6 +46,12 @@ public:
     using PrintDialogHandler = std::function<BOOL(PRINTDLGA& dialog)>;
     static BOOL RunPrintDialog(PRINTDLGA& dialog);
     static PrintDialogHandler SetPrintDialogHandler(PrintDialogHandler handler);
+    // Runs a dialog from a resource template: answers IDOK or IDCANCEL, or -1
+    // when it cannot be made. On OK the texts hold the controls' texts.
+    using DialogHandler = std::function<INT_PTR(DialogRequest& request)>;
+    static INT_PTR RunDialog(DialogRequest& request);
+    static DialogHandler SetDialogHandler(DialogHandler handler);
+
     // The common-dialog error of the last print dialog (CommDlgExtendedError).
     static DWORD LastPrintDialogError();
     static void SetLastPrintDialogError(DWORD error);

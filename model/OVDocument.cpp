@@ -58,8 +58,9 @@ OVDocument::OVDocument(bool frameworkDocument)
     m_frameworkDocument = frameworkDocument ? 1 : 0;
     m_pageSize = VPoint(kLetterHeight, kLetterWidth);
     m_pageScale = 100;
-    // FIXME: reset the printer settings from the application's printer once
-    // the document keeps them.
+    // The drawing table is set up by PrepareDocument, which every document
+    // goes through before it holds drawings; the block store is made then.
+    ResetPrinterSettings();
 }
 
 OVDocument::~OVDocument()
@@ -74,7 +75,9 @@ OVDocument::~OVDocument()
 void OVDocument::ReleaseParts()
 {
     m_defaults.reset();
-    // FIXME: destroy the symbol managers here once the document has them.
+    DestroySymbolManagers();
+    // Drawings hold memory outside the block store; they go first.
+    TearDownDrawings();
     m_oleObject.reset();
     ReleaseFieldsDatabase();
     if (OVDocTable* drawings = m_drawings) {
@@ -171,19 +174,25 @@ bool OVDocument::PrepareDocument(bool createTop)
     m_labels.Init();
     m_defaults->Init();
 
-    // FIXME: create the eight symbol managers, bound to this document, once
-    // they exist.
+    MakeSymbolManagers();
 
+    VPoint pageSize;
+    int32_t pageScale = 100;
     if (IsInPlaceActive() || IsEmbedded()) {
-        m_pageSize = VPoint(kEmbeddedPageHeight, kEmbeddedPageWidth);
-        m_pageScale = 100;
+        pageSize = VPoint(kEmbeddedPageHeight, kEmbeddedPageWidth);
+    } else {
+        GetPrinterPageSize(pageSize);
+        pageScale = GetPrinterScale();
+        // Without a printer the page stays Letter.
+        if (pageSize.h == 0 || pageSize.v == 0)
+            pageSize = VPoint(kLetterHeight, kLetterWidth);
     }
-    // FIXME: otherwise take page size and scale from the printer and fit
-    // every drawing to whole pages, once the printer services exist.
+    const VPoint oldPageSize = GetPageSize();
+    SetPageSize(pageSize, pageScale);
+    FitDrawingsToPages(oldPageSize, pageSize);
 
-    if (createTop && m_topDrawing == 0) {
-        // FIXME: make the "Top Level Drawing" once drawings exist.
-    }
+    if (createTop && m_topDrawing == 0)
+        m_topDrawing = NewDrawing(0, 0, false);
 
     m_oleObject.reset(new (std::nothrow) OVOleDocObject(this));
     if (!m_oleObject || !m_oleObject->CreateParts()) {

@@ -12,10 +12,14 @@
 #include "foundation/VPoint.h"
 #include "framework/COleServerDoc.h"
 #include "model/OVColorTable.h"
+#include "model/OVDocTable.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocHeader.h"
 #include "model/OVIdentityStamp.h"
 #include "model/OVLabelTable.h"
+#include "model/OVManagerSlots.h"
+#include "model/OVObjectRecord.h"
+#include "model/OVPrinterSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +27,10 @@
 
 class OVChartWindow;
 class OVDocTable;
+class OVDrawingWindow;
+class SymbolManager;
+class VCommand;
+struct OVDrawing;
 class OVOleDocObject;
 class OVRouteLineCmd;
 class VDBAccess;
@@ -170,4 +178,108 @@ private:
     int16_t m_placingPageNumber = 0;
     int16_t m_placingPageCount = 0;
     int32_t m_placingDrawing = 0;
+
+    // ---- Drawings (OVDocumentDrawings.cpp) ----------------------------------
+public:
+    int32_t GetRootDrawing() const { return m_topDrawing; }
+    // The record of a drawing number; null when the number has none.
+    OVDrawing* GetDrawing(int32_t number);
+    // Every drawing number in ascending order: FirstDrawing, then
+    // NextDrawing until 0.
+    int32_t FirstDrawing() { return m_drawings ? int32_t(m_drawings->First()) : 0; }
+    int32_t NextDrawing(int32_t number) { return m_drawings ? int32_t(m_drawings->NextIndex(uint32_t(number))) : 0; }
+    // The lowest free drawing number with a zero-filled record; 0 on failure.
+    int32_t AddDrawingEntry();
+    void RemoveDrawingEntry(int32_t number);
+    // A drawing under `parentSymbol` of `parentDrawing` (both 0 for the top
+    // drawing), named; 0 on failure. The caller records it in the symbol.
+    int32_t NewDrawing(int32_t parentDrawing, OVObjectId parentSymbol, bool showWindow);
+    bool DeleteDrawing(int32_t number);
+    // Calls `visit` for every window of every drawing.
+    template <typename Visit>
+    void ForEachView(Visit visit);
+
+    // ---- Services (OVDocumentServices.cpp) ------------------------------------
+
+    // The field id of built-in field `key` (1 to 13); 0 when it has none.
+    int32_t GetDataKeyField(int key);
+
+    // The symbol manager of an object kind.
+    SymbolManager* GetSymbolManager(int32_t kind) const;
+    // How the symbols subsystem makes, destroys and asks its managers.
+    struct SymbolManagerHooks {
+        // Fills the slots (both line slots with the one line manager).
+        bool (*make)(OVDocument& document, SymbolManager* slots[kManagerSlotCount]) = nullptr;
+        void (*destroy)(SymbolManager* manager) = nullptr;
+        bool (*showsSymbolNumber)(SymbolManager* manager, int32_t kind) = nullptr;
+    };
+    static void SetSymbolManagerHooks(const SymbolManagerHooks& hooks);
+    // Whether objects of `kind` show a symbol number (asked of its manager).
+    bool ShowsSymbolNumber(int32_t kind) const;
+
+    // Hands a command to the command centre with the document as target.
+    bool ExecuteCommand(VCommand* command);
+    // How the line-route queue is made and fed; installed by the line code.
+    struct RouteQueueHooks {
+        // Makes a queue bound to the document: the queue and the command
+        // that runs it.
+        bool (*make)(OVDocument& document, OVRouteLineCmd*& queue, VCommand*& command) = nullptr;
+        bool (*queueLine)(OVRouteLineCmd* queue, int32_t drawing, OVObjectId object, int16_t flag) = nullptr;
+    };
+    static void SetRouteQueueHooks(const RouteQueueHooks& hooks);
+    // True when a queue is pending or one could be made and posted.
+    bool GetRouteQueue();
+    bool QueueLineRoute(int32_t drawing, OVObjectId object);
+    bool QueueLineRoutePlain(int32_t drawing, OVObjectId object);
+    // The queue calls this when it starts to run.
+    void ClearRouteQueue() { m_routeQueue = nullptr; }
+    OVRouteLineCmd* GetPendingRouteQueue() const { return m_routeQueue; }
+
+    void RedrawObjectsOfKind(int32_t kind);
+    void InvalidateAllViews();
+    void SetPageSize(VPoint size, int32_t scale);
+    // The page size with 612 x 792 for a half that is 0.
+    VPoint GetPageSize() const;
+    int32_t GetPageScale() const { return m_pageScale; }
+    // Sizes every drawing but the master page to whole pages of `newSize`.
+    void FitDrawingsToPages(VPoint oldSize, VPoint newSize);
+    void SetTitle(const std::string& title) override;
+
+    // Printer settings.
+    OVPrinterSettings& GetPrinterSettings() { return m_printer; }
+    bool GetPrinterDefaults(PRINTDLGA& dialog) { return m_printer.GetPrinterDefaults(dialog); }
+    // Runs a print dialog with the document's printer blocks; IDOK or IDCANCEL.
+    INT_PTR DoPrintDialog(PRINTDLGA& dialog);
+    // The printable page in points; `size` stays as it was without a printer.
+    void GetPrinterPageSize(VPoint& size);
+    int32_t GetPrinterScale();
+    void ResetPageFromPrinter();
+    void ResetPrinterSettings() { m_printer.ResetPrinterSettings(); }
+    void ClearPrinterCaches() { m_printer.ClearPrinterCaches(); }
+    bool SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames) { return m_printer.SetPrinterHandles(devMode, devNames); }
+
+    // Commands the document handles; false when `id` is not one of them.
+    bool OnDocumentCommand(UINT id);
+    bool OnUpdateDocumentCommand(UINT id, bool& enabled);
+    void OnPrintSetup();
+    void OnFilePrint();
+
+private:
+    void TearDownDrawings();
+    bool MakeSymbolManagers();
+    void DestroySymbolManagers();
+
+    OVPrinterSettings m_printer;
+    SymbolManager* m_managers[kManagerSlotCount] = {};
+    int m_printerResetGuard = 0;
 };
+
+#include "model/OVDrawing.h"
+
+template <typename Visit>
+void OVDocument::ForEachView(Visit visit)
+{
+    for (int32_t number = FirstDrawing(); number != 0; number = NextDrawing(number))
+        if (OVDrawing* drawing = GetDrawing(number))
+            drawing->ForEachWindow(visit);
+}

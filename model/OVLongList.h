@@ -47,6 +47,15 @@ class OVLongList : public VCollection {
     // The element's value, 0 for a free slot or an invalid index.
     uint32_t ValueAt(uint32_t index);
 
+    // The document's store is going away with the block in it: forget both
+    // without freeing anything.
+    void ForgetStorage()
+    {
+        m_block = 0;
+        m_document = nullptr;
+        m_count = 0;
+    }
+
     OVDocument* Document() const { return m_document; }
     int32_t Capacity() const;
     int32_t GrowthStep() const;

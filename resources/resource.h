@@ -54,3 +54,18 @@
 #define IDS_JUSTIFY_TOP_LEFT 35594 // the twelve justification names, 35594..35605
 #define ID_FONT_FIRST 50100        // Fonts menu: 50100 + font number
 #define ID_FONT_LAST 50199
+
+// Drawings: titles, paste check and the drawing title dialog.
+#define IDS_TOP_LEVEL_DRAWING   35467
+#define IDS_PRIMITIVE_DRAWING   35468
+#define IDS_PASTE_WARNING       35469
+#define IDS_PASTE_TOO_BIG       35470
+#define IDD_DRAWING_TITLE       1024
+#define IDC_DRAWING_TITLE_EDIT  1021
+
+// Document commands.
+#define ID_WINDOW_FONT_MANAGER  32922
+#define ID_FILE_SAVE_TEMPLATE   32923
+#define ID_FILE_EXPORT_WEB      35697
+#define ID_FILE_PRINT_SETUP     57606
+#define ID_FILE_PRINT           57607

@@ -1,0 +1,212 @@
+// One drawing of a document's hierarchy: its objects in stacking order, the
+// windows that show it, its title, symbol numbering, size and background.
+// The record lives in a block of the document's store, reached by drawing
+// number through the drawing table; the block never moves, so a record's
+// address stays valid until the drawing is deleted.
+#pragma once
+
+#include "foundation/VColor.h"
+#include "foundation/VPoint.h"
+#include "foundation/VRect.h"
+#include "model/OVIdentityStamp.h"
+#include "model/OVLongList.h"
+#include "model/OVObjectArray.h"
+#include "model/OVObjectFilter.h"
+#include "model/OVValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class OVDocument;
+class OVDrawingWindow;
+class SymbolManager;
+
+// The part of a drawing written to and read from the file as one block.
+#pragma pack(push, 1)
+struct OVDrawingStoredPart {
+    // Bits of `flags`.
+    enum : uint16_t {
+        kShapeDesign = 0x01,      // a custom shape's design drawing
+        kKeepsProportions = 0x02,
+        kShapeSetting = 0x04,
+        kNoAutoConnect = 0x08,    // on every shape design drawing
+        kFixedWidth = 0x10,
+        kFixedHeight = 0x20,
+        kOnAllPages = 0x40,       // master page: items on every page
+    };
+
+    uint16_t flags;
+    VColor background;
+    int32_t backgroundFill;
+    int16_t reserved14;
+    int32_t parentDrawing;
+    int32_t parentSymbol;
+    uint8_t nextNumber[12];   // field value of the next symbol number
+    uint8_t numberStep[12];   // field value added after each number
+    uint32_t size;            // packed point: height low, width high
+    int32_t reserved52;
+    VRect designRect;
+    uint32_t minimumSize;     // packed point
+    uint8_t stamp[16];        // identity stamp
+};
+#pragma pack(pop)
+static_assert(sizeof(OVDrawingStoredPart) == 84, "a drawing's stored part is 84 bytes");
+static_assert(offsetof(OVDrawingStoredPart, background) == 2 && offsetof(OVDrawingStoredPart, backgroundFill) == 10 &&
+                  offsetof(OVDrawingStoredPart, parentDrawing) == 16 && offsetof(OVDrawingStoredPart, nextNumber) == 24 &&
+                  offsetof(OVDrawingStoredPart, numberStep) == 36 && offsetof(OVDrawingStoredPart, size) == 48 &&
+                  offsetof(OVDrawingStoredPart, designRect) == 56 && offsetof(OVDrawingStoredPart, minimumSize) == 64 &&
+                  offsetof(OVDrawingStoredPart, stamp) == 68,
+              "stored part layout");
+
+// What the editable selection has in common (rebuilt by the selection summary).
+struct OVSelectionSummary {
+    uint32_t agreementMask;
+    uint8_t closedOutline;
+    uint8_t attributes[82];
+};
+
+// The custom-shape editor's panel state kept with a drawing.
+struct OVShapeEditorState {
+    uint8_t buttons[8];
+    uint32_t availability; // also which master-page items the drawing holds
+    uint32_t flags1;
+    uint32_t flags2;
+};
+
+struct OVDrawing {
+    // Size of the block that holds a drawing record.
+    static constexpr uint32_t kRecordSize = 327;
+
+    // ---- Setting up --------------------------------------------------------
+
+    // Sets the record up as drawing `number` of `document`, under a parent
+    // symbol or as a top drawing, and names it unless `skipNaming`. False
+    // when the parent is missing or naming fails (the title dialog was
+    // cancelled, for one); the caller then drops the record.
+    bool Init(OVDocument* document, int32_t number, int32_t parentDrawing, OVObjectId parentSymbol,
+              bool showWindow, bool skipNaming);
+    // Frees the title, closes the frames of the drawing's windows and
+    // releases the object table and window list.
+    void Teardown();
+
+    OVDocument* GetOwnerDocument() const { return document; }
+    int32_t GetNumber() const { return number; }
+
+    // ---- Title and numbering ---------------------------------------------
+
+    // The title, "" when there is none.
+    std::string GetTitle() const;
+    // Stores the text with control characters as spaces; an empty text is
+    // ignored. Every window updates its frame title.
+    void SetTitle(const char* text);
+    // A copy of the next symbol number; the step is added to it.
+    OVValue TakeNextNumber();
+    OVValue GetNextNumber() const;
+    void SetNextNumber(const OVValue& value);
+    OVValue GetNumberStep() const;
+    void SetNumberStep(const OVValue& value);
+
+    // ---- Objects -----------------------------------------------------------
+
+    OVObjectRecord* GetObject(OVObjectId id) const;
+    SymbolManager* GetObjectManager(OVObjectId id) const;
+    // A new object of `kind` on top with the document's default attributes;
+    // 0 on failure.
+    OVObjectId NewObject(int32_t kind);
+    // Deletes the object's fields, hides it and removes it from the table.
+    bool DeleteObject(OVObjectId id);
+    void SetObjectListed(bool listed, OVObjectId id);
+    void RedrawObject(OVObjectId id);
+    void RedrawObjectsOfKind(int32_t kind);
+    void InvalidateWindows(const VRect* rect);
+    void InvalidateAllWindows();
+
+    // ---- Selection ---------------------------------------------------------
+
+    bool SelectObject(bool selected, OVObjectId id);
+    bool SelectAll(bool selected);
+    bool SelectAllExcept(bool selected, OVObjectId except);
+    bool IsSelected(OVObjectId id) const;
+    int32_t CountSelected() const;
+
+    // ---- Walks -------------------------------------------------------------
+
+    bool PassesFilter(OVObjectId id, OVObjectFilter filter) const;
+    OVObjectId FirstObject(OVObjectFilter filter) const;
+    OVObjectId LastObject(OVObjectFilter filter) const;
+    OVObjectId NextObject(OVObjectId id, OVObjectFilter filter) const;
+    OVObjectId PrevObject(OVObjectId id, OVObjectFilter filter) const;
+
+    // ---- Windows -----------------------------------------------------------
+
+    bool AttachWindow(OVDrawingWindow* window);
+    bool DetachWindow(OVDrawingWindow* window);
+    OVDrawingWindow* FindWindow(bool chartViewsOnly);
+    // Brings the drawing's window forward, or opens a new one through the
+    // window opener the views install; the new frame goes to `frame`.
+    OVDrawingWindow* ShowWindow(HWND* frame);
+    void NotifyFrames(bool show);
+    // Every window of the list, in order; stops at a missing entry.
+    template <typename Visit>
+    void ForEachWindow(Visit visit);
+
+    // Opens a frame with a view for a drawing; installed by the views.
+    using WindowOpener = OVDrawingWindow* (*)(OVDocument* document, int32_t drawing, HWND* frame);
+    static void SetWindowOpener(WindowOpener opener);
+
+    // ---- Size ----------------------------------------------------------------
+
+    VPoint GetSize() const { return VPoint::FromPacked(stored.size); }
+    // Stores the size and answers the old one; fit-to-window views zoom anew.
+    VPoint SetSize(VPoint size);
+    // Grows the drawing to whole pages so that it reaches `point`.
+    bool GrowToPages(VPoint point);
+    // Whether objects of that extent and negated offset fit when pasted
+    // here; adjusts both. Refuses with a warning when they cannot.
+    bool FitPasteArea(VPoint& extent, VPoint& offset);
+
+    bool IsShapeDesign() const { return (stored.flags & OVDrawingStoredPart::kShapeDesign) != 0; }
+    OVIdentityStamp GetStamp() const;
+    void RenewStamp();
+
+    // ---- The record ----------------------------------------------------------
+
+    uint8_t summaryStale;
+    uint8_t changed;
+    OVDocument* document;
+    uint32_t reserved;
+    OVObjectArray objects;
+    OVLongList windows;          // window pointers
+    int32_t number;
+    uint32_t title;              // block handle of the terminated title, 0 none
+    uint32_t shapeCategory;      // block handle, 0 none
+    uint32_t renderedShapeImage;
+    uint32_t pastedShapeImage;
+    OVDrawingStoredPart stored;
+    OVObjectId lastSelected;
+    OVSelectionSummary summary;
+    OVShapeEditorState editor;
+
+private:
+    bool NameDrawing(bool skipNaming);
+    OVObjectId SoundNext(OVObjectId id) const;
+    OVObjectId SoundPrev(OVObjectId id) const;
+    bool SetGroupMembersSelected(OVObjectId group, bool selected, int depth);
+};
+
+static_assert(sizeof(OVDrawing) <= OVDrawing::kRecordSize, "a drawing record fits its 327-byte block");
+static_assert(sizeof(void*) == 4, "window pointers are kept in a list of 32-bit values");
+
+template <typename Visit>
+void OVDrawing::ForEachWindow(Visit visit)
+{
+    if (!document)
+        return; // a record that was never set up, or torn down
+    for (uint32_t i = windows.First(); i != 0; i = windows.NextIndex(i)) {
+        auto* window = reinterpret_cast<OVDrawingWindow*>(uintptr_t(windows.ValueAt(i)));
+        if (!window)
+            break;
+        visit(window);
+    }
+}

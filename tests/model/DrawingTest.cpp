@@ -1,0 +1,441 @@
+// Drawings: set-up and titles, objects with the document's defaults, the
+// filtered walks, selection with groups, windows and the drawing's size.
+#include <gtest/gtest.h>
+
+#include "DrawingTestSupport.h"
+#include "framework/ModalSeam.h"
+#include "resources/resource.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <cstring>
+
+namespace {
+
+class DrawingTest : public ::testing::Test, public DrawingFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prepared);
+        ASSERT_NE(Top(), nullptr);
+        defaults()->askDrawingTitle = 0;
+    }
+    OVDocDefaults* defaults() { return document->GetDefaults(); }
+
+    void SetNumber(OVDrawing* drawing, OVObjectId id, int value)
+    {
+        const OVValue number = OVValue::FromInt(value);
+        SetField(drawing->GetObject(id)->fieldsRecord, kNumberField, number.Bytes(), sizeof(OVValue));
+    }
+    void SetText(OVDrawing* drawing, OVObjectId id, const std::string& text)
+    {
+        SetField(drawing->GetObject(id)->fieldsRecord, kTextField, text.c_str(), uint32_t(text.size() + 1));
+    }
+    std::vector<OVObjectId> Walk(OVDrawing* drawing, OVObjectFilter filter, bool downwards = false)
+    {
+        std::vector<OVObjectId> ids;
+        if (downwards) {
+            for (OVObjectId id = drawing->LastObject(filter); id != 0 && ids.size() < 100;
+                 id = drawing->PrevObject(id, filter))
+                ids.insert(ids.begin(), id);
+        } else {
+            for (OVObjectId id = drawing->FirstObject(filter); id != 0 && ids.size() < 100;
+                 id = drawing->NextObject(id, filter))
+                ids.push_back(id);
+        }
+        return ids;
+    }
+};
+
+using Ids = std::vector<OVObjectId>;
+
+TEST_F(DrawingTest, NewDocumentHasOneTopDrawing)
+{
+    OVDrawing* top = Top();
+    EXPECT_EQ(document->FirstDrawing(), document->GetRootDrawing());
+    EXPECT_EQ(document->NextDrawing(document->GetRootDrawing()), 0);
+    EXPECT_EQ(top->GetTitle(), "Top Level Drawing");
+    EXPECT_EQ(top->GetSize(), document->GetPageSize());
+    EXPECT_EQ(top->GetSize(), VPoint(792, 612));
+    EXPECT_EQ(top->GetNextNumber().Number().ToInt(), 1);
+    EXPECT_EQ(top->GetNumberStep().Number().ToInt(), 1);
+    EXPECT_EQ(top->stored.background, VColor(0, 0xFFFF, 0xFFFF, 0xFFFF));
+    EXPECT_EQ(top->stored.backgroundFill, 3);
+    EXPECT_EQ(top->stored.reserved14, 100);
+    EXPECT_EQ(top->stored.flags, 0);
+    EXPECT_EQ(top->stored.parentDrawing, 0);
+    EXPECT_EQ(top->GetOwnerDocument(), document.get());
+}
+
+TEST_F(DrawingTest, LowerLevelTitles)
+{
+    struct Case {
+        const char* name;
+        bool fromText;
+        const char* text; // null: the symbol has no text field
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"title and number", false, "ignored", "Sales.7"},
+        {"symbol text", true, "Budget\tplan", "Budget plan"},
+        {"no text field", true, nullptr, "Primitive"},
+        {"empty text", true, "", ""},
+    };
+    OVDrawing* top = Top();
+    top->SetTitle("Sales");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults()->drawingTitledFromSymbol = c.fromText;
+        const OVObjectId symbol = top->NewObject(1);
+        SetNumber(top, symbol, -7);
+        if (c.text)
+            SetText(top, symbol, c.text);
+        const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
+        ASSERT_NE(number, 0);
+        OVDrawing* lower = document->GetDrawing(number);
+        EXPECT_EQ(lower->GetTitle(), c.expected);
+        EXPECT_EQ(lower->stored.parentDrawing, document->GetRootDrawing());
+        EXPECT_EQ(lower->stored.parentSymbol, symbol);
+        EXPECT_EQ(top->GetObject(symbol)->lowerDrawing, 0); // the caller records it
+    }
+}
+
+TEST_F(DrawingTest, MissingParentsRefuseAndFreeTheNumber)
+{
+    const OVObjectId symbol = Top()->NewObject(1);
+    EXPECT_EQ(document->NewDrawing(77, symbol, false), 0);
+    EXPECT_EQ(document->NewDrawing(document->GetRootDrawing(), 999, false), 0);
+    EXPECT_EQ(document->NewDrawing(0, symbol, false), 0);
+    EXPECT_EQ(document->AddDrawingEntry(), 2);
+}
+
+TEST_F(DrawingTest, TitleDialogOkStoresTheTitleAndCancelDropsTheDrawing)
+{
+    defaults()->askDrawingTitle = 1;
+    defaults()->drawingTitledFromSymbol = 0;
+    OVDrawing* top = Top();
+    const OVObjectId symbol = top->NewObject(1);
+    SetNumber(top, symbol, 3);
+
+    std::vector<std::string> shown;
+    INT_PTR answer = IDCANCEL;
+    auto previous = ModalSeam::SetDialogHandler([&](DialogRequest& request) {
+        EXPECT_EQ(request.templateId, IDD_DRAWING_TITLE);
+        shown.push_back(request.texts[IDC_DRAWING_TITLE_EDIT]);
+        request.texts[IDC_DRAWING_TITLE_EDIT] = "Edited\r\nTitle";
+        return answer;
+    });
+    EXPECT_EQ(document->NewDrawing(document->GetRootDrawing(), symbol, false), 0);
+    EXPECT_EQ(document->NextDrawing(document->GetRootDrawing()), 0);
+    EXPECT_FALSE(document->IsModified());
+
+    answer = IDOK;
+    const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
+    ASSERT_EQ(number, 2); // the cancelled drawing's number again
+    EXPECT_EQ(document->GetDrawing(number)->GetTitle(), "Edited  Title");
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Top Level Drawing.3", "Top Level Drawing.3"}));
+    ModalSeam::SetDialogHandler(previous);
+}
+
+TEST_F(DrawingTest, SetTitleTurnsControlCharactersIntoSpaces)
+{
+    RecordingWindow window;
+    OVDrawing* top = Top();
+    ASSERT_TRUE(window.AttachTo(top));
+    top->SetTitle("a\tb\nc\x1f" "d\xe9");
+    EXPECT_EQ(top->GetTitle(), "a b c d\xe9");
+    EXPECT_EQ(window.titleUpdates, 1);
+    top->SetTitle("");
+    top->SetTitle(nullptr);
+    EXPECT_EQ(top->GetTitle(), "a b c d\xe9");
+    EXPECT_EQ(window.titleUpdates, 1);
+}
+
+TEST_F(DrawingTest, NewObjectsTakeTheDefaults)
+{
+    OVDrawing* top = Top();
+    const OVObjectId id = top->NewObject(5);
+    const OVObjectRecord* record = top->GetObject(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, 5);
+    EXPECT_EQ(record->listed, 1);
+    EXPECT_EQ(record->selected, 0);
+    EXPECT_EQ(record->bounds, VRect(0, 0, 72, 108));
+    EXPECT_EQ(record->fillColor, defaults()->fillColor);
+    EXPECT_EQ(record->fillKind, 3);
+    EXPECT_EQ(record->penKind, 3);
+    EXPECT_EQ(record->penWidth, 1);
+    EXPECT_EQ(record->endLineEnd, 4);
+    EXPECT_EQ(record->lineSetting, 1);
+    EXPECT_EQ(record->firstBendDistance, 32);
+    EXPECT_EQ(record->fontNumber, 1);
+    EXPECT_EQ(record->fontSize, 11);
+    EXPECT_EQ(record->justification, 0x22);
+    EXPECT_EQ(record->shadowStyle, 9);
+    EXPECT_EQ(record->cornerRounding, 16);
+    EXPECT_EQ(record->closedOutline, 1);
+    EXPECT_NE(record->fieldsRecord, 0u);
+    EXPECT_EQ(top->objects.Last(), id);
+    // No manager says it shows numbers yet: nothing is numbered.
+    EXPECT_FALSE(HasField(record->fieldsRecord, kNumberField));
+    EXPECT_EQ(top->GetNextNumber().Number().ToInt(), 1);
+}
+
+TEST_F(DrawingTest, DeleteObjectHidesAndRemovesIt)
+{
+    RecordingWindow window;
+    OVDrawing* top = Top();
+    window.AttachTo(top);
+    const OVObjectId id = top->NewObject(1);
+    const uint32_t record = top->GetObject(id)->fieldsRecord;
+    EXPECT_TRUE(top->DeleteObject(id));
+    EXPECT_EQ(top->GetObject(id), nullptr);
+    EXPECT_EQ(Fields()->LockRecord(record), nullptr);
+    EXPECT_EQ(window.listedChanges, Ids{-id});
+    EXPECT_FALSE(top->DeleteObject(id));
+    EXPECT_EQ(top->NewObject(1), id);
+}
+
+TEST_F(DrawingTest, WalksUnderEveryMask)
+{
+    OVDrawing* top = Top();
+    // Object i has listed, selected and locked from the bits of i - 1.
+    for (int state = 0; state < 8; ++state) {
+        const OVObjectId id = top->NewObject(1);
+        OVObjectRecord* record = top->GetObject(id);
+        record->selected = (state & 2) != 0;
+        if (state & 4)
+            record->flags |= OVObjectRecord::kLocked;
+        if (!(state & 1))
+            top->SetObjectListed(false, id);
+    }
+    struct Case {
+        OVObjectFilter filter;
+        Ids expected;
+    };
+    const Case cases[] = {
+        {kFilterEvery, {1, 2, 3, 4, 5, 6, 7, 8}}, {kFilterAlways, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {kFilterListed, {2, 4, 6, 8}},            {kFilterNotListed, {1, 3, 5, 7}},
+        {kFilterSelected, {3, 4, 7, 8}},          {kFilterNotSelected, {1, 2, 5, 6}},
+        {kFilterLocked, {5, 6, 7, 8}},            {kFilterNotLocked, {1, 2, 3, 4}},
+        {kFilterAllListed, {2, 4, 6, 8}},         {kFilterSelection, {4, 8}},
+        {kFilterListedUnlocked, {2, 4}},          {kFilterEditableSelection, {4}},
+        {kFilterListed | kFilterNotListed, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "filter " << c.filter);
+        EXPECT_EQ(Walk(top, c.filter), c.expected);
+        EXPECT_EQ(Walk(top, c.filter, true), c.expected);
+        for (OVObjectId id = 1; id <= 8; ++id)
+            EXPECT_EQ(top->PassesFilter(id, c.filter),
+                      std::find(c.expected.begin(), c.expected.end(), id) != c.expected.end());
+    }
+    EXPECT_EQ(top->CountSelected(), 2);
+    EXPECT_FALSE(top->PassesFilter(99, kFilterEvery));
+}
+
+TEST_F(DrawingTest, WalksEndOnADamagedStackingOrder)
+{
+    OVDrawing* top = Top();
+    for (int i = 0; i < 3; ++i)
+        top->NewObject(1);
+    top->GetObject(3)->next = 1; // a cycle
+    top->GetObject(1)->prev = 3;
+    EXPECT_LE(Walk(top, kFilterEvery).size(), size_t(top->objects.Capacity()) + 1);
+    EXPECT_LE(Walk(top, kFilterEvery, true).size(), size_t(top->objects.Capacity()) + 1);
+    EXPECT_EQ(top->NextObject(3, kFilterNotListed), 0);
+}
+
+TEST_F(DrawingTest, SelectionNotifiesWindowsAndRemembersShapes)
+{
+    RecordingWindow window;
+    OVDrawing* top = Top();
+    window.AttachTo(top);
+    const OVObjectId box = top->NewObject(1);
+    const OVObjectId oval = top->NewObject(9);
+    EXPECT_TRUE(top->SelectObject(true, box));
+    EXPECT_EQ(top->lastSelected, 0);
+    EXPECT_TRUE(top->SelectObject(true, oval));
+    EXPECT_EQ(top->lastSelected, oval);
+    EXPECT_TRUE(top->SelectObject(true, oval)); // already selected: nothing drawn
+    EXPECT_EQ(window.drawnNow, (Ids{box, oval}));
+    EXPECT_TRUE(top->IsSelected(box));
+    EXPECT_FALSE(top->SelectObject(true, 55));
+    EXPECT_FALSE(top->IsSelected(55));
+
+    top->SetObjectListed(false, box);
+    EXPECT_TRUE(top->SelectAll(false));
+    EXPECT_TRUE(top->IsSelected(box)); // unlisted objects are left alone
+    EXPECT_FALSE(top->IsSelected(oval));
+    top->SetObjectListed(true, box);
+    const OVObjectId third = top->NewObject(1);
+    EXPECT_TRUE(top->SelectAllExcept(true, third));
+    EXPECT_EQ(top->CountSelected(), 2);
+    EXPECT_FALSE(top->IsSelected(third));
+}
+
+TEST_F(DrawingTest, GroupsAreSelectedAsAWhole)
+{
+    OVDrawing* top = Top();
+    auto makeGroup = [&](std::vector<OVObjectId> members) {
+        const OVObjectId group = top->NewObject(22);
+        std::vector<uint8_t> info(28 + members.size() * 12, 0);
+        const uint16_t count = uint16_t(members.size());
+        std::memcpy(info.data() + 8, &count, 2);
+        for (size_t i = 0; i < members.size(); ++i) {
+            std::memcpy(info.data() + 28 + i * 12, &members[i], 4);
+            top->GetObject(members[i])->groupId = group;
+        }
+        SetField(top->GetObject(group)->fieldsRecord, kGroupInfoField, info.data(), uint32_t(info.size()));
+        return group;
+    };
+    const OVObjectId a = top->NewObject(1), b = top->NewObject(1), c = top->NewObject(1);
+    const OVObjectId inner = makeGroup({b, c});
+    const OVObjectId outer = makeGroup({a, inner});
+
+    EXPECT_TRUE(top->SelectObject(true, a)); // a member alone: nothing changes
+    EXPECT_FALSE(top->IsSelected(a));
+    EXPECT_TRUE(top->SelectObject(true, outer));
+    for (OVObjectId id : {a, b, c, inner, outer})
+        EXPECT_TRUE(top->IsSelected(id)) << id;
+    EXPECT_TRUE(top->SelectObject(false, outer));
+    for (OVObjectId id : {a, b, c, inner, outer})
+        EXPECT_FALSE(top->IsSelected(id)) << id;
+
+    const OVObjectId broken = top->NewObject(22); // no member list
+    EXPECT_FALSE(top->SelectObject(true, broken));
+    EXPECT_FALSE(top->IsSelected(broken));
+}
+
+TEST_F(DrawingTest, WindowsAttachDetachAndFind)
+{
+    RecordingWindow notecard(false), chart;
+    OVDrawing* top = Top();
+    EXPECT_EQ(top->FindWindow(false), nullptr);
+    EXPECT_TRUE(notecard.AttachTo(top));
+    EXPECT_TRUE(chart.AttachTo(top));
+    EXPECT_TRUE(notecard.AttachTo(top));
+    EXPECT_EQ(top->FindWindow(false), &notecard);
+    EXPECT_EQ(top->FindWindow(true), &chart);
+    top->NotifyFrames(false);
+    top->NotifyFrames(true);
+    EXPECT_EQ(chart.frameShows, (std::vector<int>{SW_HIDE, SW_SHOWNA}));
+    EXPECT_TRUE(top->DetachWindow(&notecard));
+    EXPECT_EQ(top->FindWindow(false), &chart);
+    EXPECT_EQ(notecard.frameShows.size(), 4u);
+    EXPECT_FALSE(top->AttachWindow(nullptr));
+    EXPECT_EQ(top->ShowWindow(nullptr), &chart);
+}
+
+TEST_F(DrawingTest, FitToWindowViewsZoomWithTheSize)
+{
+    RecordingWindow fitting(true, 400, 300), fixed(true, 400, 300), notecard(false);
+    fitting.zoomMode = OVDrawingWindow::kZoomFitDrawing;
+    notecard.zoomMode = OVDrawingWindow::kZoomFitDrawing;
+    OVDrawing* top = Top();
+    fitting.AttachTo(top);
+    fixed.AttachTo(top);
+    notecard.AttachTo(top);
+    EXPECT_EQ(top->SetSize(VPoint(600, 1000)), VPoint(792, 612));
+    EXPECT_EQ(top->GetSize(), VPoint(600, 1000));
+    EXPECT_EQ(fitting.zoom, 40); // min(400 / 1000, 300 / 600)
+    EXPECT_EQ(fitting.totalSize, uint32_t(241) | (uint32_t(401) << 16));
+    EXPECT_EQ(fitting.scrolls, 1);
+    EXPECT_EQ(fixed.zoom, 100);
+    EXPECT_EQ(notecard.zoom, 100);
+
+    top->SetSize(VPoint(600, 0)); // a zero width changes no view
+    EXPECT_EQ(fitting.zoom, 40);
+    EXPECT_EQ(fitting.scrolls, 1);
+    top->SetSize(VPoint(60000 / 100, 20000));
+    EXPECT_EQ(fitting.zoom, 5); // held at 5 percent
+}
+
+TEST_F(DrawingTest, GrowToPagesGrowsToWholePagesOnly)
+{
+    RecordingWindow window;
+    OVDrawing* top = Top();
+    window.AttachTo(top);
+    EXPECT_TRUE(top->GrowToPages(VPoint(700, 800)));
+    EXPECT_EQ(top->GetSize(), VPoint(792, 1224));
+    EXPECT_EQ(window.zoomMode, OVDrawingWindow::kZoomOther);
+    EXPECT_EQ(window.totalSize, uint32_t(792) | (uint32_t(1224) << 16));
+    EXPECT_FALSE(top->GrowToPages(VPoint(100, 100)));
+    EXPECT_TRUE(top->GrowToPages(VPoint(32000, 100)));
+    EXPECT_GT(top->GetSize().v, 0); // held within 16 bits
+    EXPECT_EQ(top->GetSize().h, 1224);
+}
+
+TEST_F(DrawingTest, PasteAreaChecks)
+{
+    OVDrawing* top = Top();
+    VPoint extent(100, 100), offset(0, 0);
+    EXPECT_FALSE(top->FitPasteArea(extent, offset)); // no window
+
+    RecordingWindow window;
+    window.AttachTo(top);
+    EXPECT_TRUE(top->FitPasteArea(extent, offset));
+    EXPECT_EQ(extent, VPoint(100, 100));
+
+    // Wider than the drawing and beyond 25 pages with it: moved back inside,
+    // but not left of where the objects came from.
+    extent = VPoint(100, 15000);
+    offset = VPoint(0, -1000);
+    EXPECT_TRUE(top->FitPasteArea(extent, offset));
+    EXPECT_EQ(extent, VPoint(100, 14000));
+    EXPECT_EQ(offset, VPoint(0, 0));
+
+    // Moved up or left in a shape editor: refused with a warning.
+    extent = VPoint(100, 900);
+    offset = VPoint(0, 0);
+    window.shapeEditing = true;
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(top->FitPasteArea(extent, offset));
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().caption, "Warning!");
+        EXPECT_EQ(boxes.Last().text,
+                  "Cannot paste.  The object you are trying to paste is too big for this window.");
+        EXPECT_EQ(boxes.Last().style & MB_ICONMASK, UINT(MB_ICONWARNING));
+        EXPECT_EQ(boxes.Last().owner, window.GetWindowHandle());
+    }
+    window.shapeEditing = false;
+
+    // Beyond 25 pages: refused.
+    extent = VPoint(100, 30000);
+    offset = VPoint(0, 0);
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(top->FitPasteArea(extent, offset));
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+
+    // A drawing exactly 25 pages wide always takes the careful path.
+    top->SetSize(VPoint(792, 612 * 25));
+    extent = VPoint(100, 100);
+    offset = VPoint(0, 0);
+    EXPECT_TRUE(top->FitPasteArea(extent, offset));
+}
+
+TEST_F(DrawingTest, DeletingADrawingClosesItsFramesAndFreesItsNumber)
+{
+    const OVObjectId symbol = Top()->NewObject(1);
+    defaults()->drawingTitledFromSymbol = 0;
+    const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
+    ASSERT_NE(number, 0);
+    auto* window = new RecordingWindow;
+    const HWND frame = window->GetParentFrameHandle();
+    window->AttachTo(document->GetDrawing(number));
+    // A static frame ignores WM_CLOSE; DestroyWindow through the default
+    // handler shows that it arrived.
+    const LONG_PTR old = SetWindowLongPtrA(frame, GWLP_WNDPROC, LONG_PTR(&DefWindowProcA));
+    ASSERT_NE(old, 0);
+    EXPECT_TRUE(document->DeleteDrawing(number));
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(document->GetDrawing(number), nullptr);
+    EXPECT_FALSE(document->DeleteDrawing(number));
+    delete window;
+    EXPECT_EQ(document->AddDrawingEntry(), number);
+}
+
+} // namespace
