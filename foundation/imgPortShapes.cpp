@@ -163,8 +163,10 @@ bool imgPort::DrawShape(ShapeKind kind, const VRect& rect)
     uint32_t flags = kFrame | kFill;
 
     if (working_.penKind >= kPortFirstPattern) {
-        // A pattern pen paints the frame as a band centred on the outline.
-        const int half = w / 2, rest = w - half;
+        // A pattern pen paints the frame as a band centred on the outline, at
+        // least one unit wide: a pen of width 0 is a hairline, as solid pens are.
+        const int band = std::max(1, w);
+        const int half = band / 2, rest = band - half;
         working_.fillColor = working_.penColor;
         working_.fillKind = working_.penKind;
         ApplyPenAndBrush(kFill);

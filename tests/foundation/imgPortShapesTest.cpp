@@ -92,6 +92,23 @@ TEST_P(ShapesTest, PatternPenPaintsABandCentredOnTheOutlineAndAWhiteInside)
     EXPECT_GT(surface.CountPixels(RECT{l - half, y - 8, l + rest, y + 8}, kRed), 0);
 }
 
+TEST_P(ShapesTest, PatternPenOfWidthZeroIsAHairlineBandAtEveryZoom)
+{
+    // A document pen width of 0 is one device unit wide, as with solid pens.
+    surface.Fill(kGreen);
+    ::SetBkColor(surface.DC(), kBlue);
+    port.SetPen(VColor::kRed, 12, 0);
+    port.SetFill(VColor::kRed, kPortNone);
+    ASSERT_TRUE(port.DrawRect(VRect(20, 20, 100, 100)));
+    const int l = Z(20), r = Z(100), y = Z(60);
+    for (int x : {l, r}) {
+        const COLORREF c = surface.Pixel(x, y);
+        EXPECT_TRUE(c == kRed || c == kBlue) << x;
+        EXPECT_EQ(kGreen, surface.Pixel(x == l ? x - 1 : x + 1, y)) << x;
+    }
+    EXPECT_TRUE(surface.AllPixels(RECT{l + 1, y, r, y + 1}, kWhite));
+}
+
 TEST_P(ShapesTest, OvalAndRoundedRectangleMatchGdisShapes)
 {
     port.SetPen(VColor::kBlack, kPortColor, 1);
