@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class OVChartWindow;
 class OVDocTable;
@@ -195,6 +196,14 @@ public:
     // drawing), named; 0 on failure. The caller records it in the symbol.
     int32_t NewDrawing(int32_t parentDrawing, OVObjectId parentSymbol, bool showWindow);
     bool DeleteDrawing(int32_t number);
+    // The hierarchy. Every walk visits a drawing at most once, so it ends on
+    // a damaged document whose links form a cycle.
+    // `number`, then its parent, up to the top drawing; a missing parent ends it.
+    std::vector<int32_t> PathToTop(int32_t number);
+    // The lower-level drawings of the drawing's listed symbols, in stacking order.
+    std::vector<int32_t> LowerDrawings(int32_t number);
+    // `number` and every drawing below it, parents before their children.
+    std::vector<int32_t> DrawingsInBranch(int32_t number);
     // Calls `visit` for every window of every drawing.
     template <typename Visit>
     void ForEachView(Visit visit);

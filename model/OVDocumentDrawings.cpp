@@ -4,6 +4,9 @@
 
 #include "model/OVDrawing.h"
 
+#include <algorithm>
+#include <set>
+
 OVDrawing* OVDocument::GetDrawing(int32_t number)
 {
     if (number <= 0 || !m_drawings)
@@ -55,4 +58,51 @@ void OVDocument::TearDownDrawings()
     // it goes before the store does.
     for (int32_t number = FirstDrawing(); number != 0; number = FirstDrawing())
         DeleteDrawing(number);
+}
+
+std::vector<int32_t> OVDocument::PathToTop(int32_t number)
+{
+    std::vector<int32_t> path;
+    std::set<int32_t> seen;
+    for (OVDrawing* drawing = GetDrawing(number); drawing && seen.insert(number).second;
+         drawing = GetDrawing(number)) {
+        path.push_back(number);
+        number = drawing->stored.parentDrawing;
+    }
+    return path;
+}
+
+std::vector<int32_t> OVDocument::LowerDrawings(int32_t number)
+{
+    std::vector<int32_t> lower;
+    OVDrawing* drawing = GetDrawing(number);
+    if (!drawing)
+        return lower;
+    for (OVObjectId id = drawing->FirstObject(kFilterAllListed); id != 0; id = drawing->NextObject(id, kFilterAllListed)) {
+        const int32_t child = drawing->GetObject(id)->lowerDrawing;
+        if (child != 0 && child != number && GetDrawing(child) &&
+            std::find(lower.begin(), lower.end(), child) == lower.end())
+            lower.push_back(child);
+    }
+    return lower;
+}
+
+std::vector<int32_t> OVDocument::DrawingsInBranch(int32_t number)
+{
+    std::vector<int32_t> branch;
+    if (!GetDrawing(number))
+        return branch;
+    std::set<int32_t> seen{number};
+    // Depth first with a stack of its own: no recursion however deep.
+    std::vector<int32_t> pending{number};
+    while (!pending.empty()) {
+        const int32_t next = pending.back();
+        pending.pop_back();
+        branch.push_back(next);
+        const std::vector<int32_t> children = LowerDrawings(next);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            if (seen.insert(*child).second)
+                pending.push_back(*child);
+    }
+    return branch;
 }

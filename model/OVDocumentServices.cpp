@@ -5,6 +5,7 @@
 
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/KeyState.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
@@ -312,7 +313,7 @@ INT_PTR OVDocument::DoPrintDialog(PRINTDLGA& dialog)
 
 void OVDocument::OnPrintSetup()
 {
-    if ((::GetKeyState(VK_CONTROL) & 0x8000) && (::GetKeyState(VK_MENU) & 0x8000)) {
+    if (KeyState::IsDown(VK_CONTROL) && KeyState::IsDown(VK_MENU)) {
         ResetPrinterSettings();
         ResetPageFromPrinter();
     }

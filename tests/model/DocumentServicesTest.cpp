@@ -6,6 +6,8 @@
 #include "DrawingTestSupport.h"
 #include "foundation/VCommand.h"
 #include "foundation/VCommandCenter.h"
+#include "framework/AppPrinterSelection.h"
+#include "framework/KeyState.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
 #include "support/MessageBoxRecorder.h"
@@ -232,6 +234,47 @@ TEST_F(DocumentServicesTest, PrintSetupRunsTheSetupDialogAndRefreshesThePage)
     EXPECT_EQ(flags, DWORD(0x14000C | PD_PRINTSETUP));
     EXPECT_EQ(document->GetPrinterSettings().cachedWidth, 0); // measured again: no printer
     EXPECT_EQ(document->GetPageSize(), VPoint(792, 612));
+    ModalSeam::SetPrintDialogHandler(previous);
+}
+
+HGLOBAL Text(const char* text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    std::strcpy(static_cast<char*>(GlobalLock(block)), text);
+    GlobalUnlock(block);
+    return block;
+}
+
+std::string TextOf(HGLOBAL block)
+{
+    const char* text = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+    std::string result = text ? text : "";
+    if (text)
+        GlobalUnlock(block);
+    return result;
+}
+
+TEST_F(DocumentServicesTest, CtrlAltPrintSetupStartsFromTheApplicationsPrinter)
+{
+    std::vector<std::string> shown;
+    auto previous = ModalSeam::SetPrintDialogHandler([&](PRINTDLGA& dialog) {
+        if (!(dialog.Flags & PD_RETURNDEFAULT))
+            shown.push_back(TextOf(dialog.hDevNames));
+        ModalSeam::SetLastPrintDialogError(0);
+        return FALSE;
+    });
+    AppPrinterSelection::Instance().SelectPrinter(Text("app names"), Text("app mode"));
+    HGLOBAL mode = Text("doc mode"), names = Text("doc names");
+    for (bool ctrlAlt : {false, true}) {
+        ASSERT_TRUE(document->SetPrinterHandles(mode, names));
+        KeyState::Fix([&](int key) { return ctrlAlt && (key == VK_CONTROL || key == VK_MENU); });
+        document->OnPrintSetup();
+        KeyState::Reset();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"doc names", "app names"}));
+    AppPrinterSelection::Instance().SelectPrinter(nullptr, nullptr);
+    GlobalFree(mode);
+    GlobalFree(names);
     ModalSeam::SetPrintDialogHandler(previous);
 }
 

@@ -439,3 +439,64 @@ TEST_F(DrawingTest, DeletingADrawingClosesItsFramesAndFreesItsNumber)
 }
 
 } // namespace
+
+namespace {
+
+class HierarchyTest : public ::testing::Test, public DrawingFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prepared);
+        document->GetDefaults()->askDrawingTitle = 0;
+        document->GetDefaults()->drawingTitledFromSymbol = 0;
+    }
+    // A lower-level drawing under a new symbol of `parent`, recorded in the symbol.
+    int32_t Below(int32_t parent)
+    {
+        OVDrawing* drawing = document->GetDrawing(parent);
+        const OVObjectId symbol = drawing->NewObject(1);
+        const int32_t lower = document->NewDrawing(parent, symbol, false);
+        drawing->GetObject(symbol)->lowerDrawing = lower;
+        return lower;
+    }
+};
+
+using Numbers = std::vector<int32_t>;
+
+TEST_F(HierarchyTest, WalksDownUpAndAcrossABranch)
+{
+    const int32_t top = document->GetRootDrawing();
+    const int32_t a = Below(top), b = Below(top);
+    const int32_t a1 = Below(a), a2 = Below(a), a11 = Below(a1);
+    EXPECT_EQ(document->LowerDrawings(top), (Numbers{a, b}));
+    EXPECT_EQ(document->PathToTop(a11), (Numbers{a11, a1, a, top}));
+    EXPECT_EQ(document->DrawingsInBranch(top), (Numbers{top, a, a1, a11, a2, b}));
+    EXPECT_EQ(document->DrawingsInBranch(a1), (Numbers{a1, a11}));
+    EXPECT_EQ(document->GetDrawing(a11)->GetTitle(), "Top Level Drawing.0.0.0");
+
+    // A deleted symbol's drawing is no longer below it.
+    OVDrawing* topDrawing = document->GetDrawing(top);
+    topDrawing->SetObjectListed(false, topDrawing->FirstObject(kFilterAllListed));
+    EXPECT_EQ(document->LowerDrawings(top), (Numbers{b}));
+    EXPECT_TRUE(document->DrawingsInBranch(99).empty());
+    EXPECT_TRUE(document->PathToTop(99).empty());
+}
+
+TEST_F(HierarchyTest, WalksEndOnACycle)
+{
+    const int32_t top = document->GetRootDrawing();
+    const int32_t a = Below(top), b = Below(a);
+    // Damage: b's symbol leads back to a, a's parent is b, and the top
+    // drawing's symbol leads to itself.
+    OVDrawing* drawingB = document->GetDrawing(b);
+    drawingB->GetObject(drawingB->NewObject(1))->lowerDrawing = a;
+    document->GetDrawing(a)->stored.parentDrawing = b;
+    OVDrawing* topDrawing = document->GetDrawing(top);
+    topDrawing->GetObject(topDrawing->NewObject(1))->lowerDrawing = top;
+    EXPECT_EQ(document->DrawingsInBranch(top), (Numbers{top, a, b}));
+    EXPECT_EQ(document->DrawingsInBranch(b), (Numbers{b, a}));
+    EXPECT_EQ(document->PathToTop(b), (Numbers{b, a}));
+    EXPECT_EQ(document->LowerDrawings(top), (Numbers{a}));
+}
+
+} // namespace
