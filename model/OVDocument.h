@@ -246,6 +246,23 @@ public:
 
     void RedrawObjectsOfKind(int32_t kind);
     void InvalidateAllViews();
+
+    // Renders a drawing (the top drawing for 0) for the clipboard formats
+    // CF_METAFILEPICT and CF_BITMAP; null for other formats, a missing
+    // drawing, or before the renderers are installed.
+    struct RenderHooks {
+        HANDLE (*metafilePict)(OVDrawing& drawing, int32_t first, int32_t second) = nullptr;
+        HANDLE (*bitmap)(OVDrawing& drawing, int32_t first, int32_t second) = nullptr;
+    };
+    static void SetRenderHooks(const RenderHooks& hooks);
+    HANDLE RenderDrawing(UINT format, int32_t first, int32_t second, int32_t drawing);
+
+    // Clears the stored layout of every styled-text field of every object,
+    // listed or not, so that texts are laid out again (after the tab
+    // interval changed). The text engine installs the clearing step.
+    using ClearTextLayoutHook = void (*)(VDBAccess& fields, uint32_t record, uint32_t fieldId);
+    static void SetClearTextLayoutHook(ClearTextLayoutHook hook);
+    void InvalidateTextLayouts();
     void SetPageSize(VPoint size, int32_t scale);
     // The page size with 612 x 792 for a half that is 0.
     VPoint GetPageSize() const;

@@ -9,6 +9,7 @@
 #include "framework/ModalSeam.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
+#include "model/VDBAccess.h"
 #include "resources/resource.h"
 
 #include <cderr.h>
@@ -31,6 +32,20 @@ OVDocument::RouteQueueHooks& QueueHooks()
     static OVDocument::RouteQueueHooks hooks;
     return hooks;
 }
+
+OVDocument::RenderHooks& Renderers()
+{
+    static OVDocument::RenderHooks hooks;
+    return hooks;
+}
+
+OVDocument::ClearTextLayoutHook& ClearTextLayout()
+{
+    static OVDocument::ClearTextLayoutHook hook = nullptr;
+    return hook;
+}
+
+constexpr uint16_t kStyledTextFieldType = 0;
 
 HWND MainWindow()
 {
@@ -168,6 +183,53 @@ void OVDocument::InvalidateAllViews()
         if (HWND handle = window->GetWindowHandle())
             ::InvalidateRect(handle, nullptr, TRUE);
     });
+}
+
+void OVDocument::SetRenderHooks(const RenderHooks& hooks)
+{
+    Renderers() = hooks;
+}
+
+HANDLE OVDocument::RenderDrawing(UINT format, int32_t first, int32_t second, int32_t drawing)
+{
+    OVDrawing* record = GetDrawing(drawing ? drawing : m_topDrawing);
+    if (!record)
+        return nullptr;
+    const RenderHooks& hooks = Renderers();
+    if (format == CF_METAFILEPICT && hooks.metafilePict)
+        return hooks.metafilePict(*record, first, second);
+    if (format == CF_BITMAP && hooks.bitmap)
+        return hooks.bitmap(*record, first, second);
+    return nullptr;
+}
+
+void OVDocument::SetClearTextLayoutHook(ClearTextLayoutHook hook)
+{
+    ClearTextLayout() = hook;
+}
+
+void OVDocument::InvalidateTextLayouts()
+{
+    VDBAccess* fields = m_fields;
+    const ClearTextLayoutHook clear = ClearTextLayout();
+    if (!fields || !clear)
+        return;
+    std::vector<uint32_t> textFields;
+    for (uint32_t id = fields->GetFirstFieldId(); id != 0; id = fields->GetNextFieldId(id))
+        if (fields->GetFieldType(id) == kStyledTextFieldType)
+            textFields.push_back(id);
+    for (int32_t number = FirstDrawing(); number != 0; number = NextDrawing(number)) {
+        OVDrawing* drawing = GetDrawing(number);
+        for (OVObjectId id = drawing->FirstObject(kFilterEvery); id != 0; id = drawing->NextObject(id, kFilterEvery)) {
+            const uint32_t record = drawing->GetObject(id)->fieldsRecord;
+            for (uint32_t field : textFields) {
+                if (!record || !fields->GetFieldAddress(record, field))
+                    continue;
+                fields->EndFieldAccess(record, field);
+                clear(*fields, record, field);
+            }
+        }
+    }
 }
 
 void OVDocument::SetTitle(const std::string& title)

@@ -278,6 +278,55 @@ TEST_F(DocumentServicesTest, CtrlAltPrintSetupStartsFromTheApplicationsPrinter)
     ModalSeam::SetPrintDialogHandler(previous);
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> g_cleared;
+std::vector<std::pair<int32_t, UINT>> g_rendered;
+
+TEST_F(DocumentServicesTest, TextLayoutsOfEveryObjectAreCleared)
+{
+    OVDrawing* top = Top();
+    const OVObjectId a = top->NewObject(1), b = top->NewObject(1), c = top->NewObject(1);
+    const uint32_t recordA = top->GetObject(a)->fieldsRecord, recordB = top->GetObject(b)->fieldsRecord;
+    SetField(recordA, kTextField, "text", 5);
+    SetField(recordA, 3, "card", 5);
+    SetField(recordB, kTextField, "more", 5);
+    const OVValue seven = OVValue::FromInt(7);
+    SetField(top->GetObject(c)->fieldsRecord, kNumberField, seven.Bytes(), sizeof(seven));
+    top->SetObjectListed(false, b); // kept for undo: its text counts too
+
+    document->InvalidateTextLayouts(); // nothing installed: nothing happens
+    OVDocument::SetClearTextLayoutHook(
+        [](VDBAccess&, uint32_t record, uint32_t field) { g_cleared.push_back({record, field}); });
+    g_cleared.clear();
+    document->InvalidateTextLayouts();
+    using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(g_cleared, (Pairs{{recordA, 2}, {recordA, 3}, {recordB, 2}}));
+    OVDocument::SetClearTextLayoutHook(nullptr);
+}
+
+TEST_F(DocumentServicesTest, RenderingGoesToTheRendererOfTheFormat)
+{
+    OVDocument::RenderHooks hooks;
+    hooks.metafilePict = [](OVDrawing& drawing, int32_t, int32_t) {
+        g_rendered.push_back({drawing.GetNumber(), CF_METAFILEPICT});
+        return HANDLE(1);
+    };
+    hooks.bitmap = [](OVDrawing& drawing, int32_t first, int32_t second) {
+        g_rendered.push_back({drawing.GetNumber() + first + second, CF_BITMAP});
+        return HANDLE(2);
+    };
+    EXPECT_EQ(document->RenderDrawing(CF_BITMAP, 0, 0, 0), nullptr); // no renderers yet
+    OVDocument::SetRenderHooks(hooks);
+    g_rendered.clear();
+    const int32_t top = document->GetRootDrawing();
+    EXPECT_EQ(document->RenderDrawing(CF_METAFILEPICT, 0, 0, 0), HANDLE(1));
+    EXPECT_EQ(document->RenderDrawing(CF_BITMAP, 10, 20, top), HANDLE(2));
+    EXPECT_EQ(document->RenderDrawing(CF_TEXT, 0, 0, 0), nullptr);
+    EXPECT_EQ(document->RenderDrawing(CF_BITMAP, 0, 0, 42), nullptr);
+    using Calls = std::vector<std::pair<int32_t, UINT>>;
+    EXPECT_EQ(g_rendered, (Calls{{top, CF_METAFILEPICT}, {top + 30, CF_BITMAP}}));
+    OVDocument::SetRenderHooks(OVDocument::RenderHooks());
+}
+
 TEST_F(DocumentServicesTest, TheDocumentDoesNotPrintItself)
 {
     MessageBoxRecorder boxes;

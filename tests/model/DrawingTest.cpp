@@ -327,6 +327,26 @@ TEST_F(DrawingTest, WindowsAttachDetachAndFind)
     EXPECT_EQ(top->ShowWindow(nullptr), &chart);
 }
 
+RecordingWindow* g_opened = nullptr;
+
+TEST_F(DrawingTest, ShowWindowOpensAViewThroughTheViewsOpener)
+{
+    OVDrawing* top = Top();
+    EXPECT_EQ(top->ShowWindow(nullptr), nullptr); // no views in this program yet
+    RecordingWindow view;
+    g_opened = &view;
+    OVDrawing::SetWindowOpener([](OVDocument*, int32_t, HWND* frame) -> OVDrawingWindow* {
+        *frame = g_opened->GetParentFrameHandle();
+        return g_opened;
+    });
+    HWND frame = nullptr;
+    EXPECT_EQ(top->ShowWindow(&frame), &view);
+    EXPECT_EQ(frame, view.GetParentFrameHandle());
+    EXPECT_EQ(view.shownDrawing, top->GetNumber());
+    EXPECT_EQ(view.titleUpdates, 1);
+    OVDrawing::SetWindowOpener(nullptr);
+}
+
 TEST_F(DrawingTest, FitToWindowViewsZoomWithTheSize)
 {
     RecordingWindow fitting(true, 400, 300), fixed(true, 400, 300), notecard(false);
