@@ -1,5 +1,7 @@
 #include "model/VDBAccess.h"
 
+#include "model/OVFormulaEngine.h"
+
 #include "foundation/VDirectory.h"
 #include "foundation/VList.h"
 #include "foundation/VOleFile.h"
@@ -590,7 +592,142 @@ bool VDBAccess::HasCycle(uint32_t id) const
 
 bool VDBAccess::DeleteRecord(uint32_t record)
 {
-    return m_store.DeleteRecord(record);
+    m_store.DeleteRecord(record);
+    // Only formulas over all records can change when a record goes; each
+    // recalculation takes its dependants along.
+    std::vector<uint32_t> aggregates;
+    for (uint32_t i = 1; i <= GetFieldCount(); ++i) {
+        const OVFieldDef* def = DefAt(m_definitions, i);
+        if (def->type == kFieldFormula && OVFormulaEngine::MentionsAggregate(def->formulaText, def->formulaTextLength))
+            aggregates.push_back(def->fieldId);
+    }
+    for (uint32_t id : aggregates)
+        OVFormulaEngine::Recalc(*this, nullptr, id, 0);
+    return true;
+}
+
+bool VDBAccess::SetFormulaResultType(uint32_t id, uint16_t type)
+{
+    OVFieldDef* def = FindDef(id);
+    if (!def || def->type != kFieldFormula || !IsKnownFieldType(type))
+        return false;
+    def->resultType = type;
+    return true;
+}
+
+namespace {
+
+bool HasReference(const uint8_t* text, uint32_t length)
+{
+    for (uint32_t i = 0; i + 1 < length; ++i)
+        if (text[i] == 'I' && text[i + 1] == 'D')
+            return true;
+    return false;
+}
+
+bool HasLetter(const char* text)
+{
+    for (; *text; ++text)
+        if ((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void VDBAccess::KeepConstantValue(uint32_t id)
+{
+    OVFieldDef* def = FindDef(id);
+    if (!def || def->type != kFieldFormula || def->formulaTextLength == 0 || GetRecordCount() != 0 ||
+        HasReference(def->formulaText, def->formulaTextLength) || HasLetter(def->displayText))
+        return;
+    uint8_t text[OVFieldDef::kFormulaSize];
+    uint32_t length = std::min(def->formulaTextLength, OVFieldDef::kFormulaSize);
+    std::memcpy(text, def->formulaText, length);
+    int32_t code = 0;
+    OVValue value = OVFormulaEngine::Evaluate(*this, text, length, 0, id, &code);
+    SetFormulaValue(id, value.Bytes(), sizeof(value));
+}
+
+bool VDBAccess::SetFormula(uint32_t id, const char* displayText, const uint8_t* codedText, uint32_t length,
+                           FormulaError* error)
+{
+    FormulaError local = {};
+    FormulaError& e = error ? *error : local;
+    e = FormulaError{};
+    if (length == 0) {
+        e.code = OVFormulaEngine::kEmptyOrErrorValue;
+        return false;
+    }
+    OVFieldDef* def = FindDef(id);
+    if (!displayText || !codedText || !def || def->type != kFieldFormula)
+        return false;
+    if (length > OVFieldDef::kFormulaSize) {
+        e.code = OVFormulaEngine::kNoFormula;
+        return false;
+    }
+    // The texts may be the definition's own; work on copies.
+    uint8_t coded[OVFieldDef::kFormulaSize];
+    std::memcpy(coded, codedText, length);
+    char display[OVFieldDef::kFormulaSize] = {};
+    std::strncpy(display, displayText, sizeof(display) - 1);
+    if (!OVFormulaEngine::CheckFormula(*this, coded, length, id, &e)) {
+        // The formula that stays stored keeps its own dependencies.
+        def = FindDef(id);
+        if (def && def->formulaTextLength) {
+            uint8_t kept[OVFieldDef::kFormulaSize];
+            uint32_t keptLength = std::min(def->formulaTextLength, OVFieldDef::kFormulaSize);
+            std::memcpy(kept, def->formulaText, keptLength);
+            uint16_t keptType = def->resultType;
+            OVFormulaEngine::CheckFormula(*this, kept, keptLength, id, nullptr);
+            SetFormulaResultType(id, keptType);
+        }
+        return false;
+    }
+    def = FindDef(id);
+    if (!def)
+        return false;
+    std::memset(def->formulaText, 0, sizeof(def->formulaText));
+    std::memcpy(def->formulaText, coded, length);
+    def->formulaTextLength = length;
+    std::memcpy(def->displayText, display, sizeof(display));
+    SetFormulaValue(id, nullptr, 0);
+    if (GetRecordCount() > 0) {
+        int32_t code = 0;
+        if (!OVFormulaEngine::Recalc(*this, &code, id, 0)) {
+            e.code = code;
+            return false;
+        }
+        return true;
+    }
+    KeepConstantValue(id);
+    uint8_t value[12];
+    if (GetFormulaValue(id, value, sizeof(value)) == sizeof(value) && OVValue::FromBytes(value).IsError()) {
+        int32_t code = 0;
+        OVFormulaEngine::Evaluate(*this, coded, length, 0, id, &code);
+        e.code = code;
+        return false;
+    }
+    return true;
+}
+
+bool VDBAccess::RecalcDependants(uint32_t record, uint32_t id, int32_t* error)
+{
+    std::vector<uint32_t> dependants;
+    for (uint32_t i = 1; i <= GetDependantCount(id); ++i)
+        dependants.push_back(GetDependantAt(id, i));
+    bool ok = true;
+    if (error)
+        *error = 0;
+    for (uint32_t dependant : dependants) {
+        int32_t code = 0;
+        if (!OVFormulaEngine::Recalc(*this, &code, dependant, record)) {
+            if (ok && error)
+                *error = code;
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 bool VDBAccess::WriteDefinitions(VStream& stream) const
@@ -676,6 +813,9 @@ bool VDBAccess::ReadDefinitions(VStream& stream)
     FreeDefinitions(m_definitions);
     m_definitions = list;
     m_store.RaiseLastFieldId(highest);
+    // Formula values are not stored; constants are computed again.
+    for (uint32_t i = 1; i <= GetFieldCount(); ++i)
+        KeepConstantValue(GetFieldIdAt(i));
     return true;
 }
 

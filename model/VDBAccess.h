@@ -80,8 +80,16 @@ class VDBAccess : public VObject {
     uint16_t GetFormulaResultType(uint32_t id) const;
     uint16_t GetFormulaDateKind(uint32_t id) const;
     bool SetFormulaDateKind(uint32_t id, uint16_t kind);
+    bool SetFormulaResultType(uint32_t id, uint16_t type);
     int32_t GetFormulaTag(uint32_t id) const;
     bool SetFormulaTag(uint32_t id, int32_t tag);
+
+    // Checks and stores a formula (coded text of at most 512 bytes), then
+    // computes it: over every record when there are records, or once as the
+    // field's formula value when it is a constant. False with the error
+    // filled in; when only the computing failed the formula stays stored.
+    bool SetFormula(uint32_t id, const char* displayText, const uint8_t* codedText, uint32_t length,
+                    FormulaError* error);
 
     // The formula value: bytes owned by the definition.
     uint32_t GetFormulaValue(uint32_t id, void* destination, uint32_t capacity) const;
@@ -99,6 +107,10 @@ class VDBAccess : public VObject {
     // True when the dependants lead from the field back to itself.
     bool HasCycle(uint32_t id) const;
 
+    // Recalculates, in list order, every dependant of the field for the
+    // record; true when none reported an error (the first code goes out).
+    bool RecalcDependants(uint32_t record, uint32_t id, int32_t* error = nullptr);
+
     // ---- Storage ----------------------------------------------------------
     bool Save(VDirectory& directory) const;
     // Replaces the definitions with the stored ones. False, with the
@@ -110,6 +122,7 @@ class VDBAccess : public VObject {
     // ---- Records (the record store's, unchanged) --------------------------
     uint32_t NewRecord() { return m_store.NewRecord(); }
     uint32_t NewRecordFromBytes(const void* bytes, uint32_t length) { return m_store.NewRecordFromBytes(bytes, length); }
+    // Deletes the record; formulas over all records are computed again.
     bool DeleteRecord(uint32_t record);
     uint8_t* LockRecord(uint32_t record) { return m_store.LockRecord(record); }
     void UnlockRecord(uint32_t record) { m_store.UnlockRecord(record); }
@@ -134,6 +147,7 @@ private:
     OVFieldDef* FindDef(uint32_t id) const;
     static void FreeRunTimePart(OVFieldDef& def);
     static void FreeDefinitions(VSortedList* list);
+    void KeepConstantValue(uint32_t id);
 
     VDatabase m_store;
     VSortedList* m_definitions = nullptr;
