@@ -358,13 +358,14 @@ TEST_F(TrackerTest, EveryShapeDrawnTwiceLeavesThePixelsAsTheyWere)
     }
 }
 
-// An outline whose drawing fails. Kept out of the anonymous namespace: this
-// compiler gives a one-line override of a class with internal linkage the
-// wrong calling convention (it returns without popping its argument).
+namespace {
+// An outline whose drawing fails. Its Draw has the body of the key-state
+// lambda in SetUp; the build must keep the two apart.
 class FailingTrackerOutline : public VDragOutline {
 public:
     bool Draw(imgPort*) override { return false; }
 };
+} // namespace
 
 TEST_F(TrackerTest, FeedbackIsAllOrNothing)
 {
