@@ -174,7 +174,10 @@ bool OVDocument::PrepareDocument(bool createTop)
     m_labels.Init();
     m_defaults->Init();
 
-    MakeSymbolManagers();
+    if (!MakeSymbolManagers()) {
+        ReleaseParts();
+        return false;
+    }
 
     VPoint pageSize;
     int32_t pageScale = 100;
@@ -191,8 +194,11 @@ bool OVDocument::PrepareDocument(bool createTop)
     SetPageSize(pageSize, pageScale);
     FitDrawingsToPages(oldPageSize, pageSize);
 
-    if (createTop && m_topDrawing == 0)
+    if (createTop && m_topDrawing == 0) {
         m_topDrawing = NewDrawing(0, 0, false);
+        if (m_topDrawing == 0)
+            return false;
+    }
 
     m_oleObject.reset(new (std::nothrow) OVOleDocObject(this));
     if (!m_oleObject || !m_oleObject->CreateParts()) {

@@ -128,6 +128,14 @@ TEST_F(DocumentTest, NewDocumentHasItsRecords)
     ASSERT_NE(nullptr, drawings);
     EXPECT_EQ(327, drawings->RecordSize());
     EXPECT_EQ(10, drawings->GrowthStep());
+    // Exactly one drawing, the top one, and no master page yet.
+    const int32_t top = document->GetTopDrawing();
+    ASSERT_NE(0, top);
+    EXPECT_EQ(top, document->FirstDrawing());
+    EXPECT_EQ(0, document->NextDrawing(top));
+    ASSERT_NE(nullptr, document->GetDrawing(top));
+    EXPECT_EQ("Top Level Drawing", document->GetDrawing(top)->GetTitle());
+    EXPECT_EQ(0, document->GetMasterPageDrawing());
 }
 
 TEST_F(DocumentTest, DocumentsMadeInTheSameSecondHaveDifferentStamps)
