@@ -476,4 +476,14 @@ TEST_F(FormulaTest, AnyBytesAreCheckedAndEvaluatedWithinBounds)
                               formula, &code);
     EXPECT_EQ(0, code) << "evaluation follows what a loaded formula holds, within its depth";
     EXPECT_EQ(9, CheckCode(nested));
+
+    // An argument far longer than any fixed buffer is read whole.
+    std::string longArgument = "Abs(";
+    for (int i = 0; i < 150; ++i)
+        longArgument += "1+";
+    longArgument += "1)";
+    ASSERT_GT(longArgument.size(), 300u);
+    EXPECT_EQ(0, CheckCode(longArgument));
+    EXPECT_EQ("151", Eval(longArgument));
+    EXPECT_EQ(10, CheckCode(std::string(513, '1'))) << "longer than a coded formula";
 }
