@@ -21,6 +21,7 @@
 class OVDocument;
 class OVDrawingWindow;
 class SymbolManager;
+class VStream;
 
 // The part of a drawing written to and read from the file as one block.
 #pragma pack(push, 1)
@@ -49,6 +50,11 @@ struct OVDrawingStoredPart {
     VRect designRect;
     uint32_t minimumSize;     // packed point
     uint8_t stamp[16];        // identity stamp
+
+    // Field by field, in the stream's byte order. Read leaves the part as
+    // it was when the stream comes up short.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 };
 #pragma pack(pop)
 static_assert(sizeof(OVDrawingStoredPart) == 84, "a drawing's stored part is 84 bytes");

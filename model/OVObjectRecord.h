@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class VStream;
+
 // 32-bit id of an object within its drawing, 1 to 0x0FFFFFFF; 0 is none.
 using OVObjectId = int32_t;
 
@@ -68,6 +70,12 @@ struct OVObjectRecord {
     uint32_t pictureData;
     uint16_t exportMark;
     uint32_t attributeMask;
+
+    // The stored part (the first 124 bytes), field by field in the stream's
+    // byte order. Read leaves the record as it was when the stream comes up
+    // short, and never touches the memory-only part.
+    bool Write(VStream& stream) const;
+    bool Read(VStream& stream);
 
     bool IsListed() const { return listed != 0; }
     bool IsSelected() const { return selected != 0; }
