@@ -131,5 +131,9 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/
     m_header = header;
     *m_defaults = defaults;
     m_labels = labels;
-    return true;
+    // FIXME: the drawings are read here once they are written; until then
+    // the document gets an empty top drawing, as every document has one.
+    if (m_topDrawing == 0)
+        m_topDrawing = NewDrawing(0, 0, false);
+    return m_topDrawing != 0;
 }

@@ -239,6 +239,7 @@ TEST_F(DocumentTest, SavedRecordsReadBackByteForByte)
     EXPECT_STREQ("Seite ", reopened->GetLabels().Text(0));
     EXPECT_EQ(18, reopened->GetDefaults()->gridWidth);
     ExpectBuiltInFields(*reopened);
+    EXPECT_NE(0, reopened->GetTopDrawing());
     // The palette tool starts afresh in an opened document.
     EXPECT_EQ(0, reopened->GetDefaults()->paletteTool);
     saved->GetDefaults()->paletteTool = 0;
