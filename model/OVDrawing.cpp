@@ -9,7 +9,6 @@
 #include "resources/resource.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -176,13 +175,16 @@ bool OVDrawing::NameDrawing(bool skipNaming)
             SetTitle(AfxLoadString(IDS_PRIMITIVE_DRAWING).c_str());
         }
     } else {
-        int32_t symbolNumber = 0;
+        uint32_t symbolNumber = 0;
         const int32_t numberField = document->GetDataKeyField(kSymbolNumberKey);
         if (numberField && ReadField(fields, symbol->fieldsRecord, numberField, bytes) &&
-            bytes.size() >= sizeof(OVValue))
-            symbolNumber = std::abs(OVValue::FromBytes(bytes.data()).Number().ToInt());
+            bytes.size() >= sizeof(OVValue)) {
+            // The sign is dropped (also of the most negative number).
+            const int32_t value = OVValue::FromBytes(bytes.data()).Number().ToInt();
+            symbolNumber = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+        }
         char suffix[16];
-        std::snprintf(suffix, sizeof(suffix), ".%d", int(symbolNumber));
+        std::snprintf(suffix, sizeof(suffix), ".%u", unsigned(symbolNumber));
         SetTitle((parent->GetTitle() + suffix).c_str());
     }
 

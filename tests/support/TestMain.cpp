@@ -12,8 +12,26 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::OleInitialize(nullptr);
     ModalSeam::SetMessageBoxHandler(FailUnexpectedMessageBox);
+    // Dialogs a test did not answer fail it instead of waiting for a user.
+    ModalSeam::SetDialogHandler([](DialogRequest& request) -> INT_PTR {
+        ADD_FAILURE() << "unexpected dialog " << request.templateId;
+        return IDCANCEL;
+    });
+    ModalSeam::SetPrintDialogHandler([](PRINTDLGA& dialog) -> BOOL {
+        if (dialog.Flags & PD_RETURNDEFAULT) {
+            // Asking for the default printer shows nothing: the system answers.
+            const BOOL result = ::PrintDlgA(&dialog);
+            ModalSeam::SetLastPrintDialogError(result ? 0 : ::CommDlgExtendedError());
+            return result;
+        }
+        ADD_FAILURE() << "unexpected print dialog";
+        ModalSeam::SetLastPrintDialogError(0);
+        return FALSE;
+    });
     int result = RUN_ALL_TESTS();
     ModalSeam::SetMessageBoxHandler(nullptr);
+    ModalSeam::SetDialogHandler(nullptr);
+    ModalSeam::SetPrintDialogHandler(nullptr);
     ::OleUninitialize();
     return result;
 }
