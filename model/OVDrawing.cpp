@@ -628,7 +628,12 @@ bool OVDrawing::GrowToPages(VPoint point)
     SetSize(size);
     InvalidateAllWindows();
     if (OVDrawingWindow* first = FindWindow(false)) {
-        first->SetTotalSize(uint32_t(uint16_t(size.v)) | (uint32_t(uint16_t(size.h)) << 16));
+        // Scroll sizes are window pixels: scaled by the view's zoom, as
+        // everywhere else a drawing's size reaches its views.
+        const int zoom = first->GetZoom();
+        const uint32_t height = uint32_t(zoom * 0.01 * size.v + 1);
+        const uint32_t width = uint32_t(zoom * 0.01 * size.h + 1);
+        first->SetTotalSize((height & 0xFFFF) | (width << 16));
         first->SetZoomMode(OVDrawingWindow::kZoomOther);
         first->InvalidateDocRect(nullptr);
     }

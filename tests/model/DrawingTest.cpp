@@ -379,7 +379,11 @@ TEST_F(DrawingTest, GrowToPagesGrowsToWholePagesOnly)
     EXPECT_TRUE(top->GrowToPages(VPoint(700, 800)));
     EXPECT_EQ(top->GetSize(), VPoint(792, 1224));
     EXPECT_EQ(window.zoomMode, OVDrawingWindow::kZoomOther);
-    EXPECT_EQ(window.totalSize, uint32_t(792) | (uint32_t(1224) << 16));
+    EXPECT_EQ(window.totalSize, uint32_t(793) | (uint32_t(1225) << 16));
+    window.zoom = 50;
+    EXPECT_TRUE(top->GrowToPages(VPoint(800, 100)));
+    EXPECT_EQ(top->GetSize(), VPoint(1584, 1224));
+    EXPECT_EQ(window.totalSize, uint32_t(793) | (uint32_t(613) << 16)); // scaled by the zoom
     EXPECT_FALSE(top->GrowToPages(VPoint(100, 100)));
     EXPECT_TRUE(top->GrowToPages(VPoint(32000, 100)));
     EXPECT_GT(top->GetSize().v, 0); // held within 16 bits
