@@ -28,7 +28,7 @@ ModalSeam::DialogHandler& InstalledDialogHandler()
     return handler;
 }
 
-INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR HandleTextDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
@@ -60,6 +60,16 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         break;
     }
     return FALSE;
+}
+
+INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Nothing may unwind through the system's dialog loop.
+    try {
+        return HandleTextDialogMessage(dialog, message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 } // namespace
