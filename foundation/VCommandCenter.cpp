@@ -81,6 +81,11 @@ bool VCommandCenter::ProcessPendingCommands()
     if (!pending_ || !undo || !redoList_)
         return true;
 
+    // A command's hooks may change the undo list under the walk (post more
+    // commands, flush the entries of a window they close), so after every
+    // call into a command its entry is looked up again rather than trusted to
+    // stand where it stood. Everything before the walk's place is in effect
+    // or has no target, so starting again from the oldest entry is safe.
     VCommandTarget* historyTarget = nullptr;
     uint32_t index = 1;
     while (!historyTarget) {
@@ -93,13 +98,28 @@ bool VCommandCenter::ProcessPendingCommands()
             ++index;
             continue;
         }
+        if (!command) {
+            undo->Remove(index);
+            continue;
+        }
 
-        bool ok = command != nullptr;
-        if (ok && target)
+        bool ok = true;
+        if (target)
             ok = command->Perform(target, VCommand::kDo);
+        index = undo->FindCommand(command);
+        if (!index) {
+            index = 1; // its entry went while it ran: it is no longer ours
+            continue;
+        }
         // A new undoable change discards the target's redo history.
-        if (ok && command->CanUndo() && command->NotifiesTarget())
+        if (ok && command->CanUndo() && command->NotifiesTarget()) {
             FlushCommands(redoList_.get(), target);
+            index = undo->FindCommand(command);
+            if (!index) {
+                index = 1;
+                continue;
+            }
+        }
         if (ok && !command->CanUndo()) {
             if (command->InvalidatesHistory() && target)
                 historyTarget = target;
@@ -108,20 +128,22 @@ bool VCommandCenter::ProcessPendingCommands()
         if (!ok) {
             // Cannot be undone, or failed: it leaves in the same pass.
             undo->Remove(index);
-            if (command)
-                Retire(command, target);
-            continue; // the next entry now stands at the same index
+            Retire(command, target);
+            index = 1;
+            continue;
         }
         ++index;
     }
 
     if (historyTarget) {
-        // The pending flag stays up: the next pass walks what is left.
+        // The pending flag stays up: the next pass performs what the walk
+        // did not reach, and trims only then, so that no posted command is
+        // committed without having been performed.
         FlushCommands(undo, historyTarget);
         FlushCommands(redoList_.get(), historyTarget);
-    } else {
-        pending_ = false;
+        return true;
     }
+    pending_ = false;
 
     while (undo->GetCount() > kUndoLimit) {
         VUndoCmdList::Entry oldest = *undo->EntryAt(1);
@@ -144,35 +166,34 @@ bool VCommandCenter::RunPendingCommands()
 
 bool VCommandCenter::Undo(VCommandTarget* window)
 {
-    VUndoCmdList* undo = undoList_.get();
-    if (!undo)
-        return false;
-    uint32_t index = undo->FindEntry(window, VUndoCmdList::kBackward, 0);
-    VUndoCmdList::Entry* entry = undo->EntryAt(index);
-    if (!entry || !entry->command)
-        return false;
-    VCommand* command = entry->command;
-    if (!command->Perform(window, VCommand::kUndo))
-        return false;
-    if (AppendEntry(redoList_.get(), window, command))
-        undo->Remove(index);
-    return true;
+    return MoveNewest(undoList_.get(), redoList_.get(), window, VCommand::kUndo);
 }
 
 bool VCommandCenter::Redo(VCommandTarget* window)
 {
-    VUndoCmdList* redo = redoList_.get();
-    if (!redo)
+    return MoveNewest(redoList_.get(), undoList_.get(), window, VCommand::kRedo);
+}
+
+bool VCommandCenter::MoveNewest(VUndoCmdList* from, VUndoCmdList* to, VCommandTarget* window, unsigned steps)
+{
+    if (!from)
         return false;
-    uint32_t index = redo->FindEntry(window, VUndoCmdList::kBackward, 0);
-    VUndoCmdList::Entry* entry = redo->EntryAt(index);
+    VUndoCmdList::Entry* entry = from->EntryAt(from->FindEntry(window, VUndoCmdList::kBackward, 0));
     if (!entry || !entry->command)
         return false;
     VCommand* command = entry->command;
-    if (!command->Perform(window, VCommand::kRedo))
+    if (!command->Perform(window, steps))
         return false;
-    if (AppendEntry(undoList_.get(), window, command))
-        redo->Remove(index);
+    // The hooks may have changed the list: find the entry again.
+    uint32_t index = from->FindCommand(command);
+    if (!index)
+        return true; // its entry went while it ran: it is no longer ours
+    from->Remove(index);
+    // A command that cannot reach the other list leaves the history: left
+    // where it was, the next idle pass would perform an undone command again
+    // or a second redo apply a change twice.
+    if (!AppendEntry(to, window, command))
+        Retire(command, window);
     return true;
 }
 

@@ -89,6 +89,9 @@ private:
 
     // Commits (with a target) and then finishes and deletes a command.
     static bool Retire(VCommand* command, VCommandTarget* target);
+    // Undo and Redo: performs the window's newest entry of `from` and moves
+    // it to the end of `to`.
+    bool MoveNewest(VUndoCmdList* from, VUndoCmdList* to, VCommandTarget* window, unsigned steps);
     void DiscardAll(VUndoCmdList* list);
     void StopAllTimers();
 

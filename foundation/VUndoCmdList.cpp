@@ -22,6 +22,18 @@ uint32_t VUndoCmdList::FindEntry(const VCommandTarget* target, int direction, ui
     return 0;
 }
 
+uint32_t VUndoCmdList::FindCommand(const VCommand* command)
+{
+    if (!command)
+        return 0;
+    for (uint32_t index = First(); index; index = NextIndex(index)) {
+        auto* entry = static_cast<Entry*>(ElementAt(index));
+        if (entry && entry->command == command)
+            return index;
+    }
+    return 0;
+}
+
 VUndoCmdList::Entry* VUndoCmdList::EntryAt(uint32_t index)
 {
     if (index == 0 || index > GetCount())

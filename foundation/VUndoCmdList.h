@@ -29,6 +29,9 @@ class VUndoCmdList : public VList {
     // backward, from the newest. 0 when there is none.
     uint32_t FindEntry(const VCommandTarget* target, int direction, uint32_t start);
 
+    // The index of the entry that holds `command`, or 0.
+    uint32_t FindCommand(const VCommand* command);
+
     // The entry at `index`, or null.
     Entry* EntryAt(uint32_t index);
     // Appends an entry; false when the list cannot grow.

@@ -5,6 +5,7 @@
 
 #include "foundation/VCommand.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ public:
         return this;
     }
 
+    // Runs `action` inside one hook, after logging it: a command that posts
+    // or flushes while it is performed.
+    RecordingCommand* During(const std::string& hook, std::function<void()> action)
+    {
+        during_[hook] = std::move(action);
+        return this;
+    }
+
     bool Do(VCommandTarget* target) override { return Step("Do", target); }
     bool Undo(VCommandTarget* target) override { return Step("Undo", target); }
     bool Redo(VCommandTarget* target) override { return Step("Redo", target); }
@@ -67,10 +76,14 @@ private:
     {
         auto* recording = dynamic_cast<RecordingTarget*>(target);
         log_.push_back(name_ + "." + hook + "(" + (recording ? recording->Name() : "?") + ")");
-        return !failing_[key.empty() ? hook : key];
+        const std::string& which = key.empty() ? hook : key;
+        if (during_.count(which))
+            during_[which]();
+        return !failing_[which];
     }
 
     StepLog& log_;
     std::string name_;
     std::map<std::string, bool> failing_;
+    std::map<std::string, std::function<void()>> during_;
 };

@@ -14,6 +14,14 @@ int CountOf(const StepLog& log, const std::string& step)
     return int(std::count(log.begin(), log.end(), step));
 }
 
+// How many commands the log saw deleted.
+int DeletedCount(const StepLog& log)
+{
+    return int(std::count_if(log.begin(), log.end(), [](const std::string& s) {
+        return s.size() > 8 && s.compare(s.size() - 8, 8, ".deleted") == 0;
+    }));
+}
+
 bool Contains(const StepLog& log, const std::string& step)
 {
     return CountOf(log, step) > 0;
@@ -245,6 +253,127 @@ TEST_F(CommandCenterTest, FlushingATargetRemovesEveryOneOfItsEntries)
     EXPECT_EQ(0u, center.UndoList()->FindEntry(&a, VUndoCmdList::kForward, 0));
     EXPECT_TRUE(center.FlushCommands(center.UndoList(), &a)); // nothing left
     EXPECT_FALSE(center.FlushCommands(nullptr, &a));
+}
+
+TEST_F(CommandCenterTest, ACommandMayPostOrFlushWhileItIsPerformed)
+{
+    // The actor is performed after an older entry of B; while it runs it
+    // posts a command (as the line-route queue is posted) or flushes B (as a
+    // document command closes a window). A command posted after it must still
+    // be performed in the same pass, and no entry may keep a deleted command.
+    struct Case {
+        const char* name;
+        bool canUndo;
+        bool flushesB;
+        StepLog performed;
+        uint32_t entriesLeft;
+    };
+    const Case cases[] = {
+        {"posts", true, false, {"actor.Do(A)", "later.Do(A)", "queued.Do(A)"}, 4},
+        {"flushes", true, true, {"actor.Do(A)", "later.Do(A)"}, 2},
+        {"flushes, cannot be undone", false, true, {"actor.Do(A)", "later.Do(A)"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        made = 0;
+        PostAndPass(&b, Make("b1"));
+        RecordingCommand* actor = Make("actor", false, c.canUndo);
+        actor->During("Do", [&] {
+            if (c.flushesB)
+                center.FlushCommands(center.UndoList(), &b);
+            else
+                center.PostCommand(&a, Make("queued", false));
+        });
+        RecordingCommand* later = Make("later", false);
+        ASSERT_TRUE(center.PostCommand(&a, actor));
+        ASSERT_TRUE(center.PostCommand(&a, later));
+        center.ProcessPendingCommands();
+
+        StepLog performed;
+        for (const std::string& step : log)
+            if (step.find(".Do(A)") != std::string::npos)
+                performed.push_back(step);
+        EXPECT_EQ(c.performed, performed);
+        EXPECT_FALSE(center.IsPending());
+        EXPECT_EQ(c.entriesLeft, UndoCount());
+        EXPECT_EQ(!c.canUndo, Contains(log, "actor.deleted"));
+        EXPECT_NE(0u, center.UndoList()->FindCommand(later));
+        EXPECT_EQ(c.canUndo, center.UndoList()->FindCommand(actor) != 0);
+        EXPECT_EQ(made, DeletedCount(log) + int(UndoCount() + RedoCount()));
+        TearDown();
+    }
+}
+
+TEST_F(CommandCenterTest, AnUndoOrRedoMayFlushOtherEntriesWhileItRuns)
+{
+    for (const char* hook : {"Undo", "Redo"}) {
+        SCOPED_TRACE(hook);
+        const bool undoing = std::string(hook) == "Undo";
+        PostAndPass(&b, Make("b1"));
+        RecordingCommand* actor = Make("actor");
+        actor->During(hook, [&] { center.FlushCommands(center.UndoList(), &b); });
+        PostAndPass(&a, actor);
+        if (!undoing) {
+            PostAndPass(&b, Make("b2")); // an undo entry older than the redone one
+            ASSERT_TRUE(center.Undo(&a));
+        }
+        log.clear();
+
+        ASSERT_TRUE(undoing ? center.Undo(&a) : center.Redo(&a));
+        EXPECT_TRUE(Contains(log, std::string("actor.") + hook + "(A)"));
+        EXPECT_TRUE(Contains(log, "b1.deleted"));
+        // The actor sits in exactly one list, at its end.
+        VUndoCmdList* now = undoing ? center.RedoList() : center.UndoList();
+        VUndoCmdList* before = undoing ? center.UndoList() : center.RedoList();
+        EXPECT_EQ(1u, now->GetCount());
+        EXPECT_EQ(actor, now->EntryAt(now->GetCount())->command);
+        EXPECT_EQ(0u, before->FindCommand(actor));
+        TearDown();
+    }
+}
+
+TEST_F(CommandCenterTest, ACommandThatCannotReachTheOtherListLeavesTheHistory)
+{
+    // Left in its list, an undone command would be performed again by the
+    // next idle pass, and a redone one could be redone twice.
+    for (const char* hook : {"Undo", "Redo"}) {
+        SCOPED_TRACE(hook);
+        const bool undoing = std::string(hook) == "Undo";
+        center.Init();
+        PostAndPass(&a, Make("c"));
+        if (!undoing) {
+            ASSERT_TRUE(center.Undo(&a));
+        }
+        // The list it would move to cannot grow.
+        VUndoCmdList* full = undoing ? center.RedoList() : center.UndoList();
+        ASSERT_TRUE(full->Init(0, 0xFFFFFFF0u));
+        log.clear();
+
+        ASSERT_TRUE(undoing ? center.Undo(&a) : center.Redo(&a));
+        EXPECT_EQ((StepLog{std::string("c.") + hook + "(A)", undoing ? "c.MarkUndone(A)" : "c.MarkDone(A)",
+                           "A.changed", undoing ? "c.Commit-(A)" : "c.Commit+(A)", "c.Finish", "c.deleted"}),
+                  log);
+        EXPECT_FALSE(center.CanUndo(&a));
+        EXPECT_FALSE(center.CanRedo(&a));
+        center.Init();
+    }
+}
+
+TEST_F(CommandCenterTest, CommandsPostedAfterAHistoryChangeArePerformedBeforeTheyAreTrimmed)
+{
+    ASSERT_TRUE(center.PostCommand(&a, Make("x", true, false)));
+    for (int i = 1; i <= 11; ++i)
+        ASSERT_TRUE(center.PostCommand(&b, Make("b" + std::to_string(i))));
+    center.RunPendingCommands();
+    EXPECT_EQ(10u, UndoCount());
+    // The oldest of B was performed before it was trimmed.
+    auto done = std::find(log.begin(), log.end(), "b1.Do(B)");
+    auto committed = std::find(log.begin(), log.end(), "b1.Commit+(B)");
+    EXPECT_TRUE(done != log.end());
+    EXPECT_TRUE(committed != log.end());
+    EXPECT_TRUE(done < committed);
+    EXPECT_FALSE(Contains(log, "b1.Commit-(B)"));
 }
 
 TEST(VUndoCmdList, FindEntryWalksEitherWayFromAStart)
