@@ -22,6 +22,10 @@ const char kSystem[] = "System";
 const uint32_t kSectionReadSize = 0x7FFF;
 const uint32_t kSectionGrowBy = 2048;
 const uint32_t kLargestFontTable = 0xFFFFFF;
+// A document names the fonts it used; far more unknown names than any machine
+// has fonts means the table is damaged. The cap also keeps the name look-ups,
+// which scan the font list, from stalling the opening of such a file.
+const uint32_t kMostFontsAddedFromTable = 1024;
 
 bool SameName(const OVFontEntry& entry, const char* name, size_t length, const FontManager& manager,
               int32_t font)
@@ -399,6 +403,7 @@ bool FontManager::ReadFontTable(VStream* stream, VIDMapper* mapper)
     };
     const uint32_t count = readLong(0);
     size_t at = 4;
+    uint32_t added = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (size - at < 4) {
             return false;
@@ -414,6 +419,9 @@ bool FontManager::ReadFontTable(VStream* stream, VIDMapper* mapper)
 
         int32_t found = MatchFontName(name, 0);
         if (!found) {
+            if (++added > kMostFontsAddedFromTable) {
+                return false;
+            }
             found = AddFont(name, kFontVirtual, 1);
             if (!found) {
                 return false;

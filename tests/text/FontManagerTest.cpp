@@ -475,6 +475,26 @@ TEST(FontTable, DamagedTablesAreRefusedWhereTheyGoWrong)
     EXPECT_FALSE(reader.ReadFontTable(nullptr, &mapper));
 }
 
+TEST(FontTable, ATableOfCountlessUnknownNamesIsRefused)
+{
+    TableStream stream;
+    const uint32_t names = 1100;
+    stream->WriteLong(names);
+    for (uint32_t i = 0; i < names; ++i) {
+        char name[32];
+        wsprintfA(name, "Unknown Face %lu", static_cast<unsigned long>(i));
+        stream.Record(i + 1, name);
+    }
+
+    FontManager reader;
+    Fill(reader, {{"Arial", kFontTrueType}, {"System", kFontRaster}});
+    VIDMapper mapper;
+    ASSERT_TRUE(mapper.Init());
+    EXPECT_FALSE(reader.ReadFontTable(stream.Get(), &mapper));
+    EXPECT_EQ(2 + 1024, reader.Count()) << "the names before the limit stay mapped";
+    EXPECT_EQ(3u, mapper.Map(1));
+}
+
 class FontsMenu : public ::testing::Test {
 protected:
     void SetUp() override
