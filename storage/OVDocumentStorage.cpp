@@ -1,7 +1,6 @@
 // Writing and reading a document's compound file. For now this covers the
 // document's own records (the header, the defaults with the master-page
-// labels, and the colour table) and the field definitions, which are written
-// and, on reading, made afresh rather than read.
+// labels, and the colour table) and the field definitions.
 // FIXME: the drawings, objects, key table stream, custom shapes, font table,
 // web options and print settings join when they exist.
 #include "model/OVDocument.h"
@@ -119,9 +118,13 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/
             return false;
     }
 
-    // The built-in fields are made afresh rather than read: records keep
-    // their values under ids 1 to 13 either way.
+    // A fresh database with the built-in fields, then the stored definitions
+    // in their place. A file without them (or with them damaged) keeps the
+    // built-in fields, under which records hold their values either way.
     if (!CreateFieldsDatabase())
+        return false;
+    m_fields->Load(directory);
+    if (!directory.ChangeDirectory(L"\\"))
         return false;
     OVColorTable* table = LockColorTable();
     if (!table)

@@ -276,6 +276,32 @@ void PatchStream(const std::string& path, const wchar_t* name, uint32_t offset, 
 
 } // namespace
 
+TEST_F(DocumentTest, UserFieldsSurviveSavingAndOpening)
+{
+    std::string path = folder_.File("Fields.OV2");
+    DocumentPtr saved = NewDocument();
+    VDBAccess* fields = saved->GetFieldsDatabase();
+    uint32_t cost = fields->NewField();
+    ASSERT_NE(0u, cost);
+    ASSERT_TRUE(fields->SetFieldName(cost, "Cost"));
+    ASSERT_TRUE(fields->SetFieldType(cost, 9));  // currency
+    saved->SetModifiedFlag(true);
+    ASSERT_TRUE(saved->DoSave(path.c_str()));
+    saved->OnCloseDocument();
+
+    DocumentPtr reopened(OVDocument::CreateObject());
+    reopened->SetAutoDelete(false);
+    ASSERT_TRUE(reopened->OnOpenDocument(path.c_str()));
+    VDBAccess* read = reopened->GetFieldsDatabase();
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(14u, read->GetFieldCount());
+    EXPECT_EQ(cost, read->FindFieldByName("Cost"));
+    EXPECT_EQ(9, read->GetFieldType(cost));
+    EXPECT_STREQ("SymbolNumber", read->GetFieldName(1));
+    uint32_t next = read->NewField();
+    EXPECT_GT(next, cost) << "a new field never takes a stored one's id";
+}
+
 TEST_F(DocumentTest, OpeningADamagedOrForeignFileIsRefusedWithAReadError)
 {
     std::string path = folder_.File("Base.OV2");
