@@ -117,6 +117,16 @@ struct Work {
             }
             e -= int(n);
             ShiftDown(int(std::min<long>(n, OVDecimal::kGroups + 1)));
+            // The rounding of the dropped groups may have carried into the
+            // group about to be stored: it adds to the value.
+            i = long(p) + e;
+            int sum = v + ((i >= 0 && i < OVDecimal::kGroups) ? g[i] : 0);
+            if (sum >= 1000) {
+                g[i] = sum - 1000;
+                SetDigitGroup(p + 1, 1);
+                return;
+            }
+            v = sum;
         }
         i = long(p) + e;
         if (i >= 0 && i < OVDecimal::kGroups)
