@@ -1,0 +1,110 @@
+// Times what users wait for on a drawing of thousands of symbols: creating
+// objects with the defaults, finding them, the filtered walks, restacking,
+// selecting, reusing freed ids, reading stored ids back and deleting.
+// Prints one line per step with its time in milliseconds.
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+
+#include <ole2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr int kObjects = 5000;
+
+double Time(const char* step, const std::function<long()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const long result = run();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-44s %9.2f ms  (%ld)\n", step, ms, result);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int objects = argc > 1 ? std::atoi(argv[1]) : kObjects;
+    ::OleInitialize(nullptr);
+    double total = 0;
+    {
+        OVDocument document(false);
+        if (!document.PrepareDocument(true) || !document.CreateFieldsDatabase()) {
+            std::printf("the document could not be prepared\n");
+            return 1;
+        }
+        OVDrawing* top = document.GetDrawing(document.GetRootDrawing());
+        std::printf("%d objects\n", objects);
+
+        total += Time("create with the defaults", [&] {
+            long made = 0;
+            for (int i = 0; i < objects; ++i)
+                made += top->NewObject(1) != 0;
+            return made;
+        });
+        total += Time("find every id x10", [&] {
+            long found = 0;
+            for (int pass = 0; pass < 10; ++pass)
+                for (OVObjectId id = 1; id <= objects; ++id)
+                    found += top->GetObject(id) != nullptr;
+            return found;
+        });
+        total += Time("walk up and down, filters 17 and 69, x10", [&] {
+            long visited = 0;
+            for (int pass = 0; pass < 10; ++pass) {
+                for (OVObjectId id = top->FirstObject(kFilterAllListed); id; id = top->NextObject(id, kFilterAllListed))
+                    ++visited;
+                for (OVObjectId id = top->LastObject(kFilterEditableSelection); id;
+                     id = top->PrevObject(id, kFilterEditableSelection))
+                    ++visited;
+            }
+            return visited;
+        });
+        total += Time("select all, count, deselect all", [&] {
+            top->SelectAll(true);
+            const long count = top->CountSelected();
+            top->SelectAll(false);
+            return count;
+        });
+        total += Time("send each to back, bring each to front", [&] {
+            long moved = 0;
+            for (OVObjectId id = 1; id <= objects; ++id)
+                moved += top->objects.MoveAfter(id, 0);
+            for (OVObjectId id = 1; id <= objects; ++id)
+                moved += top->objects.MoveBefore(id, 0);
+            return moved;
+        });
+        total += Time("delete one low id, create two, x1000", [&] {
+            long made = 0;
+            for (int i = 0; i < 1000; ++i) {
+                top->DeleteObject(OVObjectId(1 + (i * 7) % objects));
+                made += top->NewObject(1) != 0;
+                made += top->NewObject(1) != 0;
+            }
+            return made;
+        });
+        total += Time("read back stored ids into a fresh table", [&] {
+            OVObjectArray table;
+            table.Init(&document);
+            long made = 0;
+            for (OVObjectId id = 1; id <= objects; ++id)
+                made += table.AllocateId(id) != 0;
+            return made;
+        });
+        total += Time("delete every object", [&] {
+            long deleted = 0;
+            for (OVObjectId id = top->FirstObject(kFilterEvery); id; id = top->FirstObject(kFilterEvery))
+                deleted += top->DeleteObject(id);
+            return deleted;
+        });
+    }
+    std::printf("%-44s %9.2f ms\n", "total", total);
+    ::OleUninitialize();
+    return 0;
+}
