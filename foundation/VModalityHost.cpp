@@ -23,6 +23,12 @@ bool WalkMembers(VModalityList& list, Call call)
 
 } // namespace
 
+VModalityHost::~VModalityHost()
+{
+    messageList_.DetachAll();
+    otherList_.DetachAll();
+}
+
 bool VModalityHost::OfferToModalities(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!messageList_.Head())

@@ -16,7 +16,9 @@ public:
     enum ListKind : int16_t { kOtherList = 0, kMessageList = 1 };
     enum Space : int { kScreen = 1, kClient = 2, kDocument = 4 };
 
-    virtual ~VModalityHost() = default;
+    // Modalities still installed lose their owner, so that ending or
+    // deleting them later does not reach a window that is gone.
+    virtual ~VModalityHost();
 
     virtual HWND WindowHandle() const = 0;
     VModalityList& ModalityList(int16_t kind) { return kind == kMessageList ? messageList_ : otherList_; }

@@ -66,3 +66,17 @@ bool VModalityList::Contains(const VModality* member) const
             return true;
     return false;
 }
+
+void VModalityList::DetachAll()
+{
+    VModality* member = head_;
+    while (member) {
+        VModality* next = member->next_;
+        member->next_ = nullptr;
+        member->previous_ = nullptr;
+        member->owner_ = nullptr;
+        member = next;
+    }
+    head_ = tail_ = nullptr;
+    count_ = 0;
+}

@@ -23,6 +23,9 @@ public:
     // Unlinks `member`; its links become null.
     void Remove(VModality* member);
     bool Contains(const VModality* member) const;
+    // Empties the list, leaving every member without links and owner: the
+    // window that holds the list is going away.
+    void DetachAll();
 
 private:
     VModality* head_ = nullptr;

@@ -404,8 +404,10 @@ void VTracker::Abort()
 {
     ReleaseMouse();
     VModalityHost* window = Owner();
-    if (!window)
+    if (!window) {
+        StopDragTimer(); // its window went first: the timer slot is still ours
         return;
+    }
     EraseShown();
     StopDragTimer();
     GetCommandCenter().SetCursor(window->WindowHandle(), kArrowCursor);
@@ -415,8 +417,10 @@ void VTracker::Abort()
 void VTracker::Finish(uint32_t flags)
 {
     ReleaseMouse();
-    if (!Owner())
+    if (!Owner()) {
+        StopDragTimer();
         return;
+    }
     EraseShown();
     StopDragTimer();
     Apply(flags);

@@ -3,6 +3,7 @@
 #include "ModalityTestWindow.h"
 #include "foundation/VModality.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,6 +152,25 @@ TEST_F(ModalityTest, ReleasingOrDestroyingAnInstalledModalityTakesItOut)
     // Remove on a modality that is not installed only forgets the owner.
     a.Remove();
     EXPECT_EQ(nullptr, a.Owner());
+}
+
+TEST_F(ModalityTest, AWindowDestroyedFirstLeavesItsModalitiesWithoutAnOwner)
+{
+    auto doomed = std::make_unique<ModalityTestWindow>();
+    ASSERT_TRUE(a.Install(doomed.get(), VModalityHost::kMessageList, 0x8000));
+    ASSERT_TRUE(b.Install(doomed.get(), VModalityHost::kMessageList, 7));
+    ASSERT_TRUE(c.Install(doomed.get(), VModalityHost::kOtherList, 1));
+    doomed.reset();
+    for (RecordingModality* m : {&a, &b, &c}) {
+        EXPECT_EQ(nullptr, m->Owner());
+        EXPECT_EQ(nullptr, m->Next());
+        EXPECT_EQ(nullptr, m->Previous());
+    }
+    // Ending them later touches no window, and they can go elsewhere.
+    a.End();
+    b.Abort();
+    EXPECT_TRUE(c.Install(&window, VModalityHost::kMessageList, 1));
+    EXPECT_EQ((std::vector<VModality*>{&c}), Members(window));
 }
 
 TEST_F(ModalityTest, MousePositionsArriveInDocumentCoordinates)

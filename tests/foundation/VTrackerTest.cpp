@@ -8,6 +8,7 @@
 #include "framework/KeyState.h"
 #include "support/MessagePump.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -303,6 +304,29 @@ TEST_F(TrackerTest, ReleasingADragInProgressAbortsIt)
     EXPECT_EQ(0, AllBlack());
     EXPECT_EQ(nullptr, window.ModalityList(VModalityHost::kMessageList).Head());
     EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(TrackerTest, AWindowDestroyedDuringADragLeavesTheTrackerSafeToEnd)
+{
+    auto doomed = std::make_unique<ModalityTestWindow>(200, 150);
+    RecordingTracker drag;
+    ASSERT_TRUE(drag.Start(doomed.get(), VPoint(20, 20), 3));
+    ASSERT_TRUE(drag.AddOutlineShape(VRect(10, 10, 40, 40), VDragOutline::kRectangle, 1, VColor::kBlack, 3,
+                                     VColor::kWhite, 1));
+    doomed->SendMouse(WM_MOUSEMOVE, 60, 60, MK_LBUTTON);
+    ASSERT_TRUE(drag.IsShown());
+    uint32_t timer = drag.TimerId();
+    ASSERT_NE(0u, timer);
+    doomed.reset();
+    EXPECT_EQ(nullptr, drag.Owner());
+
+    drag.Abort();
+    EXPECT_EQ(0u, drag.TimerId());
+    EXPECT_TRUE(drag.applied.empty());
+    // The command centre's timer slot was given back.
+    uint32_t again = GetCommandCenter().StartTimer(Hwnd(), 1000);
+    EXPECT_EQ(timer, again);
+    GetCommandCenter().StopTimer(again);
 }
 
 TEST_F(TrackerTest, OutlinesCannotBeAddedWhileShown)
