@@ -2,6 +2,7 @@
 
 #include "framework/AppPrinterSelection.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -118,11 +119,20 @@ bool OVPrinterSettings::MeasurePrinter(OVPrinterPage& page)
     const auto* devNames = static_cast<const DEVNAMES*>(names.Address());
     if (!devNames || (dialog.hDevMode && !mode.Address()))
         return false;
-    // The offsets are in characters from the block's start; refuse any that
-    // point outside it.
+    // The blocks may come from a file: a DEVNAMES too short for its offsets,
+    // offsets outside it, or a DEVMODE whose sizes reach past its block are
+    // refused before the system reads them.
     const SIZE_T size = GlobalSize(dialog.hDevNames);
+    if (size < sizeof(DEVNAMES))
+        return false;
     if (devNames->wDriverOffset >= size || devNames->wDeviceOffset >= size || devNames->wOutputOffset >= size)
         return false;
+    if (const auto* devMode = static_cast<const DEVMODEA*>(mode.Address())) {
+        const SIZE_T modeSize = GlobalSize(dialog.hDevMode);
+        if (modeSize < offsetof(DEVMODEA, dmFields) || devMode->dmSize < offsetof(DEVMODEA, dmFields) ||
+            SIZE_T(devMode->dmSize) + devMode->dmDriverExtra > modeSize)
+            return false;
+    }
     const char* base = reinterpret_cast<const char*>(devNames);
     if (!memchr(base + devNames->wDriverOffset, 0, size - devNames->wDriverOffset) ||
         !memchr(base + devNames->wDeviceOffset, 0, size - devNames->wDeviceOffset) ||

@@ -6,6 +6,7 @@
 #include "model/OVPrinterSettings.h"
 
 #include <cderr.h>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -76,6 +77,71 @@ TEST(PrinterSettings, KeepsCopiesOfBothBlocksOrNeither)
     EXPECT_FALSE(settings.SetPrinterHandles(nullptr, names));
     GlobalFree(mode);
     GlobalFree(names);
+}
+
+// A DEVNAMES block naming the display, with room to spare after the names.
+HGLOBAL DisplayNames(size_t size = 64, WORD driverOffset = sizeof(DEVNAMES))
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* bytes = static_cast<char*>(GlobalLock(block));
+    if (size >= sizeof(DEVNAMES)) {
+        auto* names = reinterpret_cast<DEVNAMES*>(bytes);
+        names->wDriverOffset = driverOffset;
+        names->wDeviceOffset = sizeof(DEVNAMES) + 8;
+        names->wOutputOffset = sizeof(DEVNAMES) + 7; // the empty end of "DISPLAY"
+        if (size >= sizeof(DEVNAMES) + 16) {
+            std::memcpy(bytes + sizeof(DEVNAMES), "DISPLAY", 8);
+            std::memcpy(bytes + sizeof(DEVNAMES) + 8, "DISPLAY", 8);
+        }
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+HGLOBAL Mode(size_t size, WORD dmSize, WORD driverExtra)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* mode = static_cast<DEVMODEA*>(GlobalLock(block));
+    if (size >= offsetof(DEVMODEA, dmFields)) {
+        mode->dmSize = dmSize;
+        mode->dmDriverExtra = driverExtra;
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+TEST(PrinterSettings, DamagedPrinterBlocksAreRefusedBeforeTheSystemReadsThem)
+{
+    const WORD full = sizeof(DEVMODEA);
+    struct Case {
+        const char* name;
+        HGLOBAL names;
+        HGLOBAL mode;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"sound blocks", DisplayNames(), Mode(full, full, 0), true},
+        {"names shorter than their header", DisplayNames(6), Mode(full, full, 0), false},
+        {"a name outside the block", DisplayNames(64, 200), Mode(full, full, 0), false},
+        {"a name without its end", DisplayNames(sizeof(DEVNAMES) + 4), Mode(full, full, 0), false},
+        {"mode shorter than its sizes", DisplayNames(), Mode(16, 0, 0), false},
+        {"mode size below its header", DisplayNames(), Mode(full, 20, 0), false},
+        {"mode size past the block", DisplayNames(), Mode(full, 4000, 0), false},
+        {"driver part past the block", DisplayNames(), Mode(full, full, 4000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OVPrinterSettings settings;
+        ASSERT_TRUE(settings.SetPrinterHandles(c.mode, c.names));
+        OVPrinterPage page;
+        EXPECT_EQ(settings.MeasurePrinter(page), c.measured);
+        if (c.measured) {
+            EXPECT_GT(page.width, 0);
+            EXPECT_GT(page.scale, 0);
+        }
+        GlobalFree(c.names);
+        GlobalFree(c.mode);
+    }
 }
 
 TEST(PrinterSettings, ResetWithoutAPrinterKeepsDefaultsQuietly)
