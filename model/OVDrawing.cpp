@@ -666,8 +666,10 @@ bool OVDrawing::FitPasteArea(VPoint& extent, VPoint& offset)
         offsetV += extentV - size.v;
         extentV = size.v;
     }
+    // With pages over 1310 points, 25 of them pass the 16 bits that a corner
+    // has: such a corner is refused too, rather than wrapped.
     if (((offsetH > 0 || offsetV > 0) && special) || PageCount(cornerH, page.h) > kPagesAcross ||
-        PageCount(cornerV, page.v) > kPagesAcross) {
+        PageCount(cornerV, page.v) > kPagesAcross || cornerH > 32767 || cornerV > 32767) {
         ModalSeam::ShowMessageBox(window->GetWindowHandle(), AfxLoadString(IDS_PASTE_TOO_BIG).c_str(),
                                   AfxLoadString(IDS_PASTE_WARNING).c_str(), MB_OK | MB_ICONWARNING);
         return false;

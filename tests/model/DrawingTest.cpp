@@ -434,6 +434,21 @@ TEST_F(DrawingTest, PasteAreaChecks)
         EXPECT_EQ(boxes.Count(), 1u);
     }
 
+    // Tall pages, on the careful path: a corner within 25 pages but past 16
+    // bits is refused, not wrapped.
+    document->SetPageSize(VPoint(1586, 1153), 50);
+    top->SetSize(VPoint(792, 1153 * 25));
+    extent = VPoint(20000, 100);
+    offset = VPoint(15000, 0);
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(top->FitPasteArea(extent, offset));
+        EXPECT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(extent, VPoint(20000, 100));
+    }
+    document->SetPageSize(VPoint(0, 0), 100);
+    top->SetSize(VPoint(792, 612));
+
     // A drawing exactly 25 pages wide always takes the careful path.
     top->SetSize(VPoint(792, 612 * 25));
     extent = VPoint(100, 100);
