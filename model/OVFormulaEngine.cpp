@@ -1,10 +1,14 @@
 #include "model/OVFormulaEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,9 +169,14 @@ bool ReadStored(VDBAccess& db, uint32_t record, uint32_t fieldId, OVValue& value
 template <typename Visit>
 bool EachValue(CallRecord& c, Visit visit)
 {
+    // Texts and the program's own data are no field values of 12 bytes:
+    // they are only counted, present when not empty.
+    uint16_t type = c.db->GetFieldType(c.fieldId);
+    bool values = type != kFieldText && type != kFieldBinary;
     for (uint32_t i = 1; i <= c.db->GetRecordCount(); ++i) {
         OVValue v;
-        bool present = ReadStored(*c.db, c.db->GetRecordAt(i), c.fieldId, v);
+        uint32_t record = c.db->GetRecordAt(i);
+        bool present = values ? ReadStored(*c.db, record, c.fieldId, v) : c.db->GetFieldLength(record, c.fieldId) != 0;
         if (present && v.IsError()) {
             c.error = OVFormulaEngine::kEmptyOrErrorValue;
             return false;
@@ -831,11 +840,24 @@ bool Checker::Run(FormulaError& error)
 
 const int kMaxEvaluationDepth = 128;
 
+// Aggregates read the same values for every record while one formula field
+// is stored over all records, so each is computed once per pass. Aggregates
+// of the field being stored are never kept.
+struct AggregateCache {
+    struct Result {
+        OVValue value;
+        int32_t error;
+    };
+    uint32_t storing = 0;
+    std::map<std::pair<int, uint32_t>, Result> results;
+};
+
 class Evaluator {
 public:
-    Evaluator(VDBAccess& db, const uint8_t* text, uint32_t length, uint32_t record, uint32_t fieldId)
+    Evaluator(VDBAccess& db, const uint8_t* text, uint32_t length, uint32_t record, uint32_t fieldId,
+              AggregateCache* cache = nullptr)
         : m_db(db), m_text(text), m_length(length), m_record(record),
-          m_dateKind(db.GetFormulaDateKind(fieldId))
+          m_dateKind(db.GetFormulaDateKind(fieldId)), m_cache(cache)
     {
     }
 
@@ -865,6 +887,7 @@ private:
     uint32_t m_length;
     uint32_t m_record;
     uint16_t m_dateKind;
+    AggregateCache* m_cache;
     int32_t m_error = 0;
 };
 
@@ -949,6 +972,19 @@ bool Evaluator::Function(const Call& call, Element& e, int depth)
             return Fail(OVFormulaEngine::kBadFunctionCall);
         record.fieldId = ref.fieldId;
         record.argument1 = OVValue::FromInt(int32_t(ref.fieldId));
+        if (m_cache && ref.fieldId != m_cache->storing) {
+            std::pair<int, uint32_t> key(call.function, ref.fieldId);
+            auto kept = m_cache->results.find(key);
+            if (kept == m_cache->results.end()) {
+                f.routine(record);
+                kept = m_cache->results.emplace(key, AggregateCache::Result{record.result, record.error}).first;
+            }
+            if (kept->second.error)
+                return Fail(kept->second.error);
+            e.value = kept->second.value;
+            e.type = f.resultType;
+            return true;
+        }
     } else {
         for (int i = 0; i < f.arguments; ++i) {
             uint16_t type;
@@ -1098,6 +1134,105 @@ bool Evaluator::Range(uint32_t begin, uint32_t end, OVValue& out, uint16_t& type
 
 int g_recalcDepth = 0;
 
+OVValue EvaluateWith(VDBAccess& db, const uint8_t* text, uint32_t length, uint32_t record, uint32_t fieldId,
+                     int32_t* error, AggregateCache* cache)
+{
+    OVValue result;
+    int32_t code = 0;
+    if (!text || length == 0 || length > OVFormulaEngine::kMaxFormula) {
+        code = OVFormulaEngine::kNoFormula;
+    } else {
+        Evaluator evaluator(db, text, length, record, fieldId, cache);
+        uint16_t type = kFieldNone;
+        if (!evaluator.Range(0, length, result, type, 0))
+            code = evaluator.Error() ? evaluator.Error() : OVFormulaEngine::kMisplaced;
+    }
+    if (code)
+        result.SetError();
+    if (error)
+        *error = code;
+    return result;
+}
+
+// Evaluates and stores a formula field for one record, or for every record
+// when the record is 0 or the formula walks all records. Text formulas are
+// never stored. False with the first error code.
+bool StoreFormula(VDBAccess& db, uint32_t fieldId, uint32_t record, int32_t& code)
+{
+    const uint8_t* text = db.GetFormulaText(fieldId);
+    uint32_t length = db.GetFormulaTextLength(fieldId);
+    uint16_t type = db.GetFormulaResultType(fieldId);
+    bool evaluated = type == kFieldDate || type == kFieldNumber || type == kFieldTime || type == kFieldDateTime ||
+                     type == kFieldDuration || type == kFieldCurrency || type == kFieldPercent;
+    if (!text || !length || !evaluated)
+        return true;
+    // Copied: storing values must not disturb the text being read.
+    uint8_t formula[OVFormulaEngine::kMaxFormula];
+    length = std::min(length, OVFormulaEngine::kMaxFormula);
+    std::memcpy(formula, text, length);
+    int32_t first = 0;
+    auto store = [&](uint32_t r, AggregateCache* cache) {
+        int32_t e = 0;
+        OVValue v = EvaluateWith(db, formula, length, r, fieldId, &e, cache);
+        if (db.SetField(r, fieldId, v.Bytes(), sizeof(v)) == 0 && e == 0)
+            e = OVFormulaEngine::kDependencyFailed;
+        if (e && first == 0)
+            first = e;
+    };
+    if (record == 0 || OVFormulaEngine::MentionsAggregate(formula, length)) {
+        AggregateCache cache;
+        cache.storing = fieldId;
+        for (uint32_t i = 1; i <= db.GetRecordCount(); ++i)
+            store(db.GetRecordAt(i), &cache);
+    } else {
+        store(record, nullptr);
+    }
+    if (first && code == 0)
+        code = first;
+    return first == 0;
+}
+
+// The formula fields reached through a field's dependants, each once, every
+// one after the fields of the set it reads, and otherwise in list order.
+// `cycle` is set when the dependants lead back to a field on the way there
+// (only a damaged graph does); the walk still ends.
+std::vector<uint32_t> DependantOrder(const VDBAccess& db, uint32_t fieldId, bool& cycle)
+{
+    struct Frame {
+        uint32_t field;
+        uint32_t remaining; // dependants not yet walked, taken from the end
+    };
+    cycle = false;
+    std::vector<uint32_t> finished;
+    std::set<uint32_t> done, onPath;
+    std::vector<Frame> stack;
+    stack.push_back(Frame{fieldId, db.GetDependantCount(fieldId)});
+    onPath.insert(fieldId);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.remaining == 0) {
+            uint32_t field = top.field;
+            stack.pop_back();
+            onPath.erase(field);
+            done.insert(field);
+            if (field != fieldId)
+                finished.push_back(field);
+            continue;
+        }
+        uint32_t current = top.field;
+        uint32_t next = db.GetDependantAt(current, top.remaining--);
+        if (next == 0 || next == current || done.count(next))
+            continue;
+        if (onPath.count(next)) {
+            cycle = true;
+            continue;
+        }
+        onPath.insert(next);
+        stack.push_back(Frame{next, db.GetDependantCount(next)});
+    }
+    return std::vector<uint32_t>(finished.rbegin(), finished.rend());
+}
+
 } // namespace
 
 bool OVFormulaEngine::CheckFormula(VDBAccess& db, const uint8_t* text, uint32_t length, uint32_t fieldId,
@@ -1124,22 +1259,7 @@ bool OVFormulaEngine::CheckFormula(VDBAccess& db, const uint8_t* text, uint32_t 
 OVValue OVFormulaEngine::Evaluate(VDBAccess& db, const uint8_t* text, uint32_t length, uint32_t record,
                                   uint32_t fieldId, int32_t* error)
 {
-    OVValue result;
-    int32_t code = 0;
-    if (!text || length == 0 || length > kMaxFormula) {
-        code = kNoFormula;
-    } else {
-        Evaluator evaluator(db, text, length, record, fieldId);
-        uint16_t type = kFieldNone;
-        if (!evaluator.Range(0, length, result, type, 0))
-            code = evaluator.Error() ? evaluator.Error() : kMisplaced;
-    }
-    if (code) {
-        result.SetError();
-    }
-    if (error)
-        *error = code;
-    return result;
+    return EvaluateWith(db, text, length, record, fieldId, error, nullptr);
 }
 
 bool OVFormulaEngine::Recalc(VDBAccess& db, int32_t* error, uint32_t fieldId, uint32_t record)
@@ -1150,45 +1270,17 @@ bool OVFormulaEngine::Recalc(VDBAccess& db, int32_t* error, uint32_t fieldId, ui
     if (g_recalcDepth >= kMaxRecalcDepth)
         return false;
     ++g_recalcDepth;
-    bool ok = true;
-    const uint8_t* text = db.GetFormulaText(fieldId);
-    uint32_t length = db.GetFormulaTextLength(fieldId);
-    uint16_t type = db.GetFormulaResultType(fieldId);
-    bool evaluated = type == kFieldDate || type == kFieldNumber || type == kFieldTime || type == kFieldDateTime ||
-                     type == kFieldDuration || type == kFieldCurrency || type == kFieldPercent;
-    if (text && length && evaluated) {
-        // Copied: storing values must not disturb the text being read.
-        uint8_t formula[kMaxFormula];
-        std::memcpy(formula, text, std::min(length, kMaxFormula));
-        length = std::min(length, kMaxFormula);
-        auto store = [&](uint32_t r) {
-            int32_t e = 0;
-            OVValue v = Evaluate(db, formula, length, r, fieldId, &e);
-            if (db.SetField(r, fieldId, v.Bytes(), sizeof(v)) == 0 && e == 0)
-                e = kDependencyFailed;
-            if (e && code == 0)
-                code = e;
-        };
-        if (record == 0 || MentionsAggregate(formula, length)) {
-            for (uint32_t i = 1; i <= db.GetRecordCount(); ++i)
-                store(db.GetRecordAt(i));
-        } else {
-            store(record);
-        }
-        ok = code == 0;
-    }
-    // Dependants over every record, in list order; the list is copied since
-    // a recalculation can change it.
-    std::vector<uint32_t> dependants;
-    for (uint32_t i = 1; i <= db.GetDependantCount(fieldId); ++i)
-        dependants.push_back(db.GetDependantAt(fieldId, i));
-    for (uint32_t dependant : dependants) {
-        int32_t e = 0;
-        if (dependant != fieldId && !Recalc(db, &e, dependant, 0)) {
-            ok = false;
-            if (code == 0)
-                code = e ? e : kCircular;
-        }
+    bool ok = StoreFormula(db, fieldId, record, code);
+    // Every formula that follows from the field is stored once over all
+    // records, after the formulas it reads, so a web of formulas costs one
+    // pass per formula however its references branch.
+    bool cycle = false;
+    for (uint32_t dependant : DependantOrder(db, fieldId, cycle))
+        ok = StoreFormula(db, dependant, 0, code) && ok;
+    if (cycle) {
+        ok = false;
+        if (code == 0)
+            code = kCircular;
     }
     --g_recalcDepth;
     return ok;

@@ -4,6 +4,7 @@
 #include "model/OVFormulaEngine.h"
 #include "model/VDBAccess.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -343,6 +344,9 @@ TEST_F(FormulaTest, AggregatesWalkEveryRecord)
     Put(records[0], day, d);
     d.Parse("1/2/1999");
     Put(records[2], day, d);
+    // Texts are counted whatever their length and first byte.
+    db.SetField(records[0], name, "hello", 5);
+    db.SetField(records[2], name, "\xff twelve b", 12);
 
     struct Case {
         const char* formula;
@@ -359,6 +363,8 @@ TEST_F(FormulaTest, AggregatesWalkEveryRecord)
         {"Average({Other})", "error 14"},
         {"Total({Other})", "0"},
         {"Max({Amount}) - Min({Amount})", "11.5"},
+        {"Count({Name})", "2"},
+        {"NullCount({Name})", "2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value, Eval(c.formula, records[0])) << c.formula;
@@ -369,6 +375,53 @@ TEST_F(FormulaTest, AggregatesWalkEveryRecord)
     db.DeleteRecord(records[2]);
     EXPECT_EQ("2.5", Stored(records[0], formula));
     EXPECT_EQ("2.5", Stored(records[3], formula));
+}
+
+TEST_F(FormulaTest, BranchingFormulasAreStoredOncePerChange)
+{
+    // Each formula reads the two before it: the dependants branch at every
+    // step, and each formula is still computed once.
+    uint32_t record = db.NewRecord();
+    PutNumber(record, amount, "1");
+    std::vector<uint32_t> chain;
+    std::string before = "Amount", beforeThat = "Amount";
+    for (int i = 1; i <= 40; ++i) {
+        std::string fieldName = "H" + std::to_string(i);
+        chain.push_back(Field(fieldName.c_str(), kFieldFormula));
+        ASSERT_TRUE(Set(chain.back(), i == 1 ? "{Amount}" : "{" + before + "} + {" + beforeThat + "}")) << i;
+        beforeThat = before;
+        before = fieldName;
+    }
+    EXPECT_EQ("165580141", Stored(record, chain.back()));
+    PutNumber(record, amount, "2");
+    int32_t code = -1;
+    EXPECT_TRUE(db.RecalcDependants(record, amount, &code));
+    EXPECT_EQ(0, code);
+    EXPECT_EQ("331160282", Stored(record, chain.back()));
+
+    // Dependants lists that loop back and branch (only damage makes them)
+    // end the recalculation with a circular reference.
+    for (uint32_t from : {chain[0], chain[1], chain[2]})
+        for (uint32_t to : {chain[0], chain[1], chain[2]})
+            db.AddDependant(from, to);
+    code = 0;
+    EXPECT_FALSE(db.RecalcDependants(record, amount, &code));
+    EXPECT_EQ(12, code);
+}
+
+TEST_F(FormulaTest, AggregatesOverThousandsOfRecordsStayQuick)
+{
+    const int kRecords = 3000;
+    for (int i = 0; i < kRecords; ++i)
+        PutNumber(db.NewRecord(), amount, "1");
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Set(formula, "Total({Amount}) - {Amount}"));
+    for (int i = 0; i < 20; ++i)
+        db.DeleteRecord(db.GetRecordAt(1));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(std::to_string(kRecords - 20 - 1), Stored(db.GetRecordAt(1), formula));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 3000)
+        << "a total is computed once per pass, not once per record";
 }
 
 TEST_F(FormulaTest, ConstantFormulasKeepAValueOnlyWithoutRecords)
