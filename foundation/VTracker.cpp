@@ -61,7 +61,9 @@ void VTracker::DeleteOutlines()
 
 bool VTracker::Start(VModalityHost* window, VPoint anchor, uint16_t mode)
 {
-    if (!window)
+    // A drag in progress keeps its state: reset, its shown outlines would
+    // never be erased.
+    if (!window || Owner())
         return false;
     limits_ = kNoLimits;
     step_ = VPoint(1, 1);

@@ -291,6 +291,20 @@ TEST_F(TrackerTest, KeysAndPressesThatAbortTheDrag)
     }
 }
 
+TEST_F(TrackerTest, StartingADragInProgressAgainIsRefusedAndChangesNothing)
+{
+    StartWithRect(20, 20, VRect(10, 10, 40, 40));
+    Move(60, 60);
+    ASSERT_TRUE(tracker.IsShown());
+    uint32_t timer = tracker.TimerId();
+    EXPECT_FALSE(tracker.Start(&window, VPoint(5, 5), 3));
+    EXPECT_TRUE(tracker.IsShown());
+    EXPECT_EQ(VPoint(20, 20), tracker.Anchor());
+    EXPECT_EQ(timer, tracker.TimerId());
+    ::SendMessageA(Hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(0, AllBlack()); // the outlines were still known to be shown
+}
+
 TEST_F(TrackerTest, ReleasingADragInProgressAbortsIt)
 {
     auto* dragging = new RecordingTracker;
