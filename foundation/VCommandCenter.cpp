@@ -182,6 +182,10 @@ bool VCommandCenter::MoveNewest(VUndoCmdList* from, VUndoCmdList* to, VCommandTa
     if (!entry || !entry->command)
         return false;
     VCommand* command = entry->command;
+    // A command posted and not yet performed has nothing to undo: its undo
+    // step would revert a change that was never made.
+    if (steps == VCommand::kUndo && !command->IsInEffect())
+        return false;
     if (!command->Perform(window, steps))
         return false;
     // The hooks may have changed the list: find the entry again.
@@ -202,7 +206,7 @@ bool VCommandCenter::CanUndo(VCommandTarget* window) const
     if (!undoList_)
         return false;
     VUndoCmdList::Entry* entry = undoList_->EntryAt(undoList_->FindEntry(window, VUndoCmdList::kBackward, 0));
-    return entry && entry->command;
+    return entry && entry->command && entry->command->IsInEffect();
 }
 
 bool VCommandCenter::CanRedo(VCommandTarget* window) const

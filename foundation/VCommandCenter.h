@@ -47,6 +47,7 @@ public:
     // pass ran.
     bool RunPendingCommands();
 
+    // Undo refuses while the window's newest command waits to be performed.
     bool Undo(VCommandTarget* window);
     bool Redo(VCommandTarget* window);
     bool CanUndo(VCommandTarget* window) const;

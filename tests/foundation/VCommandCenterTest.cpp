@@ -195,6 +195,23 @@ TEST_F(CommandCenterTest, UndoAndRedoMoveACommandBetweenTheLists)
     EXPECT_FALSE(center.Redo(&b));
 }
 
+TEST_F(CommandCenterTest, ACommandNotYetPerformedCannotBeUndone)
+{
+    PostAndPass(&a, Make("done"));
+    ASSERT_TRUE(center.PostCommand(&a, Make("waiting")));
+    log.clear();
+    EXPECT_FALSE(center.CanUndo(&a));
+    EXPECT_FALSE(center.Undo(&a)); // neither it nor the older one is undone
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(0u, RedoCount());
+
+    center.ProcessPendingCommands();
+    EXPECT_TRUE(center.CanUndo(&a));
+    log.clear();
+    ASSERT_TRUE(center.Undo(&a));
+    EXPECT_EQ((StepLog{"waiting.Undo(A)", "waiting.MarkUndone(A)", "A.changed"}), log);
+}
+
 TEST_F(CommandCenterTest, AFailedUndoOrRedoLeavesTheListsAsTheyWere)
 {
     PostAndPass(&a, Make("stuck")->Failing("Undo"));
