@@ -4,7 +4,6 @@
 
 #include "model/OVDrawing.h"
 
-#include <algorithm>
 #include <set>
 
 OVDrawing* OVDocument::GetDrawing(int32_t number)
@@ -55,8 +54,9 @@ bool OVDocument::DeleteDrawing(int32_t number)
 void OVDocument::TearDownDrawings()
 {
     // Each drawing holds memory outside the block store (its object table);
-    // it goes before the store does.
-    for (int32_t number = FirstDrawing(); number != 0; number = FirstDrawing())
+    // it goes before the store does. The walk goes on above each deleted
+    // number rather than searching again from the first.
+    for (int32_t number = FirstDrawing(); number != 0; number = NextDrawing(number))
         DeleteDrawing(number);
 }
 
@@ -78,10 +78,10 @@ std::vector<int32_t> OVDocument::LowerDrawings(int32_t number)
     OVDrawing* drawing = GetDrawing(number);
     if (!drawing)
         return lower;
+    std::set<int32_t> seen;
     for (OVObjectId id = drawing->FirstObject(kFilterAllListed); id != 0; id = drawing->NextObject(id, kFilterAllListed)) {
         const int32_t child = drawing->GetObject(id)->lowerDrawing;
-        if (child != 0 && child != number && GetDrawing(child) &&
-            std::find(lower.begin(), lower.end(), child) == lower.end())
+        if (child != 0 && child != number && GetDrawing(child) && seen.insert(child).second)
             lower.push_back(child);
     }
     return lower;

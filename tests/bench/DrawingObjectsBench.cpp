@@ -1,6 +1,7 @@
 // Times what users wait for on a drawing of thousands of symbols: creating
 // objects with the defaults, finding them, the filtered walks, restacking,
-// selecting, reusing freed ids, reading stored ids back and deleting.
+// selecting, reusing freed ids, reading stored ids back and deleting; then
+// a drawing hierarchy walked across a branch and closed.
 // Prints one line per step with its time in milliseconds.
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -102,6 +103,36 @@ int main(int argc, char** argv)
             for (OVObjectId id = top->FirstObject(kFilterEvery); id; id = top->FirstObject(kFilterEvery))
                 deleted += top->DeleteObject(id);
             return deleted;
+        });
+    }
+    {
+        // A chart whose every symbol has a lower-level drawing.
+        auto* document = new OVDocument(false);
+        if (!document->PrepareDocument(true) || !document->CreateFieldsDatabase())
+            return 1;
+        document->GetDefaults()->askDrawingTitle = 0;
+        const int32_t topNumber = document->GetRootDrawing();
+        OVDrawing* top = document->GetDrawing(topNumber);
+        const int drawings = objects / 2;
+        total += Time("lower-level drawings under half as many", [&] {
+            long made = 0;
+            for (int i = 0; i < drawings; ++i) {
+                const OVObjectId symbol = top->NewObject(1);
+                const int32_t lower = document->NewDrawing(topNumber, symbol, false);
+                top->GetObject(symbol)->lowerDrawing = lower;
+                made += lower != 0;
+            }
+            return made;
+        });
+        total += Time("walk the branch of the top drawing x10", [&] {
+            long visited = 0;
+            for (int pass = 0; pass < 10; ++pass)
+                visited += long(document->DrawingsInBranch(topNumber).size());
+            return visited;
+        });
+        total += Time("close the document", [&] {
+            delete document;
+            return 0L;
         });
     }
     std::printf("%-44s %9.2f ms\n", "total", total);
