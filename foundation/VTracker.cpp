@@ -339,6 +339,15 @@ bool VTracker::HandleMessage(const VMessage& message)
     case WM_LBUTTONDOWN:
         Abort();
         return false;
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse (a message box, a switch to another
+        // program): the release will never arrive here, and the timer would
+        // go on scrolling. A capture the tracker gave up itself is no news.
+        if (captureWindow_ && HWND(message.lParam) != captureWindow_) {
+            captureWindow_ = nullptr;
+            Abort();
+        }
+        return false;
     default:
         return false;
     }
@@ -377,9 +386,11 @@ bool VTracker::OnTimer(uint32_t timerId)
 
 void VTracker::ReleaseMouse()
 {
-    if (captureWindow_ && ::GetCapture() == captureWindow_)
-        ::ReleaseCapture();
+    // Forgotten first: releasing sends the window a capture change.
+    HWND captured = captureWindow_;
     captureWindow_ = nullptr;
+    if (captured && ::GetCapture() == captured)
+        ::ReleaseCapture();
 }
 
 void VTracker::EraseShown()

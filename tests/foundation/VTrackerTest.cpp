@@ -305,6 +305,25 @@ TEST_F(TrackerTest, StartingADragInProgressAgainIsRefusedAndChangesNothing)
     EXPECT_EQ(0, AllBlack()); // the outlines were still known to be shown
 }
 
+TEST_F(TrackerTest, LosingTheMouseToAnotherWindowAbortsTheDrag)
+{
+    window.SetTotalSize(VPoint(1000, 1000));
+    StartWithRect(100, 50, VRect(40, 90, 60, 110));
+    Move(250, 50); // outside: the ticks scroll
+    ASSERT_TRUE(tracker.IsShown());
+    ModalityTestWindow other{50, 50};
+    ::SetCapture(other.WindowHandle()); // as a message box would
+    EXPECT_FALSE(Installed());
+    EXPECT_EQ(0u, tracker.TimerId());
+    EXPECT_EQ(0, AllBlack());
+    EXPECT_TRUE(tracker.applied.empty());
+    VPoint scroll = window.GetScrollPoint();
+    PumpUntil([] { return false; }, 40);
+    EXPECT_EQ(scroll, window.GetScrollPoint());
+    EXPECT_EQ(other.WindowHandle(), ::GetCapture()); // not taken back
+    ::ReleaseCapture();
+}
+
 TEST_F(TrackerTest, ReleasingADragInProgressAbortsIt)
 {
     auto* dragging = new RecordingTracker;
