@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -759,6 +760,8 @@ bool VDBAccess::ReadDefinitions(VStream& stream)
         return false;
     bool ok = true;
     uint32_t highest = 0;
+    // The dependants of each definition, by field id, until all are read.
+    std::map<uint32_t, std::vector<uint32_t>> stored;
     for (uint32_t i = 0; i < count && ok; ++i) {
         OVFieldDef def;
         ok = ReadDefinition(stream, def);
@@ -781,33 +784,30 @@ bool VDBAccess::ReadDefinitions(VStream& stream)
         }
         *DefAt(list, index) = def;
         highest = std::max(highest, def.fieldId);
-        for (uint32_t j = 0; j < bytes / kDependantEntrySize; ++j) {
-            uint32_t dependant = stream.ReadLong();
-            if (stream.ReadCameUpShort()) {
-                ok = false;
-                break;
-            }
-            VList* dependants = DefAt(list, index)->dependants;
-            bool known = false;
-            for (uint32_t k = 1; k <= dependants->GetCount() && !known; ++k)
-                known = *static_cast<uint32_t*>(dependants->ElementAt(k)) == dependant;
-            uint32_t slot = (dependant && !known) ? dependants->Insert(0) : 0;
-            if (slot)
-                *static_cast<uint32_t*>(dependants->ElementAt(slot)) = dependant;
+        std::vector<uint32_t>& ids = stored[def.fieldId];
+        for (uint32_t j = 0; j < bytes / kDependantEntrySize && ok; ++j) {
+            ids.push_back(stream.ReadLong());
+            ok = !stream.ReadCameUpShort();
         }
     }
     if (!ok) {
         FreeDefinitions(list);
         return false;
     }
-    // A dependant must be a formula field of this database.
+    // A dependant must be a formula field of this database, listed once.
+    std::set<uint32_t> formulas;
+    for (uint32_t i = 1; i <= list->GetCount(); ++i)
+        if (DefAt(list, i)->type == kFieldFormula)
+            formulas.insert(DefAt(list, i)->fieldId);
     for (uint32_t i = 1; i <= list->GetCount(); ++i) {
         VList* dependants = DefAt(list, i)->dependants;
-        for (uint32_t k = dependants->GetCount(); k >= 1; --k) {
-            uint32_t dependant = *static_cast<uint32_t*>(dependants->ElementAt(k));
-            uint32_t at = list->Find(&dependant, sizeof(dependant));
-            if (at == 0 || DefAt(list, at)->type != kFieldFormula)
-                dependants->Remove(k);
+        std::set<uint32_t> listed;
+        for (uint32_t dependant : stored[DefAt(list, i)->fieldId]) {
+            if (!formulas.count(dependant) || !listed.insert(dependant).second)
+                continue;
+            uint32_t slot = dependants->Insert(0);
+            if (slot)
+                *static_cast<uint32_t*>(dependants->ElementAt(slot)) = dependant;
         }
     }
     FreeDefinitions(m_definitions);

@@ -8,6 +8,7 @@
 
 #include "support/TempFolder.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,4 +315,20 @@ TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
     ASSERT_TRUE(Read(target, odd));
     EXPECT_EQ(31u, std::strlen(target.GetFieldName(cost)));
     EXPECT_EQ(0u, target.GetDependantCount(cost));
+
+    // The longest dependants list a stream may hold, of unknown and
+    // repeated ids, reads quickly down to the one formula it names.
+    std::vector<uint8_t> crowded(good.begin(), good.begin() + long(costAt + 1149));
+    const uint32_t kListed = 65535;
+    auto append32 = [&](uint32_t v) { crowded.insert(crowded.end(), (uint8_t*)&v, (uint8_t*)&v + 4); };
+    append32(kListed * 4);
+    for (uint32_t i = 0; i < kListed; ++i)
+        append32(i % 3 ? 100000 + i : sum);
+    crowded.insert(crowded.end(), good.begin() + long(costAt + 1149 + 8), good.end());
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Read(target, crowded));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(1u, target.GetDependantCount(cost));
+    EXPECT_EQ(sum, target.GetDependantAt(cost, 1));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 2000);
 }
