@@ -1,27 +1,14 @@
-// Commands and targets that write every step they see into one shared log, so
-// that tests state which hooks ran, in which order, on which target and how
-// often.
+// A command that writes every step it sees into a shared log, so that tests
+// state which hooks ran, in which order, on which target and how often.
 #pragma once
 
+#include "RecordingTarget.h"
 #include "foundation/VCommand.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-using StepLog = std::vector<std::string>;
-
-class RecordingTarget : public VCommandTarget {
-public:
-    RecordingTarget(StepLog& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void CommandChangedTarget() override { log_.push_back(name_ + ".changed"); }
-    const std::string& Name() const { return name_; }
-
-private:
-    StepLog& log_;
-    std::string name_;
-};
 
 class RecordingCommand : public VCommand {
 public:
