@@ -1,5 +1,6 @@
-#include "model/OVDrawing.h"
+#include "model/OVDrawingStoredPart.h"
 
+#include "model/OVIdentityStamp.h"
 #include "model/OVRecordTransfer.h"
 
 #include <cstring>

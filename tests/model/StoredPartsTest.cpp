@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/VMemoryObject.h"
-#include "model/OVDrawing.h"
+#include "foundation/VPoint.h"
+#include "model/OVDrawingStoredPart.h"
 #include "model/OVObjectRecord.h"
 
 #include <algorithm>
