@@ -612,6 +612,8 @@ VPoint OVDrawing::SetSize(VPoint size)
 
 bool OVDrawing::GrowToPages(VPoint point)
 {
+    if (!document)
+        return false; // torn down: its views are closing
     const VPoint page = document->GetPageSize();
     VPoint size = GetSize();
     bool grew = false;

@@ -477,6 +477,30 @@ TEST_F(DrawingTest, DeletingADrawingClosesItsFramesAndFreesItsNumber)
     EXPECT_EQ(document->AddDrawingEntry(), number);
 }
 
+TEST_F(DrawingTest, ATornDownDrawingAnswersNothing)
+{
+    // What a closing view may still ask between the teardown and the
+    // removal of the record.
+    const OVObjectId symbol = Top()->NewObject(1);
+    defaults()->drawingTitledFromSymbol = 0;
+    const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
+    OVDrawing* drawing = document->GetDrawing(number);
+    ASSERT_NE(drawing, nullptr);
+    drawing->NewObject(1);
+    drawing->Teardown();
+    VPoint extent(10, 10), offset(0, 0);
+    EXPECT_FALSE(drawing->GrowToPages(VPoint(5000, 5000)));
+    EXPECT_FALSE(drawing->FitPasteArea(extent, offset));
+    EXPECT_EQ(drawing->FirstObject(kFilterEvery), 0);
+    EXPECT_EQ(drawing->GetObject(1), nullptr);
+    EXPECT_EQ(drawing->NewObject(1), 0);
+    EXPECT_FALSE(drawing->SelectObject(true, 1));
+    EXPECT_EQ(drawing->GetTitle(), "");
+    EXPECT_TRUE(drawing->DetachWindow(nullptr));
+    document->RemoveDrawingEntry(number);
+    EXPECT_EQ(document->GetDrawing(number), nullptr);
+}
+
 } // namespace
 
 namespace {
