@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <vector>
 
 namespace {
@@ -389,14 +390,21 @@ void OVDrawing::InvalidateAllWindows()
 
 // ---- Selection ------------------------------------------------------------------
 
-bool OVDrawing::SetGroupMembersSelected(OVObjectId group, bool selected, int depth)
+namespace {
+
+// Walks a group's members as selecting it does, nested groups not yet in the
+// requested state first. With `apply` false nothing changes: the walk only
+// finds out whether every member list is sound. `done` holds the nested
+// groups already walked, which the applying walk leaves in the requested state.
+bool WalkGroupMembers(OVDrawing& drawing, OVObjectId group, bool selected, int depth, bool apply,
+                      std::set<OVObjectId>& done)
 {
     // A damaged document may nest groups in a cycle: the depth ends it.
     if (depth > kMaxGroupDepth)
         return false;
-    const OVObjectRecord* record = GetObject(group);
-    VDBAccess* fields = document->GetFieldsDatabase();
-    const int32_t infoField = document->GetDataKeyField(kGroupInfoKey);
+    const OVObjectRecord* record = drawing.GetObject(group);
+    VDBAccess* fields = drawing.document->GetFieldsDatabase();
+    const int32_t infoField = drawing.document->GetDataKeyField(kGroupInfoKey);
     std::vector<uint8_t> info;
     if (!record || !fields || !infoField || !ReadField(fields, record->fieldsRecord, infoField, info) ||
         info.size() < 10)
@@ -408,15 +416,27 @@ bool OVDrawing::SetGroupMembersSelected(OVObjectId group, bool selected, int dep
     for (uint16_t i = 0; i < count; ++i) {
         OVObjectId member = 0;
         std::memcpy(&member, info.data() + 28 + size_t(i) * 12, 4);
-        OVObjectRecord* memberRecord = GetObject(member);
+        OVObjectRecord* memberRecord = drawing.GetObject(member);
         if (!memberRecord || member == group)
             return false;
-        if (memberRecord->kind == kGroupKind && memberRecord->IsSelected() != selected &&
-            !SetGroupMembersSelected(member, selected, depth + 1))
+        if (memberRecord->kind == kGroupKind && memberRecord->IsSelected() != selected && !done.count(member) &&
+            !WalkGroupMembers(drawing, member, selected, depth + 1, apply, done))
             return false;
-        memberRecord->selected = selected ? 1 : 0;
+        if (apply)
+            memberRecord->selected = selected ? 1 : 0;
     }
+    done.insert(group);
     return true;
+}
+
+} // namespace
+
+bool OVDrawing::SetGroupMembersSelected(OVObjectId group, bool selected, int depth)
+{
+    // A damaged member list anywhere below leaves every member as it was.
+    std::set<OVObjectId> checked, applied;
+    return WalkGroupMembers(*this, group, selected, depth, false, checked) &&
+           WalkGroupMembers(*this, group, selected, depth, true, applied);
 }
 
 bool OVDrawing::SelectObject(bool selected, OVObjectId id)

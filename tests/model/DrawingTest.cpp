@@ -284,7 +284,8 @@ TEST_F(DrawingTest, GroupsAreSelectedAsAWhole)
         std::memcpy(info.data() + 8, &count, 2);
         for (size_t i = 0; i < members.size(); ++i) {
             std::memcpy(info.data() + 28 + i * 12, &members[i], 4);
-            top->GetObject(members[i])->groupId = group;
+            if (OVObjectRecord* member = top->GetObject(members[i]))
+                member->groupId = group;
         }
         SetField(top->GetObject(group)->fieldsRecord, kGroupInfoField, info.data(), uint32_t(info.size()));
         return group;
@@ -302,9 +303,28 @@ TEST_F(DrawingTest, GroupsAreSelectedAsAWhole)
     for (OVObjectId id : {a, b, c, inner, outer})
         EXPECT_FALSE(top->IsSelected(id)) << id;
 
+    // Damaged member lists are refused with every member left as it was.
     const OVObjectId broken = top->NewObject(22); // no member list
     EXPECT_FALSE(top->SelectObject(true, broken));
     EXPECT_FALSE(top->IsSelected(broken));
+    const OVObjectId d = top->NewObject(1), e = top->NewObject(1), f = top->NewObject(1);
+    const OVObjectId lone = makeGroup({f, 999});
+    const OVObjectId missingMember = makeGroup({d, 999});
+    const OVObjectId deepMissing = makeGroup({e, missingMember});
+    const OVObjectId first = top->NewObject(22), second = makeGroup({first}); // a cycle
+    const std::vector<uint8_t> firstInfo = [&] {
+        std::vector<uint8_t> info(28 + 12, 0);
+        const uint16_t one = 1;
+        std::memcpy(info.data() + 8, &one, 2);
+        std::memcpy(info.data() + 28, &second, 4);
+        return info;
+    }();
+    SetField(top->GetObject(first)->fieldsRecord, kGroupInfoField, firstInfo.data(), uint32_t(firstInfo.size()));
+    for (OVObjectId group : {lone, deepMissing, second}) {
+        EXPECT_FALSE(top->SelectObject(true, group)) << group;
+        for (OVObjectId id : {d, e, f, lone, missingMember, deepMissing, first, second})
+            EXPECT_FALSE(top->IsSelected(id)) << group << " " << id;
+    }
 }
 
 TEST_F(DrawingTest, WindowsAttachDetachAndFind)
