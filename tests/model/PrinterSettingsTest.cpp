@@ -1,11 +1,14 @@
-// The printable page measured from a printer's resolution and area, and the
-// printer blocks a document keeps.
+// The printable page measured from a printer's resolution and area, the
+// printer blocks a document keeps, and the page a document takes from them.
 #include <gtest/gtest.h>
 
 #include "framework/ModalSeam.h"
+#include "model/OVDocument.h"
 #include "model/OVPrinterSettings.h"
 
 #include <cderr.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -79,8 +82,9 @@ TEST(PrinterSettings, KeepsCopiesOfBothBlocksOrNeither)
     GlobalFree(names);
 }
 
-// A DEVNAMES block naming the display, with room to spare after the names.
-HGLOBAL DisplayNames(size_t size = 64, WORD driverOffset = sizeof(DEVNAMES))
+// A DEVNAMES block naming the display (or another driver of at most seven
+// characters), with room to spare after the names.
+HGLOBAL DisplayNames(size_t size = 64, WORD driverOffset = sizeof(DEVNAMES), const char* driver = "DISPLAY")
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     auto* bytes = static_cast<char*>(GlobalLock(block));
@@ -90,8 +94,9 @@ HGLOBAL DisplayNames(size_t size = 64, WORD driverOffset = sizeof(DEVNAMES))
         names->wDeviceOffset = sizeof(DEVNAMES) + 8;
         names->wOutputOffset = sizeof(DEVNAMES) + 7; // the empty end of "DISPLAY"
         if (size >= sizeof(DEVNAMES) + 16) {
-            std::memcpy(bytes + sizeof(DEVNAMES), "DISPLAY", 8);
-            std::memcpy(bytes + sizeof(DEVNAMES) + 8, "DISPLAY", 8);
+            const size_t length = std::min<size_t>(std::strlen(driver), 7); // the block is zero-filled
+            std::memcpy(bytes + sizeof(DEVNAMES), driver, length);
+            std::memcpy(bytes + sizeof(DEVNAMES) + 8, driver, length);
         }
     }
     GlobalUnlock(block);
@@ -170,6 +175,57 @@ TEST(PrinterSettings, ResetWithoutAPrinterKeepsDefaultsQuietly)
     EXPECT_EQ(settings.DevMode(), nullptr);
     OVPrinterPage page;
     EXPECT_FALSE(settings.MeasurePrinter(page));
+    ModalSeam::SetPrintDialogHandler(previous);
+}
+
+TEST(PrinterPage, DocumentMeasuresItsPrinterOnceAndFallsBackToLetter)
+{
+    auto previous = ModalSeam::SetPrintDialogHandler([](PRINTDLGA&) {
+        ModalSeam::SetLastPrintDialogError(PDERR_NODEFAULTPRN); // no printer of the application's
+        return FALSE;
+    });
+    // What the display measures as a printer at half scale.
+    HDC display = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+    OVPrinterPage expected;
+    ASSERT_TRUE(OVPrinterSettings::ComputePage(GetDeviceCaps(display, LOGPIXELSX), GetDeviceCaps(display, LOGPIXELSY),
+                                               GetDeviceCaps(display, HORZRES), GetDeviceCaps(display, VERTRES), false,
+                                               50, expected));
+    DeleteDC(display);
+
+    const WORD full = sizeof(DEVMODEA);
+    for (const char* driver : {"DISPLAY", "NOSUCH"}) {
+        SCOPED_TRACE(driver);
+        const bool reachable = std::strcmp(driver, "DISPLAY") == 0;
+        OVDocument document(false);
+        ASSERT_TRUE(document.PrepareDocument(true));
+        HGLOBAL names = DisplayNames(64, sizeof(DEVNAMES), driver), mode = Mode(full, full, 0);
+        ASSERT_TRUE(document.SetPrinterHandles(mode, names));
+        GlobalFree(names);
+        GlobalFree(mode);
+        document.GetPrinterSettings().printScale = 50;
+
+        VPoint size;
+        document.GetPrinterPageSize(size);
+        if (reachable) {
+            EXPECT_EQ(size, VPoint(int16_t(expected.height), int16_t(expected.width)));
+            EXPECT_EQ(document.GetPrinterScale(), expected.scale);
+            // Cached: a changed scale takes effect only once the caches are cleared.
+            document.GetPrinterSettings().printScale = 100;
+            VPoint again;
+            document.GetPrinterPageSize(again);
+            EXPECT_EQ(again, size);
+            document.ClearPrinterCaches();
+            EXPECT_NE(document.GetPrinterScale(), expected.scale);
+        } else {
+            // Unreachable: Letter at 100 %, the settings reset once, the page refreshed.
+            EXPECT_EQ(size, VPoint(792, 612));
+            EXPECT_EQ(document.GetPrinterSettings().printScale, 100);
+            EXPECT_EQ(document.GetPrinterScale(), 100);
+            EXPECT_EQ(document.GetPageSize(), VPoint(792, 612));
+            EXPECT_EQ(document.GetPageScale(), 100);
+        }
+    }
     ModalSeam::SetPrintDialogHandler(previous);
 }
 
