@@ -61,13 +61,6 @@ int16_t PagesCovering(int length, int page)
     return int16_t(covered > 32767 ? 32767 : covered);
 }
 
-uint32_t ScrollSize(int zoom, VPoint size)
-{
-    const uint32_t height = uint32_t(zoom * 0.01 * size.v + 1);
-    const uint32_t width = uint32_t(zoom * 0.01 * size.h + 1);
-    return (height & 0xFFFF) | (width << 16);
-}
-
 } // namespace
 
 // ---- Built-in fields ------------------------------------------------------------
@@ -282,7 +275,7 @@ void OVDocument::FitDrawingsToPages(VPoint oldSize, VPoint newSize)
         OVDrawing* drawing = GetDrawing(number);
         drawing->ForEachWindow([&](OVDrawingWindow* window) {
             if (window->IsChartWindow())
-                window->SetTotalSize(ScrollSize(window->GetZoom(), drawing->GetSize()));
+                window->SetTotalSize(OVDrawing::ScrollSizeAt(window->GetZoom(), drawing->GetSize()));
         });
     }
     InvalidateAllViews();

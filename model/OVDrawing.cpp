@@ -621,13 +621,20 @@ VPoint OVDrawing::SetSize(VPoint size)
         int zoom = byWidth < byHeight ? byWidth : byHeight;
         zoom = zoom < 5 ? 5 : (zoom > 100 ? 100 : zoom);
         window->SetZoom(zoom);
-        const uint32_t height = uint32_t(zoom * 0.01 * size.v + 1);
-        const uint32_t width = uint32_t(zoom * 0.01 * size.h + 1);
-        window->SetTotalSize((height & 0xFFFF) | (width << 16));
+        window->SetTotalSize(ScrollSizeAt(zoom, size));
         window->ScrollToPoint(VPoint(0, 0));
         window->InvalidateDocRect(nullptr);
     });
     return old;
+}
+
+uint32_t OVDrawing::ScrollSizeAt(int zoom, VPoint size)
+{
+    const auto half = [zoom](int length) {
+        const double pixels = zoom * 0.01 * length + 1;
+        return pixels <= 0 ? 0u : pixels >= 65535.0 ? 0xFFFFu : uint32_t(pixels);
+    };
+    return half(size.v) | (half(size.h) << 16);
 }
 
 bool OVDrawing::GrowToPages(VPoint point)
@@ -652,10 +659,7 @@ bool OVDrawing::GrowToPages(VPoint point)
     if (OVDrawingWindow* first = FindWindow(false)) {
         // Scroll sizes are window pixels: scaled by the view's zoom, as
         // everywhere else a drawing's size reaches its views.
-        const int zoom = first->GetZoom();
-        const uint32_t height = uint32_t(zoom * 0.01 * size.v + 1);
-        const uint32_t width = uint32_t(zoom * 0.01 * size.h + 1);
-        first->SetTotalSize((height & 0xFFFF) | (width << 16));
+        first->SetTotalSize(ScrollSizeAt(first->GetZoom(), size));
         first->SetZoomMode(OVDrawingWindow::kZoomOther);
         first->InvalidateDocRect(nullptr);
     }

@@ -124,6 +124,10 @@ struct OVDrawing {
     VPoint GetSize() const { return VPoint::FromPacked(stored.size); }
     // Stores the size and answers the old one; fit-to-window views zoom anew.
     VPoint SetSize(VPoint size);
+    // The scroll size of a view at `zoom` percent for a drawing of `size`:
+    // trunc(zoom x 0.01 x length + 1) each way, height in the low half, each
+    // half held within 0 to 0xFFFF.
+    static uint32_t ScrollSizeAt(int zoom, VPoint size);
     // Grows the drawing to whole pages so that it reaches `point`.
     bool GrowToPages(VPoint point);
     // Whether objects of that extent and negated offset fit when pasted

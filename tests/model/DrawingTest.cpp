@@ -391,6 +391,26 @@ TEST_F(DrawingTest, FitToWindowViewsZoomWithTheSize)
     EXPECT_EQ(fitting.zoom, 5); // held at 5 percent
 }
 
+TEST(DrawingScrollSize, ScaledByTheZoomAndHeldWithin16Bits)
+{
+    struct Case {
+        int zoom;
+        VPoint size;
+        uint32_t height, width;
+    };
+    const Case cases[] = {
+        {100, VPoint(792, 612), 793, 613},
+        {40, VPoint(600, 1000), 241, 401},
+        {50, VPoint(1584, 1224), 793, 613},
+        {300, VPoint(32767, 100), 0xFFFF, 301}, // held, not wrapped
+        {100, VPoint(-100, 50), 0, 51},         // a damaged size gives nothing below 0
+        {0, VPoint(792, 612), 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OVDrawing::ScrollSizeAt(c.zoom, c.size), c.height | (c.width << 16))
+            << c.zoom << "% of " << c.size.v << " x " << c.size.h;
+}
+
 TEST_F(DrawingTest, GrowToPagesGrowsToWholePagesOnly)
 {
     RecordingWindow window;
