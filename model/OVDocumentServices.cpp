@@ -20,6 +20,7 @@ constexpr int kKeySlots = 14;
 constexpr int16_t kDefaultPageWidth = 612;
 constexpr int16_t kDefaultPageHeight = 792;
 constexpr DWORD kPrintSetupFlags = 0x14000C; // no selection, no page numbers, copies in the mode, no print to file
+constexpr int kPrintDialogRetries = 4;
 
 OVDocument::SymbolManagerHooks& ManagerHooks()
 {
@@ -338,7 +339,7 @@ INT_PTR OVDocument::DoPrintDialog(PRINTDLGA& dialog)
     if (!m_printer.DevMode() || !m_printer.DevNames())
         ResetPrinterSettings();
     m_printer.GiveHandlesTo(dialog);
-    for (;;) {
+    for (int retries = 0;;) {
         if (ModalSeam::RunPrintDialog(dialog)) {
             m_printer.TakeHandlesFrom(dialog);
             return IDOK;
@@ -361,6 +362,10 @@ INT_PTR OVDocument::DoPrintDialog(PRINTDLGA& dialog)
         m_printer.FreeHandles();
         dialog.hDevMode = nullptr;
         dialog.hDevNames = nullptr;
+        // A dialog that makes blocks and fails with them on every run would
+        // otherwise hold the program here for ever.
+        if (++retries > kPrintDialogRetries)
+            return IDCANCEL;
     }
 }
 

@@ -170,6 +170,7 @@ TEST_F(DocumentServicesTest, PrintDialogRetriesAfterAPrinterMismatch)
         bool okLast;
         INT_PTR expected;
         size_t runs;
+        bool failingRunsMakeBlocks = false;
     };
     const Case cases[] = {
         {"ok", {}, true, IDOK, 1},
@@ -178,6 +179,8 @@ TEST_F(DocumentServicesTest, PrintDialogRetriesAfterAPrinterMismatch)
         // Without blocks a retry would fail the same way for ever: it ends.
         {"mismatch, then not found without blocks", {PDERR_DNDMMISMATCH, PDERR_PRINTERNOTFOUND}, false, IDCANCEL, 2},
         {"other error", {PDERR_NODEFAULTPRN}, false, IDCANCEL, 1},
+        // A dialog that makes blocks and fails with them every time is given up.
+        {"mismatch every time", std::vector<DWORD>(50, PDERR_DNDMMISMATCH), false, IDCANCEL, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +190,10 @@ TEST_F(DocumentServicesTest, PrintDialogRetriesAfterAPrinterMismatch)
         auto previous = ModalSeam::SetPrintDialogHandler([&](PRINTDLGA& dialog) {
             hadBlocks.push_back(dialog.hDevMode != nullptr);
             if (runs < c.errors.size()) {
+                if (c.failingRunsMakeBlocks && !dialog.hDevMode) {
+                    dialog.hDevMode = Block(32);
+                    dialog.hDevNames = Block(32);
+                }
                 ModalSeam::SetLastPrintDialogError(c.errors[runs++]);
                 return FALSE;
             }
