@@ -16,7 +16,8 @@ uint32_t BlockBytes(int32_t capacity)
 void OVLongList::Release()
 {
     if (m_block && m_document) {
-        for (uint32_t index = Last(); index != 0; index = Last())
+        // From the last down; each search goes on below the removed index.
+        for (uint32_t index = Last(); index != 0; index = PreviousIndex(index))
             Remove(index);
         m_document->FreeBlock(m_block);
     }
