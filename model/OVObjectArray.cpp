@@ -42,6 +42,11 @@ bool OVObjectArray::Grow(int32_t newCapacity)
 {
     if (newCapacity <= m_capacity)
         return true;
+    // Ids are handed out lowest free first, so no drawing that fits in memory
+    // reaches this many: a higher stored id is damage, refused before a table
+    // of up to a gigabyte is made for it.
+    if (newCapacity > kMaxTableEntries)
+        return false;
     const SIZE_T bytes = SIZE_T(newCapacity) * sizeof(uint32_t);
     HGLOBAL table;
     if (m_idTable) {

@@ -63,6 +63,7 @@ class OVObjectArray : public VObject {
 
 private:
     static constexpr uint32_t kFreeEntry = 0x80000000u;
+    static constexpr int32_t kMaxTableEntries = 0x01000000;
 
     bool Grow(int32_t newCapacity);
     bool IsTaken(OVObjectId id) const;

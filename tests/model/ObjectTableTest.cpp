@@ -81,10 +81,13 @@ TEST_F(ObjectTableTest, StoredIdsOneToSixteenLeaveTheTableFullOnce)
 TEST_F(ObjectTableTest, AllocateRefusesBadAndTakenIds)
 {
     ASSERT_EQ(table_.AllocateId(3), 3);
-    const OVObjectId refused[] = {0, -1, 3, 0x10000000, int32_t(0x80000001)};
+    // Ids too high for any drawing that fits in memory are damage: refused
+    // without a table made for them.
+    const OVObjectId refused[] = {0, -1, 3, 0x10000000, int32_t(0x80000001), kMaxObjectId, 0x01000000};
     for (OVObjectId id : refused)
         EXPECT_EQ(table_.AllocateId(id), 0) << id;
     EXPECT_EQ(table_.Count(), 1);
+    EXPECT_EQ(table_.Capacity(), 11);
     // Reading back a stored id beyond the table grows it; lower ids stay free.
     EXPECT_EQ(table_.AllocateId(40), 40);
     EXPECT_EQ(table_.Capacity(), 48);
