@@ -8,6 +8,7 @@
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -206,8 +207,10 @@ void OVDrawing::Teardown()
         document->FreeBlock(title);
     title = 0;
     std::vector<HWND> frames;
+    // Each frame is asked once, however many of its views show the drawing.
     ForEachWindow([&](OVDrawingWindow* window) {
-        if (HWND frame = window->GetParentFrameHandle())
+        HWND frame = window->GetParentFrameHandle();
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
             frames.push_back(frame);
     });
     for (HWND frame : frames)

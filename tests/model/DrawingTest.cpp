@@ -517,6 +517,29 @@ TEST_F(DrawingTest, DeletingADrawingClosesItsFramesAndFreesItsNumber)
     EXPECT_EQ(document->AddDrawingEntry(), number);
 }
 
+int g_closes = 0;
+
+TEST_F(DrawingTest, DeletingADrawingAsksEachFrameToCloseOnce)
+{
+    const OVObjectId symbol = Top()->NewObject(1);
+    defaults()->drawingTitledFromSymbol = 0;
+    const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
+    RecordingWindow window; // two views of the drawing in one frame
+    window.AttachTo(document->GetDrawing(number));
+    window.AttachTo(document->GetDrawing(number));
+    g_closes = 0;
+    SetWindowLongPtrA(window.GetParentFrameHandle(), GWLP_WNDPROC,
+                      LONG_PTR(+[](HWND handle, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                          if (message == WM_CLOSE) {
+                              ++g_closes; // a frame whose user keeps it open
+                              return 0;
+                          }
+                          return DefWindowProcA(handle, message, wParam, lParam);
+                      }));
+    EXPECT_TRUE(document->DeleteDrawing(number));
+    EXPECT_EQ(g_closes, 1);
+}
+
 TEST_F(DrawingTest, ATornDownDrawingAnswersNothing)
 {
     // What a closing view may still ask between the teardown and the
