@@ -30,13 +30,19 @@ void ReportFile(UINT messageId, const char* path)
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool SamePath(const std::string& a, const char* b)
+std::string FullPath(const char* path)
 {
     char full[MAX_PATH * 4];
-    DWORD length = ::GetFullPathNameA(b, sizeof full, full, nullptr);
+    DWORD length = ::GetFullPathNameA(path, sizeof full, full, nullptr);
     if (length == 0 || length >= sizeof full)
-        return false;
-    return ::lstrcmpiA(a.c_str(), full) == 0;
+        return std::string();
+    return std::string(full, length);
+}
+
+bool SamePath(const std::string& a, const char* b)
+{
+    std::string full = FullPath(b);
+    return !a.empty() && !full.empty() && ::lstrcmpiA(a.c_str(), full.c_str()) == 0;
 }
 
 } // namespace
@@ -52,6 +58,7 @@ void COleDocument::SetRootStorage(IStorage* storage)
     if (rootStorage_)
         rootStorage_->Release();
     rootStorage_ = storage;
+    rootPath_.clear();
     rootWritable_ = false;
     if (storage) {
         STATSTG stat = {};
@@ -79,6 +86,7 @@ bool COleDocument::OpenRootStorage(const char* path)
         if (SUCCEEDED(result) && storage) {
             SetRootStorage(storage);
             storage->Release();
+            rootPath_ = FullPath(path);
             return true;
         }
         if (result == STG_E_FILEALREADYEXISTS || result == STG_E_FILENOTFOUND ||
@@ -98,10 +106,12 @@ bool COleDocument::OnOpenDocument(const char* path)
 
     // Open first, so a file that cannot be opened leaves the document as it was.
     IStorage* previous = rootStorage_;
+    const std::string previousPath = rootPath_;
     if (previous)
         previous->AddRef();
     if (!OpenRootStorage(path)) {
         SetRootStorage(previous);
+        rootPath_ = previousPath;
         if (previous)
             previous->Release();
         return false;
@@ -142,7 +152,10 @@ bool COleDocument::OnSaveDocument(const char* path)
     if (!path || !*path)
         return false;
 
-    if (rootStorage_ && rootWritable_ && !GetPathName().empty() && SamePath(GetPathName(), path)) {
+    // The storage is reused only for the file it came from: after a copy
+    // saved elsewhere, or a save elsewhere that failed, it belongs to another
+    // file than the document's name.
+    if (rootStorage_ && rootWritable_ && SamePath(rootPath_, path)) {
         if (EmptyRootStorage())
             return true;
         rootStorage_->Revert();
@@ -153,7 +166,7 @@ bool COleDocument::OnSaveDocument(const char* path)
         return false;
     // The file open in this document must be let go before it can be opened
     // again for writing.
-    if (rootStorage_ && !GetPathName().empty() && SamePath(GetPathName(), path))
+    if (rootStorage_ && SamePath(rootPath_, path))
         SetRootStorage(nullptr);
 
     const DWORD mode = STGM_READWRITE | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE;
@@ -167,6 +180,7 @@ bool COleDocument::OnSaveDocument(const char* path)
         if (SUCCEEDED(result) && storage) {
             SetRootStorage(storage);
             storage->Release();
+            rootPath_ = FullPath(path);
             if (EmptyRootStorage())
                 return true;
             rootStorage_->Revert();
@@ -183,6 +197,7 @@ bool COleDocument::OnSaveDocument(const char* path)
     }
     SetRootStorage(storage);
     storage->Release();
+    rootPath_ = FullPath(path);
     return true;
 }
 

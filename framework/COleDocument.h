@@ -7,6 +7,8 @@
 
 #include <objbase.h>
 
+#include <string>
+
 class COleDocument : public CDocument {
 public:
     COleDocument();
@@ -43,6 +45,10 @@ private:
     bool EmptyRootStorage();
 
     IStorage* rootStorage_ = nullptr;
+    // Full path of the file the root storage was opened or made from; empty
+    // for a storage handed over. Saving reuses the storage only for this
+    // path, whatever name the document goes by.
+    std::string rootPath_;
     bool rootWritable_ = false;
     bool compoundFile_ = false;
     bool embedded_ = false;

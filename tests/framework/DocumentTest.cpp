@@ -269,3 +269,71 @@ TEST(OleDocument, NewEmbeddingTakesTheContainersStorage)
     // The document let go of its reference: ours is the last one.
     EXPECT_EQ(0u, storage->Release());
 }
+
+namespace {
+
+// Fails every save under `failingPath` after the storage was made, as a
+// document whose write goes wrong does.
+class FailingSaveDocument : public StorageDocument {
+public:
+    std::string failingPath;
+
+    bool OnSaveDocument(const char* path) override
+    {
+        if (!COleServerDoc::OnSaveDocument(path))
+            return false;
+        if (path == failingPath) {
+            GetRootStorage()->Revert();
+            return false;
+        }
+        return true;
+    }
+};
+
+bool FileHasStream(const std::string& path, const wchar_t* name)
+{
+    std::wstring wide(path.begin(), path.end());
+    IStorage* storage = nullptr;
+    if (FAILED(::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)))
+        return false;
+    bool has = HasStream(storage, name);
+    storage->Release();
+    return has;
+}
+
+} // namespace
+
+TEST(OleDocument, SavingUnderItsOwnNameAfterASaveElsewhereWritesItsOwnFile)
+{
+    struct Case {
+        const char* name;
+        bool elsewhereFails;
+    } const cases[] = {
+        {"a copy saved elsewhere", false},
+        {"a save elsewhere that failed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string own = folder.File("Own.OV2");
+        const std::string elsewhere = folder.File("Elsewhere.OV2");
+
+        FailingSaveDocument document;
+        ASSERT_TRUE(document.DoSave(own.c_str()));
+        if (c.elsewhereFails) {
+            document.failingPath = elsewhere;
+            EXPECT_FALSE(document.DoSave(elsewhere.c_str()));
+        } else {
+            ASSERT_TRUE(document.DoSave(elsewhere.c_str(), false));
+        }
+        ASSERT_EQ(own, document.GetPathName());
+
+        ASSERT_TRUE(document.DoFileSave());
+        ASSERT_TRUE(WriteStream(document.GetRootStorage(), L"Latest", "work"));
+        ASSERT_EQ(S_OK, document.GetRootStorage()->Commit(STGC_DEFAULT));
+        document.OnCloseDocument();
+
+        EXPECT_TRUE(FileHasStream(own, L"Latest"));
+        EXPECT_FALSE(FileHasStream(elsewhere, L"Latest"));
+    }
+}
