@@ -178,6 +178,14 @@ bool OVDocDefaults::Read(VStream& stream)
     OVDocDefaults read = OVDocDefaults();
     if (!Transfer(transfer, read))
         return false;
+    // A damaged file may leave a text without its terminator; every text
+    // ends inside its own field, so nothing reads past it into the next.
+    read.numberPrefix[sizeof read.numberPrefix - 1] = 0;
+    read.numberSuffix[sizeof read.numberSuffix - 1] = 0;
+    read.decimalPoint[sizeof read.decimalPoint - 1] = 0;
+    read.thousandsSeparator[sizeof read.thousandsSeparator - 1] = 0;
+    read.text110[sizeof read.text110 - 1] = 0;
+    read.text142[sizeof read.text142 - 1] = 0;
     *this = read;
     return true;
 }

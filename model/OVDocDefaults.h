@@ -114,7 +114,8 @@ struct OVDocDefaults {
     void SetTextAttr(const OVTextAttr& attr);
 
     // Field by field, in the stream's byte order. Read leaves the record as
-    // it was when the stream comes up short.
+    // it was when the stream comes up short, and ends every text inside its
+    // field.
     bool Write(VStream& stream) const;
     bool Read(VStream& stream);
 };

@@ -156,3 +156,23 @@ TEST(RecordTransferBytes, AColourTableOfAnotherCountIsRefused)
     EXPECT_FALSE(ReadBack(read, bytes, false));
     EXPECT_EQ(VColor(1, 2, 3, 4), read.entries[0]);
 }
+
+TEST(RecordTransferBytes, DefaultsTextsWithoutTerminatorsEndInsideTheirFields)
+{
+    std::vector<uint8_t> bytes = Written(Sample<OVDocDefaults>(), false);
+    struct Text {
+        size_t offset, size;
+    } const texts[] = {{70, 5}, {75, 5}, {80, 2}, {82, 2}, {110, 32}, {142, 32}};
+    for (const Text& t : texts)
+        std::memset(&bytes[t.offset], 'A', t.size);
+
+    OVDocDefaults read;
+    ASSERT_TRUE(ReadBack(read, bytes, false));
+    const std::vector<uint8_t> held = RawBytes(read);
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.offset);
+        EXPECT_EQ(0, held[t.offset + t.size - 1]);
+        EXPECT_EQ(t.size - 1, std::strlen(reinterpret_cast<const char*>(&held[t.offset])));
+    }
+    EXPECT_EQ(36, read.gridWidth);
+}
