@@ -251,13 +251,21 @@ TEST_F(DocumentTest, SavedRecordsReadBackByteForByte)
 
 namespace {
 
-// Rewrites bytes of one stream of a closed compound file.
+// Rewrites bytes of one stream of a closed compound file, cuts it short, or
+// (without bytes) removes it.
 void PatchStream(const std::string& path, const wchar_t* name, uint32_t offset, const void* bytes, uint32_t size)
 {
     std::wstring wide(path.begin(), path.end());
     IStorage* storage = nullptr;
     ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
                                      &storage));
+    if (!bytes) {
+        // No bytes: the stream goes altogether.
+        EXPECT_EQ(S_OK, storage->DestroyElement(name));
+        EXPECT_EQ(S_OK, storage->Commit(STGC_DEFAULT));
+        storage->Release();
+        return;
+    }
     IStream* stream = nullptr;
     ASSERT_EQ(S_OK, storage->OpenStream(name, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stream));
     LARGE_INTEGER at;
@@ -313,7 +321,10 @@ TEST_F(DocumentTest, OpeningADamagedOrForeignFileIsRefusedWithAReadError)
         uint32_t offset;
         int32_t value;
         uint32_t size;  // 0 cuts the stream at the offset
+        bool remove = false;  // the stream goes altogether
     } const cases[] = {
+        {"no header, as in another program's file", L"OVHeader", 0, 0, 0, true},
+        {"no colour table", L"OVColorTable", 0, 0, 0, true},
         {"colour count not 88", L"OVColorTable", 0, 5, 4},
         {"colour table cut short", L"OVColorTable", 700, 0, 0},
         {"defaults cut short", L"OVDefaults", 300, 0, 0},
@@ -324,7 +335,7 @@ TEST_F(DocumentTest, OpeningADamagedOrForeignFileIsRefusedWithAReadError)
         SCOPED_TRACE(c.name);
         std::string damaged = folder_.File(std::string(c.name) + ".OV2");
         ASSERT_TRUE(::CopyFileA(path.c_str(), damaged.c_str(), FALSE));
-        PatchStream(damaged, c.stream, c.offset, &c.value, c.size);
+        PatchStream(damaged, c.stream, c.offset, c.remove ? nullptr : &c.value, c.size);
 
         MessageBoxRecorder recorder;
         DocumentPtr document(OVDocument::CreateObject());
@@ -336,6 +347,9 @@ TEST_F(DocumentTest, OpeningADamagedOrForeignFileIsRefusedWithAReadError)
         EXPECT_EQ(UINT(MB_ICONERROR), recorder.Last().style & MB_ICONMASK);
         // What was read is not half taken over.
         EXPECT_STREQ("Page ", document->GetLabels().Text(0));
+        // Nothing of the file is held once the refused document goes.
+        document.reset();
+        EXPECT_TRUE(::DeleteFileA(damaged.c_str()));
     }
 }
 
