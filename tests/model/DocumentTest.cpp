@@ -503,6 +503,64 @@ TEST_F(DocumentTest, AFailedSaveLeavesTheFileOnDiskAsItWas)
 
 namespace {
 
+// Counts the preparations (each makes the symbol managers once) and fails
+// them on request, as when memory runs out.
+int g_preparations = 0;
+bool g_preparationFails = false;
+
+struct PreparationHooks {
+    PreparationHooks()
+    {
+        g_preparations = 0;
+        g_preparationFails = false;
+        OVDocument::SymbolManagerHooks hooks;
+        hooks.make = [](OVDocument&, SymbolManager**) {
+            ++g_preparations;
+            return !g_preparationFails;
+        };
+        OVDocument::SetSymbolManagerHooks(hooks);
+    }
+    ~PreparationHooks() { OVDocument::SetSymbolManagerHooks(OVDocument::SymbolManagerHooks()); }
+};
+
+} // namespace
+
+TEST_F(DocumentTest, ANewDocumentIsPreparedOnceAndAFailedPreparationStopsEveryStep)
+{
+    std::string path = folder_.File("Prepared.OV2");
+    SavedDocument(path)->OnCloseDocument();
+    PreparationHooks hooks;
+    NewDocument();
+    EXPECT_EQ(1, g_preparations);
+
+    IStorage* storage = nullptr;
+    ASSERT_EQ(S_OK, ::StgCreateDocfile(nullptr,
+                                       STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE,
+                                       0, &storage));
+    g_preparationFails = true;
+    struct Step {
+        const char* name;
+        bool (*run)(OVDocument& document, const std::string& path, IStorage* storage);
+    } const steps[] = {
+        {"new", [](OVDocument& d, const std::string&, IStorage*) { return d.OnNewDocument(); }},
+        {"open", [](OVDocument& d, const std::string& p, IStorage*) { return d.OnOpenDocument(p.c_str()); }},
+        {"new embedding", [](OVDocument& d, const std::string&, IStorage* s) { return d.OnNewEmbedding(s); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        MessageBoxRecorder recorder;
+        DocumentPtr document(OVDocument::CreateObject());
+        document->SetAutoDelete(false);
+        EXPECT_FALSE(step.run(*document, path, storage));
+        EXPECT_FALSE(document->IsPrepared());
+        EXPECT_EQ(nullptr, document->GetDefaults());
+        EXPECT_EQ(0, document->GetTopDrawing());
+    }
+    EXPECT_EQ(0u, storage->Release());
+}
+
+namespace {
+
 class NoteCommand : public VCommand {
 public:
     NoteCommand(std::vector<std::string>& log) : log_(log) { InitCommand(2, true, true); }
