@@ -345,6 +345,7 @@ bool OVDocument::OnOpenDocument(const char* path)
 
 bool OVDocument::OnSaveDocument(const char* path)
 {
+    const bool fileExisted = path && *path && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
     if (!COleServerDoc::OnSaveDocument(path))
         return false;
 
@@ -359,8 +360,15 @@ bool OVDocument::OnSaveDocument(const char* path)
         }
     }
     // What a failed save wrote must not reach the file with a later commit.
-    if (!saved && GetRootStorage())
+    if (!saved && GetRootStorage()) {
         GetRootStorage()->Revert();
+        // A file this save made is let go and removed again, so a failed
+        // save under a new name leaves nothing behind.
+        if (!fileExisted) {
+            SetRootStorage(nullptr);
+            ::DeleteFileA(path);
+        }
+    }
     SetModifiedFlag(!saved);
     return saved;
 }

@@ -483,6 +483,14 @@ TEST_F(DocumentTest, AFailedSaveLeavesTheFileOnDiskAsItWas)
         EXPECT_FALSE(saved->DoSave(path.c_str()));
         EXPECT_EQ(1u, recorder.Count());
         EXPECT_TRUE(saved->IsModified());
+
+        // Nor does a failed save under a new name leave a file behind.
+        const std::string fresh = folder_.File("Fresh.OV2");
+        EXPECT_FALSE(saved->DoSave(fresh.c_str()));
+        EXPECT_EQ(2u, recorder.Count());
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(fresh.c_str()));
+        EXPECT_EQ(path, saved->GetPathName());
+        EXPECT_TRUE(saved->IsModified());
     }
     saved->OnCloseDocument();
 
