@@ -230,8 +230,8 @@ private:
     void PaintShape(ShapeKind kind, const RECT& r, int corner);
     int CornerDiameter(const RECT& r) const;
     void FillPolygonDevice(const POINT* points, int count, int depth);
-    bool StrokeDashed(POINT* points, int count, bool lineEnds, bool close);
-    void StrokeSegments(const POINT* points, int count, bool lineEnds, bool close);
+    void StrokeDashed(const POINT* points, int count, bool close);
+    void StrokeSegments(const POINT* points, int count, bool close);
     void PaintThickSegment(POINT a, POINT b, int width);
     void DrawHeads(const POINT* points, int count, bool segmentBySegment);
     void DrawHeadShape(double tipX, double tipY, double ux, double uy, double s, bool axial, int32_t style,

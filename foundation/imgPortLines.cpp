@@ -110,12 +110,10 @@ bool imgPort::StrokePolyline(POINT* points, int count, bool lineEnds, bool close
 {
     if (!points || count < 2 || !dc_)
         return false;
-    if (working_.lineStyle & kLineDashed) {
-        working_.lineStyle &= ~kLineDashed;
-        bool drawn = StrokeDashed(points, count, lineEnds, close);
-        working_.lineStyle |= kLineDashed;
-        return drawn;
-    }
+    // Dashes and heads are drawn with a solid pen.
+    const int32_t savedStyle = working_.lineStyle;
+    const bool dashed = (savedStyle & kLineDashed) != 0;
+    working_.lineStyle &= ~kLineDashed;
     const int32_t begin = working_.beginArrow, end = working_.endArrow, inside = working_.insideArrow;
     const bool segmentBySegment =
         count >= kSegmentBySegmentCount || (lineEnds && inside > 1 && (begin > 1 || end > 1));
@@ -126,8 +124,10 @@ bool imgPort::StrokePolyline(POINT* points, int count, bool lineEnds, bool close
         if (end > 1)
             ShortenForArrow(points, count, end, 1);
     }
-    if (working_.penKind >= kPortFirstPattern || segmentBySegment) {
-        StrokeSegments(points, count, lineEnds, close);
+    if (dashed) {
+        StrokeDashed(points, count, close);
+    } else if (working_.penKind >= kPortFirstPattern || segmentBySegment) {
+        StrokeSegments(points, count, close);
     } else {
         ApplyPenAndBrush(kFrame);
         ::Polyline(dc_, points, count);
@@ -141,12 +141,12 @@ bool imgPort::StrokePolyline(POINT* points, int count, bool lineEnds, bool close
         points[count - 1] = last;
         DrawHeads(points, count, segmentBySegment);
     }
+    working_.lineStyle = savedStyle;
     return true;
 }
 
-void imgPort::StrokeSegments(const POINT* points, int count, bool lineEnds, bool close)
+void imgPort::StrokeSegments(const POINT* points, int count, bool close)
 {
-    (void)lineEnds;
     if (working_.penKind >= kPortFirstPattern) {
         // Pattern pens paint each segment as the shape a square pen sweeps.
         const VColor savedColor = working_.fillColor;
@@ -227,19 +227,8 @@ void imgPort::DrawHeads(const POINT* points, int count, bool segmentBySegment)
     }
 }
 
-bool imgPort::StrokeDashed(POINT* points, int count, bool lineEnds, bool close)
+void imgPort::StrokeDashed(const POINT* points, int count, bool close)
 {
-    const int32_t begin = working_.beginArrow, end = working_.endArrow, inside = working_.insideArrow;
-    const bool segmentBySegment =
-        count >= kSegmentBySegmentCount || (lineEnds && inside > 1 && (begin > 1 || end > 1));
-    const POINT first = points[0], last = points[count - 1];
-    if (lineEnds) {
-        if (begin > 1)
-            ShortenForArrow(points, count, begin, 0);
-        if (end > 1)
-            ShortenForArrow(points, count, end, 1);
-    }
-
     const bool pattern = working_.penKind >= kPortFirstPattern;
     const VColor savedColor = working_.fillColor;
     const int32_t savedKind = working_.fillKind;
@@ -313,10 +302,4 @@ bool imgPort::StrokeDashed(POINT* points, int count, bool lineEnds, bool close)
 
     working_.fillColor = savedColor;
     working_.fillKind = savedKind;
-    if (lineEnds) {
-        points[0] = first;
-        points[count - 1] = last;
-        DrawHeads(points, count, segmentBySegment);
-    }
-    return true;
 }
