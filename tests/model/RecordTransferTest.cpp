@@ -3,53 +3,18 @@
 // short stream is refused without touching the record.
 #include <gtest/gtest.h>
 
-#include "foundation/VMemoryObject.h"
 #include "framework/Clock.h"
 #include "model/OVColorTable.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocHeader.h"
 #include "model/OVIdentityStamp.h"
 #include "model/OVLabelTable.h"
+#include "RecordStreamBytes.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-template <typename Record>
-std::vector<uint8_t> RawBytes(const Record& record)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    return std::vector<uint8_t>(bytes, bytes + sizeof(Record));
-}
-
-template <typename Record>
-std::vector<uint8_t> Written(const Record& record, bool swap)
-{
-    std::vector<uint8_t> buffer(sizeof(Record), 0xEE);
-    VMemoryObject stream;
-    EXPECT_TRUE(stream.Init(0, false));
-    stream.SetByteSwap(swap);
-    stream.AttachBuffer(buffer.data(), uint32_t(buffer.size()));
-    EXPECT_NE(0u, stream.Open(VStream::kWrite));
-    EXPECT_TRUE(record.Write(stream));
-    EXPECT_EQ(sizeof(Record), stream.GetPosition());
-    stream.Close();
-    return buffer;
-}
-
-template <typename Record>
-bool ReadBack(Record& record, std::vector<uint8_t> bytes, bool swap)
-{
-    VMemoryObject stream;
-    EXPECT_TRUE(stream.Init(0, false));
-    stream.SetByteSwap(swap);
-    stream.AttachBuffer(bytes.data(), uint32_t(bytes.size()));
-    EXPECT_NE(0u, stream.Open(VStream::kRead));
-    bool read = record.Read(stream);
-    stream.Close();
-    return read;
-}
 
 template <typename Record>
 Record Sample();

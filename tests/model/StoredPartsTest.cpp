@@ -2,10 +2,10 @@
 // go through streams field by field, little-endian, or swapped.
 #include <gtest/gtest.h>
 
-#include "foundation/VMemoryObject.h"
 #include "foundation/VPoint.h"
 #include "model/OVDrawingStoredPart.h"
 #include "model/OVObjectRecord.h"
+#include "RecordStreamBytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,35 +13,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Record>
-std::vector<uint8_t> Written(const Record& record, size_t size, bool swap)
-{
-    std::vector<uint8_t> buffer(size + 8, 0xEE);
-    VMemoryObject stream;
-    EXPECT_TRUE(stream.Init(0, false));
-    stream.SetByteSwap(swap);
-    stream.AttachBuffer(buffer.data(), uint32_t(buffer.size()));
-    EXPECT_NE(0u, stream.Open(VStream::kWrite));
-    EXPECT_TRUE(record.Write(stream));
-    EXPECT_EQ(size, stream.GetPosition());
-    stream.Close();
-    buffer.resize(size);
-    return buffer;
-}
-
-template <typename Record>
-bool ReadBack(Record& record, std::vector<uint8_t> bytes, bool swap)
-{
-    VMemoryObject stream;
-    EXPECT_TRUE(stream.Init(0, false));
-    stream.SetByteSwap(swap);
-    stream.AttachBuffer(bytes.data(), uint32_t(bytes.size()));
-    EXPECT_NE(0u, stream.Open(VStream::kRead));
-    const bool read = record.Read(stream);
-    stream.Close();
-    return read;
-}
 
 template <typename Record>
 Record Patterned()
@@ -53,44 +24,37 @@ Record Patterned()
     return record;
 }
 
-template <typename Record>
-std::vector<uint8_t> Raw(const Record& record, size_t size)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    return std::vector<uint8_t>(bytes, bytes + size);
-}
-
 TEST(StoredParts, ObjectRecordIsItsFirst124BytesLittleEndian)
 {
     const OVObjectRecord record = Patterned<OVObjectRecord>();
-    EXPECT_EQ(Written(record, kStoredObjectRecordSize, false), Raw(record, kStoredObjectRecordSize));
+    EXPECT_EQ(Written(record, kStoredObjectRecordSize, false), RawBytes(record, kStoredObjectRecordSize));
 
     // Read into a record whose memory-only part differs: that part stays.
     OVObjectRecord read{};
     read.prev = 5;
     read.next = 6;
     read.fieldsRecord = 7;
-    ASSERT_TRUE(ReadBack(read, Raw(record, kStoredObjectRecordSize), false));
-    EXPECT_EQ(Raw(read, kStoredObjectRecordSize), Raw(record, kStoredObjectRecordSize));
+    ASSERT_TRUE(ReadBack(read, RawBytes(record, kStoredObjectRecordSize), false));
+    EXPECT_EQ(RawBytes(read, kStoredObjectRecordSize), RawBytes(record, kStoredObjectRecordSize));
     EXPECT_EQ(read.prev, 5);
     EXPECT_EQ(read.next, 6);
     EXPECT_EQ(read.fieldsRecord, 7u);
 
     // Swapped: the kind's four bytes reverse, and it reads back the same.
     const std::vector<uint8_t> swapped = Written(record, kStoredObjectRecordSize, true);
-    const std::vector<uint8_t> raw = Raw(record, kStoredObjectRecordSize);
+    const std::vector<uint8_t> raw = RawBytes(record, kStoredObjectRecordSize);
     EXPECT_EQ(swapped[0], raw[0]);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(swapped[2 + i], raw[5 - i]);
     OVObjectRecord back{};
     ASSERT_TRUE(ReadBack(back, swapped, true));
-    EXPECT_EQ(Raw(back, kStoredObjectRecordSize), raw);
+    EXPECT_EQ(RawBytes(back, kStoredObjectRecordSize), raw);
 }
 
 TEST(StoredParts, DrawingPartIs84BytesLittleEndian)
 {
     const OVDrawingStoredPart part = Patterned<OVDrawingStoredPart>();
-    const std::vector<uint8_t> raw = Raw(part, 84);
+    const std::vector<uint8_t> raw = RawBytes(part, 84);
     EXPECT_EQ(Written(part, 84, false), raw);
     const std::vector<uint8_t> swapped = Written(part, 84, true);
     // The flags swap; the two field values are bytes and do not.
@@ -99,7 +63,7 @@ TEST(StoredParts, DrawingPartIs84BytesLittleEndian)
               std::vector<uint8_t>(raw.begin() + 24, raw.begin() + 48));
     OVDrawingStoredPart back{};
     ASSERT_TRUE(ReadBack(back, swapped, true));
-    EXPECT_EQ(Raw(back, 84), raw);
+    EXPECT_EQ(RawBytes(back, 84), raw);
 }
 
 // Each field set alone in a zero record lands at its own offset as
@@ -189,15 +153,15 @@ TEST(StoredParts, DrawingFieldsAtTheirOffsets)
 TEST(StoredParts, ShortStreamsAreRefusedAndChangeNothing)
 {
     OVObjectRecord record = Patterned<OVObjectRecord>();
-    const std::vector<uint8_t> before = Raw(record, sizeof record);
+    const std::vector<uint8_t> before = RawBytes(record, sizeof record);
     std::vector<uint8_t> bytes(kStoredObjectRecordSize - 1, 0);
     EXPECT_FALSE(ReadBack(record, bytes, false));
-    EXPECT_EQ(Raw(record, sizeof record), before);
+    EXPECT_EQ(RawBytes(record, sizeof record), before);
 
     OVDrawingStoredPart part = Patterned<OVDrawingStoredPart>();
-    const std::vector<uint8_t> partBefore = Raw(part, 84);
+    const std::vector<uint8_t> partBefore = RawBytes(part, 84);
     EXPECT_FALSE(ReadBack(part, std::vector<uint8_t>(83, 0), false));
-    EXPECT_EQ(Raw(part, 84), partBefore);
+    EXPECT_EQ(RawBytes(part, 84), partBefore);
 }
 
 } // namespace
