@@ -2,9 +2,10 @@
 // dashed lines.
 #include "foundation/imgPort.h"
 
+#include "foundation/PortPointBlock.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <vector>
 
 namespace {
@@ -13,32 +14,32 @@ namespace {
 constexpr int kSegmentBySegmentCount = 4096;
 constexpr int kDashUnits = 6;
 
-// Grows a point block to hold `count` points; null when it cannot, so that a
-// count beyond any block makes the primitive fail instead of throwing out of
-// a paint.
-POINT* GrowPoints(std::vector<POINT>& points, size_t count)
-{
-    try {
-        if (points.size() < count)
-            points.resize(count);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return points.data();
-}
-
 // Device points converted from document points, shared by every port.
 POINT* LinePoints(size_t count)
 {
     static std::vector<POINT> points;
-    return GrowPoints(points, count);
+    return GrowPointBlock(points, count);
+}
+
+// The document points of a line mapped to device points; null when there are
+// too few of them or no block holds them.
+const POINT* MappedLinePoints(const imgPort& port, const VPoint* points, int count)
+{
+    if (!points || count < 2)
+        return nullptr;
+    POINT* device = LinePoints(size_t(count));
+    if (!device)
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        device[i] = port.OffsetAndScale(points[i]);
+    return device;
 }
 
 // The turned copy of a caller's device points.
 POINT* TurnedLinePoints(size_t count)
 {
     static std::vector<POINT> points;
-    return GrowPoints(points, count);
+    return GrowPointBlock(points, count);
 }
 
 bool SamePoint(POINT a, POINT b)
@@ -59,14 +60,7 @@ long FloorDiv(long value, long divisor)
 bool imgPort::DrawPolyline(const VPoint* points, int count)
 {
     LoadWorkingState();
-    if (!points || count < 2)
-        return false;
-    POINT* device = LinePoints(size_t(count));
-    if (!device)
-        return false;
-    for (int i = 0; i < count; ++i)
-        device[i] = OffsetAndScale(points[i]);
-    return DrawPolylinePoints(device, count);
+    return DrawPolylinePoints(MappedLinePoints(*this, points, count), count);
 }
 
 bool imgPort::DrawPolylineWith(const VPoint* points, int count, const VColor& penColor, int32_t penKind,
@@ -76,14 +70,7 @@ bool imgPort::DrawPolylineWith(const VPoint* points, int count, const VColor& pe
     LoadWorkingState();
     working_.UpdatePen(penColor, penKind, penWidth);
     working_.UpdateArrows(beginArrow, insideArrow, endArrow, lineStyle);
-    if (!points || count < 2)
-        return false;
-    POINT* device = LinePoints(size_t(count));
-    if (!device)
-        return false;
-    for (int i = 0; i < count; ++i)
-        device[i] = OffsetAndScale(points[i]);
-    return DrawPolylinePoints(device, count);
+    return DrawPolylinePoints(MappedLinePoints(*this, points, count), count);
 }
 
 bool imgPort::DrawPolylinePoints(const POINT* points, int count)

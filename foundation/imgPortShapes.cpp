@@ -2,6 +2,8 @@
 // and the exclusive-or rectangle of drag feedback.
 #include "foundation/imgPort.h"
 
+#include "foundation/PortPointBlock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -13,33 +15,19 @@ namespace {
 constexpr int kMaxPolygonPoints = 4095;
 constexpr int kMaxSplitDepth = 9;
 
-// Grows a point block to hold `count` points; null when it cannot, so that a
-// count beyond any block makes the primitive fail instead of throwing out of
-// a paint.
-POINT* GrowPoints(std::vector<POINT>& points, size_t count)
-{
-    try {
-        if (points.size() < count)
-            points.resize(count);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    return points.data();
-}
-
 // Device points converted from document points, shared by every port and
 // never given back: a chart's polygons reuse the same block.
 POINT* SharedPoints(size_t count)
 {
     static std::vector<POINT> points;
-    return GrowPoints(points, count);
+    return GrowPointBlock(points, count);
 }
 
 // The turned copy of a caller's device points.
 POINT* TurnedPoints(size_t count)
 {
     static std::vector<POINT> points;
-    return GrowPoints(points, count);
+    return GrowPointBlock(points, count);
 }
 
 // The mean of the vertical coordinates, rounded to the nearest, a half down.
@@ -205,7 +193,7 @@ bool imgPort::DrawPolygon(const VPoint* points, int count)
     if (recording_) {
         // Recorded as mapped device points, like every other shape.
         std::vector<POINT> mapped;
-        if (!GrowPoints(mapped, size_t(count) + 1))
+        if (!GrowPointBlock(mapped, size_t(count) + 1))
             return false;
         MapPoints(points, mapped.data(), count);
         mapped[count] = mapped[0];
