@@ -22,6 +22,18 @@ DWORD& PrintDialogError()
     return error;
 }
 
+ModalSeam::FileDialogHandler& InstalledFileDialogHandler()
+{
+    static ModalSeam::FileDialogHandler handler;
+    return handler;
+}
+
+DWORD& FileDialogError()
+{
+    static DWORD error = 0;
+    return error;
+}
+
 ModalSeam::DialogHandler& InstalledDialogHandler()
 {
     static ModalSeam::DialogHandler handler;
@@ -117,6 +129,33 @@ DWORD ModalSeam::LastPrintDialogError()
 void ModalSeam::SetLastPrintDialogError(DWORD error)
 {
     PrintDialogError() = error;
+}
+
+BOOL ModalSeam::RunFileDialog(bool open, OPENFILENAMEA& dialog)
+{
+    FileDialogError() = 0;
+    const FileDialogHandler& handler = InstalledFileDialogHandler();
+    if (handler)
+        return handler(open, dialog);
+    const BOOL result = open ? ::GetOpenFileNameA(&dialog) : ::GetSaveFileNameA(&dialog);
+    if (!result)
+        FileDialogError() = ::CommDlgExtendedError();
+    return result;
+}
+
+ModalSeam::FileDialogHandler ModalSeam::SetFileDialogHandler(FileDialogHandler handler)
+{
+    return std::exchange(InstalledFileDialogHandler(), std::move(handler));
+}
+
+DWORD ModalSeam::LastFileDialogError()
+{
+    return FileDialogError();
+}
+
+void ModalSeam::SetLastFileDialogError(DWORD error)
+{
+    FileDialogError() = error;
 }
 
 INT_PTR ModalSeam::RunDialog(DialogRequest& request)

@@ -55,4 +55,16 @@ public:
     // The common-dialog error of the last print dialog (CommDlgExtendedError).
     static DWORD LastPrintDialogError();
     static void SetLastPrintDialogError(DWORD error);
+
+    // The open and save common dialogs: `dialog` is filled in and answered as
+    // GetOpenFileNameA (`open` true) or GetSaveFileNameA do: TRUE for OK with
+    // the path in lpstrFile; FALSE for Cancel or an error, which the handler
+    // reports through SetLastFileDialogError. The real dialog runs when no
+    // handler is installed.
+    using FileDialogHandler = std::function<BOOL(bool open, OPENFILENAMEA& dialog)>;
+    static BOOL RunFileDialog(bool open, OPENFILENAMEA& dialog);
+    static FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+    // The common-dialog error of the last file dialog (CommDlgExtendedError).
+    static DWORD LastFileDialogError();
+    static void SetLastFileDialogError(DWORD error);
 };

@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "framework/ModalSeam.h"
+#include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 
 int main(int argc, char** argv)
@@ -28,10 +29,12 @@ int main(int argc, char** argv)
         ModalSeam::SetLastPrintDialogError(0);
         return FALSE;
     });
+    ModalSeam::SetFileDialogHandler(FailUnexpectedFileDialog);
     int result = RUN_ALL_TESTS();
     ModalSeam::SetMessageBoxHandler(nullptr);
     ModalSeam::SetDialogHandler(nullptr);
     ModalSeam::SetPrintDialogHandler(nullptr);
+    ModalSeam::SetFileDialogHandler(nullptr);
     ::OleUninitialize();
     return result;
 }
