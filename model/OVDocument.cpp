@@ -28,29 +28,25 @@ constexpr int32_t kDrawingTableGrowth = 10;
 constexpr int16_t kEmbeddedPageWidth = 275;
 constexpr int16_t kEmbeddedPageHeight = 375;
 
-// Letter, portrait, until the printer says otherwise.
-constexpr int16_t kLetterWidth = 612;
-constexpr int16_t kLetterHeight = 792;
-
 constexpr const char* kPrefsSection = "OVAppPrefs";
 constexpr const char* kOpenNewDocKey = "OpenNewDoc";
-
-HWND MessageOwner()
-{
-    // FIXME: the application's main window once the application exists.
-    return ::GetActiveWindow();
-}
 
 void ShowDocumentError(UINT textId, UINT captionId, UINT icon, const std::string& detail = std::string())
 {
     std::string text = AfxLoadString(textId) + detail;
     std::string caption = AfxLoadString(captionId);
-    ModalSeam::ShowMessageBox(MessageOwner(), text.c_str(), caption.c_str(), MB_OK | icon);
+    ModalSeam::ShowMessageBox(OVDocument::MainWindow(), text.c_str(), caption.c_str(), MB_OK | icon);
 }
 
 } // namespace
 
 OVDocument* OVDocument::CreateObject() { return new OVDocument(true); }
+
+HWND OVDocument::MainWindow()
+{
+    // FIXME: the application's main window once the application exists.
+    return ::GetActiveWindow();
+}
 
 OVDocument::OVDocument(bool frameworkDocument)
 {

@@ -47,6 +47,14 @@ public:
     // File Open, the OLE server).
     static OVDocument* CreateObject();
 
+    // The page until the printer says otherwise, and the page a size of 0
+    // stands for: Letter, portrait, in points.
+    static constexpr int16_t kLetterWidth = 612;
+    static constexpr int16_t kLetterHeight = 792;
+
+    // The window that owns the boxes and dialogs of documents and drawings.
+    static HWND MainWindow();
+
     // `frameworkDocument` is false for scratch documents made in code
     // (paste, OLE load, transfer documents).
     explicit OVDocument(bool frameworkDocument = false);

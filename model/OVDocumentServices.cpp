@@ -7,6 +7,7 @@
 #include "framework/AfxMessageBox.h"
 #include "framework/KeyState.h"
 #include "framework/ModalSeam.h"
+#include "model/OVDataKey.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr int kKeySlots = 14;
-constexpr int16_t kDefaultPageWidth = 612;
-constexpr int16_t kDefaultPageHeight = 792;
+constexpr int kKeySlots = kDataKeyCount + 1;
 constexpr DWORD kPrintSetupFlags = 0x14000C; // no selection, no page numbers, copies in the mode, no print to file
 constexpr int kPrintDialogRetries = 4;
 
@@ -47,12 +46,6 @@ OVDocument::ClearTextLayoutHook& ClearTextLayout()
 }
 
 constexpr uint16_t kStyledTextFieldType = 0;
-
-HWND MainWindow()
-{
-    // FIXME: the application's main window once the application exists.
-    return ::GetActiveWindow();
-}
 
 int16_t PagesCovering(int length, int page)
 {
@@ -242,17 +235,17 @@ VPoint OVDocument::GetPageSize() const
 {
     VPoint size = m_pageSize;
     if (size.h == 0)
-        size.h = kDefaultPageWidth;
+        size.h = OVDocument::kLetterWidth;
     if (size.v == 0)
-        size.v = kDefaultPageHeight;
+        size.v = OVDocument::kLetterHeight;
     return size;
 }
 
 void OVDocument::FitDrawingsToPages(VPoint oldSize, VPoint newSize)
 {
     (void)oldSize;
-    const int pageWidth = newSize.h > 0 ? newSize.h : kDefaultPageWidth;
-    const int pageHeight = newSize.v > 0 ? newSize.v : kDefaultPageHeight;
+    const int pageWidth = newSize.h > 0 ? newSize.h : OVDocument::kLetterWidth;
+    const int pageHeight = newSize.v > 0 ? newSize.v : OVDocument::kLetterHeight;
     for (int32_t number = FirstDrawing(); number != 0; number = NextDrawing(number)) {
         if (number == GetMasterPageDrawing())
             continue;
@@ -304,7 +297,7 @@ void OVDocument::GetPrinterPageSize(VPoint& size)
             ResetPageFromPrinter();
             --m_printerResetGuard;
         }
-        size = VPoint(kDefaultPageHeight, kDefaultPageWidth);
+        size = VPoint(OVDocument::kLetterHeight, OVDocument::kLetterWidth);
         return;
     }
     m_printer.cachedWidth = page.width;

@@ -3,6 +3,7 @@
 #include "commands/OVDrawingTitleDlg.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/ModalSeam.h"
+#include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
@@ -18,9 +19,6 @@
 namespace {
 
 constexpr int32_t kGroupKind = 22;
-constexpr int kSymbolNumberKey = 1;
-constexpr int kSymbolTextKey = 2;
-constexpr int kGroupInfoKey = 10;
 constexpr size_t kMaxTitleFromText = 256;
 constexpr int kMaxGroupDepth = 64;
 constexpr int kPagesAcross = 25;
@@ -74,12 +72,6 @@ int16_t WholePages(int length, int page)
 int PageCount(int length, int page)
 {
     return page > 0 ? (length + page - 1) / page : 0;
-}
-
-HWND MainWindow()
-{
-    // FIXME: the application's main window once the application exists.
-    return ::GetActiveWindow();
 }
 
 } // namespace
@@ -160,7 +152,7 @@ bool OVDrawing::NameDrawing(bool skipNaming)
     VDBAccess* fields = document->GetFieldsDatabase();
     std::vector<uint8_t> bytes;
     if (defaults->drawingTitledFromSymbol) {
-        const int32_t textField = document->GetDataKeyField(kSymbolTextKey);
+        const int32_t textField = document->GetDataKeyField(kKeySymbolText);
         if (textField && ReadField(fields, symbol->fieldsRecord, textField, bytes)) {
             // FIXME: take the characters out of the styled-text block once
             // the text engine stores symbol text; until then the field holds
@@ -178,7 +170,7 @@ bool OVDrawing::NameDrawing(bool skipNaming)
         }
     } else {
         uint32_t symbolNumber = 0;
-        const int32_t numberField = document->GetDataKeyField(kSymbolNumberKey);
+        const int32_t numberField = document->GetDataKeyField(kKeySymbolNumber);
         if (numberField && ReadField(fields, symbol->fieldsRecord, numberField, bytes) &&
             bytes.size() >= sizeof(OVValue)) {
             // The sign is dropped (also of the most negative number).
@@ -192,7 +184,7 @@ bool OVDrawing::NameDrawing(bool skipNaming)
 
     if (defaults->askDrawingTitle) {
         int accepted = 0;
-        OVDrawingTitleDlg dialog(document, number, MainWindow(), &accepted);
+        OVDrawingTitleDlg dialog(document, number, OVDocument::MainWindow(), &accepted);
         if (dialog.DoModal() != IDOK || !accepted)
             return false;
     }
@@ -333,7 +325,7 @@ OVObjectId OVDrawing::NewObject(int32_t kind)
 
     if (number != document->GetMasterPageDrawing() && defaults->numberNewSymbols &&
         document->ShowsSymbolNumber(kind) && fields && record->fieldsRecord) {
-        const int32_t numberField = document->GetDataKeyField(kSymbolNumberKey);
+        const int32_t numberField = document->GetDataKeyField(kKeySymbolNumber);
         if (numberField) {
             const OVValue value = TakeNextNumber();
             fields->SetField(record->fieldsRecord, uint32_t(numberField), value.Bytes(), sizeof(OVValue));
@@ -407,7 +399,7 @@ bool WalkGroupMembers(OVDrawing& drawing, OVObjectId group, bool selected, int d
         return false;
     const OVObjectRecord* record = drawing.GetObject(group);
     VDBAccess* fields = drawing.document->GetFieldsDatabase();
-    const int32_t infoField = drawing.document->GetDataKeyField(kGroupInfoKey);
+    const int32_t infoField = drawing.document->GetDataKeyField(kKeyGroupInfo);
     std::vector<uint8_t> info;
     if (!record || !fields || !infoField || !ReadField(fields, record->fieldsRecord, infoField, info) ||
         info.size() < 10)
