@@ -69,3 +69,9 @@
 #define ID_FILE_EXPORT_WEB      35697
 #define ID_FILE_PRINT_SETUP     57606
 #define ID_FILE_PRINT           57607
+
+// Titles of the file dialogs.
+#define IDS_TITLE_IMPORT_SHAPES     35457
+#define IDS_TITLE_EXPORT_NOTECARDS  35507
+#define IDS_TITLE_SAVE_TEMPLATE     35536
+#define IDS_TITLE_EXPORT_TEXT       35674
