@@ -142,9 +142,9 @@ TEST(CFileDialog, ADialogNoTestAnswersFailsAtOnce)
     EXPECT_EQ(result, IDCANCEL);
 }
 
-// The system's dialogs themselves: a timer finds the dialog by its caption
-// and types a path and presses OK, or presses Cancel. After a few seconds it
-// cancels whatever is showing, so the test cannot hang.
+// The system's dialogs themselves: a timer finds the dialog among the
+// thread's windows and types a path and presses OK, or presses Cancel. After
+// a few seconds it cancels whatever dialog is showing, so the test cannot hang.
 class RealFileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -152,7 +152,7 @@ protected:
         previous_ = ModalSeam::SetFileDialogHandler(nullptr);
         typed_ = nullptr;
         ticks_ = 0;
-        found_ = false;
+        caption_.clear();
     }
     void TearDown() override { ModalSeam::SetFileDialogHandler(previous_); }
 
@@ -165,13 +165,26 @@ protected:
         return result;
     }
 
+    static BOOL CALLBACK FindDialog(HWND window, LPARAM found)
+    {
+        char className[16] = {};
+        ::GetClassNameA(window, className, sizeof className);
+        if (std::string(className) != "#32770" || !::IsWindowEnabled(window))
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
     {
         ++ticks_;
-        HWND dialog = ::FindWindowA("#32770", kCaption);
+        HWND dialog = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindDialog, LPARAM(&dialog));
         if (!dialog)
             return;
-        found_ = true;
+        char caption[64] = {};
+        ::GetWindowTextA(dialog, caption, sizeof caption);
+        caption_ = caption;
         if (!typed_ || ticks_ > 100) {
             ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             return;
@@ -189,13 +202,13 @@ protected:
     static constexpr const char* kCaption = "Orvanta Test Dialog";
     static const char* typed_;
     static int ticks_;
-    static bool found_;
+    static std::string caption_; // of the dialog the timer found
     ModalSeam::FileDialogHandler previous_;
 };
 
 const char* RealFileDialogTest::typed_ = nullptr;
 int RealFileDialogTest::ticks_ = 0;
-bool RealFileDialogTest::found_ = false;
+std::string RealFileDialogTest::caption_;
 
 TEST_F(RealFileDialogTest, OpenTakesATypedPathOfAnExistingFile)
 {
@@ -206,7 +219,7 @@ TEST_F(RealFileDialogTest, OpenTakesATypedPathOfAnExistingFile)
                        "Orvanta Files (*.ov2)|*.OV2|All Files (*.*)|*.*||");
     dialog.SetTitle(kCaption);
     ASSERT_EQ(Run(dialog, path.c_str()), IDOK);
-    EXPECT_TRUE(found_);
+    EXPECT_EQ(caption_, kCaption);
     EXPECT_EQ(::lstrcmpiA(dialog.GetPathName().c_str(), path.c_str()), 0) << dialog.GetPathName();
     EXPECT_EQ(dialog.GetFileName(), "chart.ov2");
 }
@@ -226,11 +239,11 @@ TEST_F(RealFileDialogTest, SaveAddsTheDefaultExtension)
 TEST_F(RealFileDialogTest, CancelAnswersCancelWithoutAnError)
 {
     for (bool open : {true, false}) {
-        found_ = false;
+        caption_.clear();
         CFileDialog dialog(open, nullptr, "start.ov2");
         dialog.SetTitle(kCaption);
         EXPECT_EQ(Run(dialog, nullptr), IDCANCEL);
-        EXPECT_TRUE(found_);
+        EXPECT_EQ(caption_, kCaption);
         EXPECT_EQ(dialog.LastError(), 0u);
         EXPECT_EQ(dialog.GetPathName(), "start.ov2");
     }
