@@ -480,10 +480,12 @@ void imgPort::SelectPatternBrush(int32_t kind, const VColor& color)
     if (!dc_)
         return;
     ::SetTextColor(dc_, color.ToColorRef());
+    // Windows resets the brush origin when the halftone mode is set, so the
+    // origin comes after it.
+    ::SetStretchBltMode(dc_, HALFTONE);
     POINT viewport = {0, 0};
     ::GetViewportOrgEx(dc_, &viewport);
     ::SetBrushOrgEx(dc_, ((viewport.x % 8) + 8) % 8, ((viewport.y % 8) + 8) % 8, nullptr);
-    ::SetStretchBltMode(dc_, HALFTONE);
     SelectBrush(GetPatternBrush(kind), false);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/VPatternBrushTable.h"
 #include "foundation/imgPort.h"
 #include "support/DibSurface.h"
+#include "support/HalftoneResetsBrushOrigin.h"
 
 namespace {
 
@@ -175,6 +176,34 @@ TEST_F(PortOnSurface, PatternFillShowsThePatternInTheFillColour)
     POINT origin;
     ASSERT_TRUE(port.GetOrigin(&origin));
     EXPECT_EQ(3, origin.x);
+}
+
+TEST_F(PortOnSurface, PatternStaysOnTheViewportOriginWhereHalftoneResetsTheBrushOrigin)
+{
+    HalftoneResetsBrushOrigin asOnWindows;
+    ASSERT_TRUE(asOnWindows.Active());
+    ::SetBrushOrgEx(surface.DC(), 3, 5, nullptr);
+    ::SetStretchBltMode(surface.DC(), HALFTONE);
+    POINT brushOrigin = {-1, -1};
+    ::GetBrushOrgEx(surface.DC(), &brushOrigin);
+    ASSERT_EQ(0, brushOrigin.x) << "the halftone mode resets the brush origin, as on Windows";
+
+    // Fill kind 4: one foreground pixel at the top left of every 8 x 8 cell,
+    // counted from the viewport origin whatever its offset or sign.
+    struct Case { POINT viewport; };
+    for (const Case& c : {Case{{3, 5}}, Case{{-3, -10}}}) {
+        surface.Fill(kWhite);
+        ASSERT_TRUE(port.SetOrigin(c.viewport));
+        port.Working().SetFill(VColor::kRed, 4);
+        DrawWith(imgPort::kFill, RECT{-16, -16, 64, 64});
+        const int x0 = ((c.viewport.x % 8) + 8) % 8, y0 = ((c.viewport.y % 8) + 8) % 8;
+        EXPECT_EQ(kRed, surface.Pixel(x0 + 8, y0 + 16)) << c.viewport.x;
+        EXPECT_EQ(kRed, surface.Pixel(x0 + 24, y0 + 8)) << c.viewport.x;
+        EXPECT_EQ(kWhite, surface.Pixel(8, 8)) << c.viewport.x;
+        ::GetBrushOrgEx(surface.DC(), &brushOrigin);
+        EXPECT_EQ(x0, brushOrigin.x);
+        EXPECT_EQ(y0, brushOrigin.y);
+    }
 }
 
 TEST_F(PortOnSurface, PatternBrushTakesTheContextsTextAndBackgroundColours)
