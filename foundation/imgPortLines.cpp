@@ -284,7 +284,9 @@ void imgPort::StrokeDashed(const POINT* points, int count, bool close)
     };
     for (int i = 0; i + 1 < count; ++i)
         walk(points[i], points[i + 1]);
-    if (close && !SamePoint(points[count - 1], points[0]))
+    // An ordinary pen closes even back onto the same point (a wide pen leaves
+    // its dot there); a pattern pen only when the ends differ.
+    if (close && (!pattern || !SamePoint(points[count - 1], points[0])))
         walk(points[count - 1], points[0]);
 
     working_.fillColor = savedColor;

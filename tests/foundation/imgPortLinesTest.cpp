@@ -136,6 +136,38 @@ TEST_P(LinesTest, DashedLinesHaveGapsThatLineUpWhicheverWayTheyAreDrawn)
                                 [&](auto r) { return run.first >= r.first && run.second <= r.second; }));
 }
 
+TEST(imgPortDashedFrames, AClosedDashedFrameEndsOnItsFirstPointExceptForPatternPens)
+{
+    // A frame whose last point repeats its first still gets its closing
+    // segment from an ordinary pen (a wide pen's dot there), but not from a
+    // pattern pen. The dashes of both neighbouring edges are off at that
+    // point, so only the closing segment can paint it.
+    LoadPatternBrushes(::GetModuleHandleA(nullptr));
+    struct Case { const char* what; int32_t penKind; bool closingPainted; };
+    const Case cases[] = {{"solid pen", kPortColor, true}, {"pattern pen", 9, false}};
+    for (const Case& c : cases) {
+        DibSurface surface(100, 100);
+        ::SetBkColor(surface.DC(), kBlue);
+        imgPort port;
+        port.BeginDraw(surface.DC());
+        port.SetPen(VColor::kBlack, c.penKind, 2);
+        port.SetFill(VColor::kWhite, kPortNone);
+        port.State().lineStyle = kLineDashed;
+        port.SetCloseFrame(1);
+        const VPoint frame[4] = {VPoint(12, 18), VPoint(12, 60), VPoint(52, 60), VPoint(12, 18)};
+        ASSERT_TRUE(port.DrawPolygon(frame, 4)) << c.what;
+        const RECT aroundFirst = {16, 10, 20, 14};
+        const int painted = 16 - surface.CountPixels(aroundFirst, kWhite);
+        if (c.closingPainted)
+            EXPECT_GT(painted, 0) << c.what;
+        else
+            EXPECT_EQ(0, painted) << c.what;
+        EXPECT_GT(surface.CountPixels(RECT{60, 12, 62, 50}, kWhite), 0) << c.what << ": the edges are dashed";
+        port.EndDraw();
+    }
+    FreePatternBrushes();
+}
+
 TEST_P(LinesTest, EndArrowheadHasItsSizeAndPullsTheLineBack)
 {
     // A vertical line with a filled triangle at its end.
