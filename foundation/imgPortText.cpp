@@ -173,6 +173,10 @@ bool imgPort::PlaceTextLine(const char* text, int length, const VRect& rect, int
     if (!dc_ || !text)
         return false;
     length = TextLength(text, length);
+    // The characters' advances must fit the scratch block: a length beyond
+    // that cannot be real text.
+    if (!PortScratchBuffer::Holds<INT>(size_t(length)))
+        return false;
     baseline = std::max(rect.top, std::min(rect.bottom, baseline));
     RECT r = MapRect(rect);
     const int32_t size = ScaleByPercent(std::max<int32_t>(working_.textSize, 1), zoom_);
@@ -203,7 +207,7 @@ bool imgPort::PlaceTextLine(const char* text, int length, const VRect& rect, int
     // Each character's own width, then the difference spread over them.
     HDC measure = printing_ ? dc_ : GetMeasureDC();
     const int32_t percent = FontWidthPercent(working_.fontNumber);
-    INT* advances = static_cast<INT*>(textBuffer_.Lock(uint32_t(length) * sizeof(INT)));
+    INT* advances = textBuffer_.LockArray<INT>(size_t(length));
     bool spread = false;
     if (advances) {
         INT table[96] = {};

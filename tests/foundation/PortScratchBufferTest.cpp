@@ -3,6 +3,9 @@
 
 #include "foundation/PortScratchBuffer.h"
 
+#include <windows.h>
+
+#include <cstdint>
 #include <cstring>
 
 TEST(PortScratchBuffer, GrowsOnDemandAndNeverUnderALock)
@@ -25,4 +28,22 @@ TEST(PortScratchBuffer, GrowsOnDemandAndNeverUnderALock)
     buffer.Unlock();
     EXPECT_TRUE(buffer.FreeIfUnlocked());
     EXPECT_EQ(0u, buffer.Size());
+}
+
+TEST(PortScratchBuffer, ArraysWhoseSizeWouldWrapAreRefused)
+{
+    PortScratchBuffer buffer;
+    EXPECT_TRUE(PortScratchBuffer::Holds<INT>(0x3FFFFFFF));
+    for (size_t count : {size_t(0x40000000), size_t(0x40000001), size_t(SIZE_MAX)}) {
+        EXPECT_FALSE(PortScratchBuffer::Holds<INT>(count)) << count;
+        EXPECT_EQ(nullptr, buffer.LockArray<INT>(count)) << count;
+    }
+    EXPECT_FALSE(PortScratchBuffer::Holds<POINT>(0x20000000));
+    EXPECT_EQ(0u, buffer.LockCount());
+
+    POINT* points = buffer.LockArray<POINT>(1000);
+    ASSERT_NE(nullptr, points);
+    EXPECT_GE(buffer.Size(), 1000 * sizeof(POINT));
+    points[999] = POINT{7, 8};
+    buffer.Unlock();
 }

@@ -126,6 +126,20 @@ TEST(imgPortText, TinyTextIsDrawnAsTextWhenPrinting)
     DestroyFontManager();
 }
 
+TEST_P(TextTest, LineLengthsWhoseAdvancesCannotBeSizedAreRefused)
+{
+    // A length read from damaged data: its advances would need 4 GB or
+    // more, a size that wraps to a small block in 32 bits.
+    const VRect rect(10, 10, 30, 110);
+    for (int length : {0x40000000, 0x40000001, INT_MAX}) {
+        EXPECT_FALSE(port.DrawTextLine(kLine, length, rect, 26)) << length;
+        EXPECT_FALSE(port.DrawTextLineWith(kLine, length, rect, 26, 1, 12, 0, VColor::kRed, 0)) << length;
+    }
+    EXPECT_EQ(surface.Width() * surface.Height(), surface.CountPixels(kWhite));
+    EXPECT_TRUE(port.DrawTextLine(kLine, -1, rect, 26)) << "the port still draws";
+    EXPECT_LT(surface.CountPixels(kWhite), surface.Width() * surface.Height());
+}
+
 TEST_P(TextTest, TextAtAPointHangsFromItAndWrappedTextStaysInItsRectangle)
 {
     ASSERT_TRUE(port.DrawTextAt(kLine, -1, VPoint(30, 40), VPortTextStyle{1, 0, 12, VColor::kRed, 0}));
