@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "storage/OVOleDocObject.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -65,17 +66,23 @@ OVDocument::~OVDocument()
     VCommandCenter& center = GetCommandCenter();
     center.FlushCommands(center.UndoList(), this);
     center.FlushCommands(center.RedoList(), this);
-    ReleaseParts();
+    ReleaseParts(kReleaseFields);
 }
 
-void OVDocument::ReleaseParts()
+void OVDocument::ReleaseParts(FieldsOnRelease fieldsOnRelease)
 {
     m_defaults.reset();
     DestroySymbolManagers();
     // Drawings hold memory outside the block store; they go first.
     TearDownDrawings();
     m_oleObject.reset();
-    ReleaseFieldsDatabase();
+    // A kept fields database keeps its key table: the slots are carried
+    // over into the fresh store.
+    std::array<int32_t, kKeyTableSlots> keys = {};
+    const bool carryKeys = fieldsOnRelease == kKeepFields && m_fields && ReadKeyTable(keys);
+    if (fieldsOnRelease == kReleaseFields)
+        ReleaseFieldsDatabase();
+    m_keyTable = 0;
     if (OVDocTable* drawings = m_drawings) {
         // Its records live in the block store, so it goes first.
         m_drawings = nullptr;
@@ -91,6 +98,31 @@ void OVDocument::ReleaseParts()
     m_masterPageDrawing = 0;
     m_firstChartView = nullptr;
     m_routeQueue = nullptr;
+    if (carryKeys)
+        m_keyTable = NewKeyTable(keys);
+}
+
+bool OVDocument::ReadKeyTable(std::array<int32_t, kKeyTableSlots>& keys)
+{
+    const auto* slots = static_cast<const int32_t*>(LockBlock(m_keyTable));
+    if (!slots)
+        return false;
+    std::memcpy(keys.data(), slots, sizeof(int32_t) * kKeyTableSlots);
+    UnlockBlock(m_keyTable);
+    return true;
+}
+
+OVDocument::BlockHandle OVDocument::NewKeyTable(const std::array<int32_t, kKeyTableSlots>& keys)
+{
+    const BlockHandle table = AllocBlock(sizeof(int32_t) * kKeyTableSlots);
+    auto* slots = static_cast<int32_t*>(LockBlock(table));
+    if (!slots) {
+        FreeBlock(table);
+        return 0;
+    }
+    std::memcpy(slots, keys.data(), sizeof(int32_t) * kKeyTableSlots);
+    UnlockBlock(table);
+    return table;
 }
 
 void OVDocument::ReleaseFieldsDatabase()
@@ -117,17 +149,15 @@ bool OVDocument::CreateFieldsDatabase()
         fields->Release();
         return false;
     }
-    BlockHandle keys = AllocBlock((kDataKeyCount + 1) * sizeof(int32_t));
-    auto* slots = static_cast<int32_t*>(LockBlock(keys));
-    if (!slots) {
-        FreeBlock(keys);
+    // In a fresh database the built-in fields are the first ids, in key order.
+    std::array<int32_t, kKeyTableSlots> slots = {};
+    for (uint32_t key = 1; key <= kDataKeyCount; ++key)
+        slots[key] = int32_t(fields->GetFieldIdAt(key));
+    const BlockHandle keys = NewKeyTable(slots);
+    if (!keys) {
         fields->Release();
         return false;
     }
-    // In a fresh database the built-in fields are the first ids, in key order.
-    for (uint32_t key = 1; key <= kDataKeyCount; ++key)
-        slots[key] = int32_t(fields->GetFieldIdAt(key));
-    UnlockBlock(keys);
 
     m_fields = fields;
     m_keyTable = keys;
@@ -140,8 +170,11 @@ bool OVDocument::PrepareDocument(bool createTop)
     m_header.Init();
 
     // What an earlier preparation made goes first, so preparing twice leaks
-    // nothing; the fresh store is made by the next allocation.
-    ReleaseParts();
+    // nothing; the fresh store is made by the next allocation. The fields
+    // database is not the preparation's: its records and key table stay.
+    ReleaseParts(kKeepFields);
+    if (m_fields && !m_keyTable)
+        return false;
     m_defaults.reset(new (std::nothrow) OVDocDefaults);
     if (!m_defaults)
         return false;
@@ -153,7 +186,7 @@ bool OVDocument::PrepareDocument(bool createTop)
         return false;
     }
     if (!m_drawings->Init(this, kDrawingRecordSize, kDrawingTableGrowth)) {
-        ReleaseParts();
+        ReleaseParts(kKeepFields);
         return false;
     }
     // FIXME: clear and set up the shape table once the document has one.
@@ -161,7 +194,7 @@ bool OVDocument::PrepareDocument(bool createTop)
     m_colorTable = AllocBlock(sizeof(OVColorTable));
     OVColorTable* colors = LockColorTable();
     if (!colors) {
-        ReleaseParts();
+        ReleaseParts(kKeepFields);
         return false;
     }
     colors->Init();
@@ -171,7 +204,7 @@ bool OVDocument::PrepareDocument(bool createTop)
     m_defaults->Init();
 
     if (!MakeSymbolManagers()) {
-        ReleaseParts();
+        ReleaseParts(kKeepFields);
         return false;
     }
 

@@ -12,6 +12,7 @@
 #include "foundation/VPoint.h"
 #include "framework/COleServerDoc.h"
 #include "model/OVColorTable.h"
+#include "model/OVDataKey.h"
 #include "model/OVDocTable.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocHeader.h"
@@ -21,6 +22,8 @@
 #include "model/OVObjectRecord.h"
 #include "model/OVPrinterSettings.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,8 +68,9 @@ public:
     // Gives a new or about-to-be-loaded document its identity stamp, header,
     // defaults, colour table, labels, page size and embedding object, and,
     // with `createTop`, its top drawing. Whatever an earlier call made is
-    // released first. False when a part could not be made (out of memory);
-    // the document must then not be used.
+    // released first; a fields database made before stays, with its
+    // records and key table. False when a part could not be made (out of
+    // memory); the document must then not be used.
     bool PrepareDocument(bool createTop);
     // True once PrepareDocument has succeeded.
     bool IsPrepared() const
@@ -151,8 +155,13 @@ public:
     bool ReadFromStorage(VDirectory& directory, bool openingDocument);
 
 private:
-    void ReleaseParts();
+    // The key table's slots: slot k holds the field id of built-in field k.
+    static constexpr size_t kKeyTableSlots = kDataKeyCount + 1;
+    enum FieldsOnRelease { kKeepFields, kReleaseFields };
+    void ReleaseParts(FieldsOnRelease fieldsOnRelease);
     void ReleaseFieldsDatabase();
+    bool ReadKeyTable(std::array<int32_t, kKeyTableSlots>& keys);
+    BlockHandle NewKeyTable(const std::array<int32_t, kKeyTableSlots>& keys);
     bool LoadNewDocumentTemplate(const std::string& path);
     bool MakeNewContents();
     bool ReadOlderFormats(const char* path);

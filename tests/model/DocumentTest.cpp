@@ -206,6 +206,41 @@ TEST_F(DocumentTest, PreparingAgainGivesFreshRecords)
     scratch.UnlockColorTable();
 }
 
+TEST_F(DocumentTest, PreparingKeepsTheFieldsDatabaseAndItsKeyTable)
+{
+    OVDocument scratch(false);
+    ASSERT_TRUE(scratch.CreateFieldsDatabase());
+    VDBAccess* fields = scratch.GetFieldsDatabase();
+    const uint32_t userField = fields->NewField();
+    ASSERT_NE(0u, userField);
+    const uint32_t record = fields->NewRecord();
+    ASSERT_NE(0u, record);
+    ASSERT_TRUE(fields->SetField(record, 2, "kept", 5));
+
+    for (bool createTop : {false, true}) {
+        SCOPED_TRACE(createTop ? "with a top drawing" : "without a top drawing");
+        ASSERT_TRUE(scratch.PrepareDocument(createTop));
+        ASSERT_EQ(fields, scratch.GetFieldsDatabase());
+        EXPECT_EQ(14u, fields->GetFieldCount());
+        EXPECT_TRUE(fields->FieldExists(userField));
+        char text[8] = "";
+        EXPECT_EQ(5u, fields->GetField(record, 2, text, sizeof text));
+        EXPECT_STREQ("kept", text);
+        // The key table moves into the fresh block store with its slots.
+        ASSERT_NE(nullptr, scratch.LockBlock(scratch.GetKeyTableHandle()));
+        scratch.UnlockBlock(scratch.GetKeyTableHandle());
+        for (int key = 1; key <= 13; ++key)
+            EXPECT_EQ(key, scratch.GetDataKeyField(key)) << key;
+        EXPECT_EQ(0, scratch.GetDataKeyField(0));
+    }
+    // Blocks made after the preparation do not land on the key table.
+    const OVDocument::BlockHandle block = scratch.AllocBlock(56);
+    ASSERT_NE(0u, block);
+    EXPECT_NE(scratch.GetKeyTableHandle(), block);
+    std::memset(scratch.LockBlock(block), 0x7F, 56);
+    EXPECT_EQ(1, scratch.GetDataKeyField(1));
+}
+
 TEST_F(DocumentTest, SavedRecordsReadBackByteForByte)
 {
     std::string path = folder_.File("Chart.OV2");
