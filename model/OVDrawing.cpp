@@ -546,7 +546,11 @@ bool OVDrawing::AttachWindow(OVDrawingWindow* window)
 {
     if (!window || !document)
         return false;
-    return windows.Insert(uint32_t(reinterpret_cast<uintptr_t>(window))) != 0;
+    if (windows.Insert(uint32_t(reinterpret_cast<uintptr_t>(window))) == 0)
+        return false;
+    // The new window's menus and palette need the selection summary.
+    summaryStale = 1;
+    return true;
 }
 
 bool OVDrawing::DetachWindow(OVDrawingWindow* window)

@@ -347,6 +347,21 @@ TEST_F(DrawingTest, WindowsAttachDetachAndFind)
     EXPECT_EQ(top->ShowWindow(nullptr), &chart);
 }
 
+TEST_F(DrawingTest, AWindowThatStartsShowingTheDrawingMarksTheSummaryStale)
+{
+    OVDrawing* top = Top();
+    EXPECT_EQ(top->summaryStale, 0);
+    EXPECT_FALSE(top->AttachWindow(nullptr));
+    EXPECT_EQ(top->summaryStale, 0) << "no window, nothing to summarise for";
+    RecordingWindow chart;
+    EXPECT_TRUE(chart.AttachTo(top));
+    EXPECT_EQ(top->summaryStale, 1);
+    top->summaryStale = 0; // as the summary's rebuild leaves it
+    RecordingWindow second;
+    EXPECT_TRUE(second.AttachTo(top));
+    EXPECT_EQ(top->summaryStale, 1);
+}
+
 RecordingWindow* g_opened = nullptr;
 
 TEST_F(DrawingTest, ShowWindowOpensAViewThroughTheViewsOpener)
@@ -428,6 +443,31 @@ TEST_F(DrawingTest, GrowToPagesGrowsToWholePagesOnly)
     EXPECT_TRUE(top->GrowToPages(VPoint(32000, 100)));
     EXPECT_GT(top->GetSize().v, 0); // held within 16 bits
     EXPECT_EQ(top->GetSize().h, 1224);
+}
+
+TEST_F(DrawingTest, GrowToPagesAtExactPageMultiples)
+{
+    // A 612 x 792 page on a one-page drawing: a point on a page edge needs
+    // exactly the pages up to that edge, one point past it one more.
+    struct Case {
+        VPoint point;
+        bool grows;
+        VPoint size;
+    };
+    const Case cases[] = {
+        {VPoint(792, 612), false, VPoint(792, 612)},
+        {VPoint(792, 1224), true, VPoint(792, 1224)},
+        {VPoint(792, 1225), true, VPoint(792, 1836)},
+        {VPoint(1584, 613), true, VPoint(1584, 1224)},
+        {VPoint(793, 1), true, VPoint(1584, 612)},
+        {VPoint(2376, 1836), true, VPoint(2376, 1836)},
+    };
+    OVDrawing* top = Top();
+    for (const Case& c : cases) {
+        top->SetSize(VPoint(792, 612));
+        EXPECT_EQ(top->GrowToPages(c.point), c.grows) << c.point.v << " down, " << c.point.h << " across";
+        EXPECT_EQ(top->GetSize(), c.size) << c.point.v << " down, " << c.point.h << " across";
+    }
 }
 
 TEST_F(DrawingTest, PasteAreaChecks)
