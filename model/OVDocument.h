@@ -127,6 +127,7 @@ public:
     // Top drawing and master-page drawing numbers; 0 for none.
     int32_t GetTopDrawing() const { return m_topDrawing; }
     int32_t GetMasterPageDrawing() const { return m_masterPageDrawing; }
+    void SetMasterPageDrawing(int32_t number) { m_masterPageDrawing = number; }
     OVOleDocObject* GetOleObject() const { return m_oleObject.get(); }
     // The path given to Open, kept when the opened document came out
     // modified (a file converted while it was read); empty otherwise.

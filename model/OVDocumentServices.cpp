@@ -205,10 +205,17 @@ void OVDocument::InvalidateTextLayouts()
     for (uint32_t id = fields->GetFirstFieldId(); id != 0; id = fields->GetNextFieldId(id))
         if (fields->GetFieldType(id) == kStyledTextFieldType)
             textFields.push_back(id);
+    // A damaged store may list a drawing or object without its record:
+    // what is missing holds no text and is passed over.
     for (int32_t number = FirstDrawing(); number != 0; number = NextDrawing(number)) {
         OVDrawing* drawing = GetDrawing(number);
+        if (!drawing)
+            continue;
         for (OVObjectId id = drawing->FirstObject(kFilterEvery); id != 0; id = drawing->NextObject(id, kFilterEvery)) {
-            const uint32_t record = drawing->GetObject(id)->fieldsRecord;
+            const OVObjectRecord* object = drawing->GetObject(id);
+            if (!object)
+                continue;
+            const uint32_t record = object->fieldsRecord;
             for (uint32_t field : textFields) {
                 if (!record || !fields->GetFieldAddress(record, field))
                     continue;
@@ -267,6 +274,8 @@ void OVDocument::FitDrawingsToPages(VPoint oldSize, VPoint newSize)
     }
     for (int32_t number = FirstDrawing(); number != 0; number = NextDrawing(number)) {
         OVDrawing* drawing = GetDrawing(number);
+        if (!drawing)
+            continue; // the master page's record may be the missing one
         drawing->ForEachWindow([&](OVDrawingWindow* window) {
             if (window->IsChartWindow())
                 window->SetTotalSize(OVDrawing::ScrollSizeAt(window->GetZoom(), drawing->GetSize()));

@@ -310,6 +310,51 @@ TEST_F(DocumentServicesTest, TextLayoutsOfEveryObjectAreCleared)
     OVDocument::SetClearTextLayoutHook(nullptr);
 }
 
+// A drawing number the table still lists whose record block is gone, as in a
+// damaged store.
+void LoseDrawingRecord(OVDocument& document, int32_t number)
+{
+    document.FreeBlock(document.GetDrawingTable()->ValueAt(uint32_t(number)));
+    ASSERT_EQ(nullptr, document.GetDrawing(number));
+    ASSERT_TRUE(document.GetDrawingTable()->IsElementUsed(uint32_t(number)));
+}
+
+TEST_F(DocumentServicesTest, WalksOverEveryDrawingSkipAMissingRecord)
+{
+    OVDrawing* top = Top();
+    const OVObjectId parent = top->NewObject(1);
+    document->GetDefaults()->askDrawingTitle = 0;
+    const int32_t lost = document->NewDrawing(document->GetRootDrawing(), parent, false);
+    const int32_t last = document->NewDrawing(document->GetRootDrawing(), parent, false);
+    ASSERT_NE(0, lost);
+    ASSERT_NE(0, last);
+    OVDrawing* lower = document->GetDrawing(last);
+    const OVObjectId symbol = lower->NewObject(1);
+    const uint32_t record = lower->GetObject(symbol)->fieldsRecord;
+    SetField(record, kTextField, "text", 5);
+    RecordingWindow topWindow, lowerWindow;
+    topWindow.AttachTo(top);
+    lowerWindow.AttachTo(lower);
+    LoseDrawingRecord(*document, lost);
+
+    OVDocument::SetClearTextLayoutHook(
+        [](VDBAccess&, uint32_t record, uint32_t field) { g_cleared.push_back({record, field}); });
+    g_cleared.clear();
+    document->InvalidateTextLayouts();
+    EXPECT_EQ(g_cleared, (std::vector<std::pair<uint32_t, uint32_t>>{{record, 2}}))
+        << "the drawing after the missing one is still reached";
+    OVDocument::SetClearTextLayoutHook(nullptr);
+
+    // The master page is left out of the fitting, so only the views' pass
+    // meets its missing record.
+    document->SetMasterPageDrawing(lost);
+    topWindow.zoom = 50;
+    lowerWindow.zoom = 50;
+    document->FitDrawingsToPages(document->GetPageSize(), VPoint(0, 0));
+    EXPECT_EQ(topWindow.totalSize, uint32_t(397) | (uint32_t(307) << 16));
+    EXPECT_EQ(lowerWindow.totalSize, uint32_t(397) | (uint32_t(307) << 16));
+}
+
 TEST_F(DocumentServicesTest, RenderingGoesToTheRendererOfTheFormat)
 {
     OVDocument::RenderHooks hooks;
