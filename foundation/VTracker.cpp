@@ -50,8 +50,8 @@ void VTracker::Release()
 
 void VTracker::DeleteOutlines()
 {
-    VDragOutline* outline = outlines_;
-    outlines_ = nullptr;
+    VDragOutline* outline = fOutlines;
+    fOutlines = nullptr;
     while (outline) {
         VDragOutline* next = outline->next_;
         delete outline;
@@ -65,50 +65,50 @@ bool VTracker::Start(VModalityHost* window, VPoint anchor, uint16_t mode)
     // never be erased.
     if (!window || Owner())
         return false;
-    limits_ = kNoLimits;
-    step_ = VPoint(1, 1);
-    mode_ = mode;
-    startTicks_ = Clock::TickCount();
-    eraseOld_ = true;
-    drawNew_ = true;
-    shown_ = false;
-    anchor_ = anchor;
-    lastWhere_ = VPoint();
+    fLimits = kNoLimits;
+    fStep = VPoint(1, 1);
+    fMode = mode;
+    fStartTicks = Clock::TickCount();
+    fEraseOld = true;
+    fDrawNew = true;
+    fShown = false;
+    fAnchor = anchor;
+    fLastWhere = VPoint();
     if (!Install(window, VModalityHost::kMessageList, kModalPriority))
         return false;
-    captureWindow_ = window->WindowHandle();
-    ::SetCapture(captureWindow_);
-    timerId_ = GetCommandCenter().StartTimer(captureWindow_, kAutoScrollInterval);
+    fCaptureWindow = window->WindowHandle();
+    ::SetCapture(fCaptureWindow);
+    fTimerID = GetCommandCenter().StartTimer(fCaptureWindow, kAutoScrollInterval);
     return true;
 }
 
 void VTracker::SetLimits(const VRect& limits)
 {
-    if (mode_ & kModeLimits)
-        limits_ = limits;
+    if (fMode & kModeLimits)
+        fLimits = limits;
 }
 
 void VTracker::SetGrid(VPoint origin, VPoint step, bool snap)
 {
-    gridOrigin_ = origin;
-    step_ = VPoint(step.v < 1 ? int16_t(1) : step.v, step.h < 1 ? int16_t(1) : step.h);
-    snap_ = snap ? 1 : 0;
+    fGridOrigin = origin;
+    fStep = VPoint(step.v < 1 ? int16_t(1) : step.v, step.h < 1 ? int16_t(1) : step.h);
+    fSnap = snap ? 1 : 0;
 }
 
 bool VTracker::AddOutline(VDragOutline* outline)
 {
-    if (!outline || shown_)
+    if (!outline || fShown)
         return false;
     outline->owner_ = this;
-    outline->next_ = outlines_;
-    outlines_ = outline;
+    outline->next_ = fOutlines;
+    fOutlines = outline;
     return true;
 }
 
 bool VTracker::AddOutlineShape(const VRect& rect, uint16_t kind, int32_t penWidth, const VColor& penColor,
                                int32_t penKind, const VColor& fillColor, int32_t fillKind)
 {
-    if (shown_)
+    if (fShown)
         return false;
     auto* outline = new VDragOutline;
     outline->Init(rect, kind);
@@ -183,9 +183,9 @@ uint32_t VTracker::KeyboardFlags()
 
 bool VTracker::HasMovedEnough(VPoint point, uint32_t)
 {
-    int dv = std::abs(point.v - anchor_.v);
-    int dh = std::abs(point.h - anchor_.h);
-    uint32_t elapsed = Clock::TickCount() - startTicks_;
+    int dv = std::abs(point.v - fAnchor.v);
+    int dh = std::abs(point.h - fAnchor.h);
+    uint32_t elapsed = Clock::TickCount() - fStartTicks;
     if (elapsed > 1000)
         return true;
     if (dv <= 2 && dh <= 2)
@@ -197,48 +197,48 @@ bool VTracker::HasMovedEnough(VPoint point, uint32_t)
 
 void VTracker::PinToLimits(VPoint& offset, uint32_t flags)
 {
-    if (!outlines_ || IsUnlimited(limits_))
+    if (!fOutlines || IsUnlimited(fLimits))
         return;
-    if (step_.v < 1)
-        step_.v = 1;
-    if (step_.h < 1)
-        step_.h = 1;
+    if (fStep.v < 1)
+        fStep.v = 1;
+    if (fStep.h < 1)
+        fStep.h = 1;
     VRect bounds;
-    VDragOutline::GetOutlinesBounds(outlines_, offset, bounds, flags);
-    if (bounds.top < limits_.top)
-        offset.v = int16_t(offset.v + (limits_.top - bounds.top));
-    else if (bounds.bottom > limits_.bottom)
-        offset.v = int16_t(offset.v + (limits_.bottom - bounds.bottom));
-    if (bounds.left < limits_.left)
-        offset.h = int16_t(offset.h + (limits_.left - bounds.left));
-    else if (bounds.right > limits_.right)
-        offset.h = int16_t(offset.h + (limits_.right - bounds.right));
+    VDragOutline::GetOutlinesBounds(fOutlines, offset, bounds, flags);
+    if (bounds.top < fLimits.top)
+        offset.v = int16_t(offset.v + (fLimits.top - bounds.top));
+    else if (bounds.bottom > fLimits.bottom)
+        offset.v = int16_t(offset.v + (fLimits.bottom - bounds.bottom));
+    if (bounds.left < fLimits.left)
+        offset.h = int16_t(offset.h + (fLimits.left - bounds.left));
+    else if (bounds.right > fLimits.right)
+        offset.h = int16_t(offset.h + (fLimits.right - bounds.right));
 }
 
 void VTracker::SnapToGrid(VPoint& offset, uint32_t flags)
 {
-    bool snaps = snap_ != 0;
+    bool snaps = fSnap != 0;
     if (flags & kControl)
         snaps = !snaps;
     if (snaps) {
-        if (step_.h > 1)
-            offset.h = SnapAxis(offset.h, step_.h, gridOrigin_.h);
-        if (step_.v > 1)
-            offset.v = SnapAxis(offset.v, step_.v, gridOrigin_.v);
+        if (fStep.h > 1)
+            offset.h = SnapAxis(offset.h, fStep.h, fGridOrigin.h);
+        if (fStep.v > 1)
+            offset.v = SnapAxis(offset.v, fStep.v, fGridOrigin.v);
     }
-    if (!outlines_)
+    if (!fOutlines)
         return;
     // Keeps a snapped drag inside the limits by whole steps.
     VRect bounds;
-    VDragOutline::GetOutlinesBounds(outlines_, offset, bounds, flags);
-    if (limits_.top > bounds.top)
-        offset.v = int16_t(offset.v + step_.v);
-    else if (limits_.bottom < bounds.bottom)
-        offset.v = int16_t(offset.v - step_.v);
-    if (limits_.left > bounds.left)
-        offset.h = int16_t(offset.h + step_.h);
-    else if (limits_.right < bounds.right)
-        offset.h = int16_t(offset.h - step_.h);
+    VDragOutline::GetOutlinesBounds(fOutlines, offset, bounds, flags);
+    if (fLimits.top > bounds.top)
+        offset.v = int16_t(offset.v + fStep.v);
+    else if (fLimits.bottom < bounds.bottom)
+        offset.v = int16_t(offset.v - fStep.v);
+    if (fLimits.left > bounds.left)
+        offset.h = int16_t(offset.h + fStep.h);
+    else if (fLimits.right < bounds.right)
+        offset.h = int16_t(offset.h - fStep.h);
 }
 
 void VTracker::TrackTo(VPoint point, uint32_t flags)
@@ -246,23 +246,23 @@ void VTracker::TrackTo(VPoint point, uint32_t flags)
     VModalityHost* window = Owner();
     if (!window)
         return;
-    VPoint offset = Difference(point, anchor_);
-    if (!shown_ && !HasMovedEnough(point, flags))
+    VPoint offset = Difference(point, fAnchor);
+    if (!fShown && !HasMovedEnough(point, flags))
         return;
     PinToLimits(offset, flags);
     SnapToGrid(offset, flags);
 
     imgPort* port = window->AcquirePort();
-    if (eraseOld_ && shown_ && (flags != shownFlags_ || offset != shownDelta_)) {
-        if (VDragOutline::DrawOutlines(outlines_, port))
-            shown_ = false;
+    if (fEraseOld && fShown && (flags != fShownFlags || offset != fShownDelta)) {
+        if (VDragOutline::DrawOutlines(fOutlines, port))
+            fShown = false;
     }
-    if (drawNew_ && !shown_) {
-        if (VDragOutline::OffsetOutlines(outlines_, offset, flags)) {
-            shown_ = VDragOutline::DrawOutlines(outlines_, port);
-            if (shown_) {
-                shownFlags_ = flags;
-                shownDelta_ = offset;
+    if (fDrawNew && !fShown) {
+        if (VDragOutline::OffsetOutlines(fOutlines, offset, flags)) {
+            fShown = VDragOutline::DrawOutlines(fOutlines, port);
+            if (fShown) {
+                fShownFlags = flags;
+                fShownDelta = offset;
             }
         }
     }
@@ -343,8 +343,8 @@ bool VTracker::HandleMessage(const VMessage& message)
         // Another window took the mouse (a message box, a switch to another
         // program): the release will never arrive here, and the timer would
         // go on scrolling. A capture the tracker gave up itself is no news.
-        if (captureWindow_ && HWND(message.lParam) != captureWindow_) {
-            captureWindow_ = nullptr;
+        if (fCaptureWindow && HWND(message.lParam) != fCaptureWindow) {
+            fCaptureWindow = nullptr;
             Abort();
         }
         return false;
@@ -362,7 +362,7 @@ void VTracker::OnButtonUp(VPoint point, uint32_t flags)
 void VTracker::OnMouseMove(VPoint point, uint32_t flags)
 {
     if (VModalityHost* window = Owner())
-        lastWhere_ = window->ConvertPoint(point, VModalityHost::kDocument, VModalityHost::kClient);
+        fLastWhere = window->ConvertPoint(point, VModalityHost::kDocument, VModalityHost::kClient);
     AutoScroll(GetAutoScrollDelta(point));
     TrackTo(point, flags);
 }
@@ -370,11 +370,11 @@ void VTracker::OnMouseMove(VPoint point, uint32_t flags)
 bool VTracker::OnTimer(uint32_t timerId)
 {
     VModalityHost* window = Owner();
-    if (!window || timerId == 0 || timerId != timerId_ || !outlines_)
+    if (!window || timerId == 0 || timerId != fTimerID || !fOutlines)
         return false;
-    VPoint point = window->ConvertPoint(lastWhere_, VModalityHost::kClient, VModalityHost::kDocument);
-    if (!shown_) {
-        if (lastWhere_ == VPoint())
+    VPoint point = window->ConvertPoint(fLastWhere, VModalityHost::kClient, VModalityHost::kDocument);
+    if (!fShown) {
+        if (fLastWhere == VPoint())
             return false; // no movement since the press
         if (!HasMovedEnough(point, KeyboardFlags()))
             return false;
@@ -387,8 +387,8 @@ bool VTracker::OnTimer(uint32_t timerId)
 void VTracker::ReleaseMouse()
 {
     // Forgotten first: releasing sends the window a capture change.
-    HWND captured = captureWindow_;
-    captureWindow_ = nullptr;
+    HWND captured = fCaptureWindow;
+    fCaptureWindow = nullptr;
     if (captured && ::GetCapture() == captured)
         ::ReleaseCapture();
 }
@@ -396,21 +396,21 @@ void VTracker::ReleaseMouse()
 void VTracker::EraseShown()
 {
     VModalityHost* window = Owner();
-    if (!shown_ || !window)
+    if (!fShown || !window)
         return;
     if (imgPort* port = window->AcquirePort()) {
-        VDragOutline::DrawOutlines(outlines_, port);
+        VDragOutline::DrawOutlines(fOutlines, port);
         port->SetPenMode(kPenCopy);
         window->ReleasePort(port);
     }
-    shown_ = false;
+    fShown = false;
 }
 
 void VTracker::StopDragTimer()
 {
-    if (timerId_)
-        GetCommandCenter().StopTimer(timerId_);
-    timerId_ = 0;
+    if (fTimerID)
+        GetCommandCenter().StopTimer(fTimerID);
+    fTimerID = 0;
 }
 
 void VTracker::Abort()
@@ -446,33 +446,33 @@ void VTracker::Apply(uint32_t)
 
 bool VTracker::Draw(imgPort* port, const VRect&)
 {
-    if (shown_)
-        VDragOutline::DrawOutlines(outlines_, port);
+    if (fShown)
+        VDragOutline::DrawOutlines(fOutlines, port);
     return true;
 }
 
 VPoint VTracker::ConstrainPoint(VModalityHost* window, VPoint point, uint32_t flags, bool draw,
                                 const VRect& limits, VPoint step, bool snap)
 {
-    VPoint offset = Difference(point, anchor_);
-    VRect savedLimits = limits_;
-    VPoint savedStep = step_;
-    int16_t savedSnap = snap_;
-    limits_ = limits;
-    step_ = step;
-    snap_ = snap ? 1 : 0;
+    VPoint offset = Difference(point, fAnchor);
+    VRect savedLimits = fLimits;
+    VPoint savedStep = fStep;
+    int16_t savedSnap = fSnap;
+    fLimits = limits;
+    fStep = step;
+    fSnap = snap ? 1 : 0;
     PinToLimits(offset, flags);
     SnapToGrid(offset, flags);
-    limits_ = savedLimits;
-    step_ = savedStep;
-    snap_ = savedSnap;
+    fLimits = savedLimits;
+    fStep = savedStep;
+    fSnap = savedSnap;
 
     if (draw && window) {
         imgPort* port = window->AcquirePort();
-        if (VDragOutline::OffsetOutlines(outlines_, offset, flags)) {
-            VDragOutline::DrawOutlines(outlines_, port);
-            if (shown_)
-                VDragOutline::OffsetOutlines(outlines_, shownDelta_, shownFlags_);
+        if (VDragOutline::OffsetOutlines(fOutlines, offset, flags)) {
+            VDragOutline::DrawOutlines(fOutlines, port);
+            if (fShown)
+                VDragOutline::OffsetOutlines(fOutlines, fShownDelta, fShownFlags);
         }
         if (port)
             window->ReleasePort(port);

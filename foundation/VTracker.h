@@ -81,22 +81,22 @@ class VTracker : public VModality {
     // Control, Shift and Alt from the keyboard.
     static uint32_t KeyboardFlags();
 
-    bool IsShown() const { return shown_; }
-    VPoint Anchor() const { return anchor_; }
-    VPoint ShownDelta() const { return shownDelta_; }
-    uint32_t ShownFlags() const { return shownFlags_; }
-    VPoint LastWhere() const { return lastWhere_; }
-    const VRect& Limits() const { return limits_; }
-    VPoint Step() const { return step_; }
-    VPoint GridOrigin() const { return gridOrigin_; }
-    bool Snaps() const { return snap_ != 0; }
-    uint16_t Mode() const { return mode_; }
-    uint32_t TimerId() const { return timerId_; }
-    VDragOutline* Outlines() const { return outlines_; }
+    bool IsShown() const { return fShown; }
+    VPoint Anchor() const { return fAnchor; }
+    VPoint ShownDelta() const { return fShownDelta; }
+    uint32_t ShownFlags() const { return fShownFlags; }
+    VPoint LastWhere() const { return fLastWhere; }
+    const VRect& Limits() const { return fLimits; }
+    VPoint Step() const { return fStep; }
+    VPoint GridOrigin() const { return fGridOrigin; }
+    bool Snaps() const { return fSnap != 0; }
+    uint16_t Mode() const { return fMode; }
+    uint32_t TimerId() const { return fTimerID; }
+    VDragOutline* Outlines() const { return fOutlines; }
 
 protected:
-    void SetEraseOld(bool on) { eraseOld_ = on; }
-    void SetDrawNew(bool on) { drawNew_ = on; }
+    void SetEraseOld(bool on) { fEraseOld = on; }
+    void SetDrawNew(bool on) { fDrawNew = on; }
 
     void OnButtonUp(VPoint point, uint32_t flags);
     void OnMouseMove(VPoint point, uint32_t flags);
@@ -109,20 +109,20 @@ private:
     void StopDragTimer();
     void DeleteOutlines();
 
-    bool shown_ = false;
-    bool eraseOld_ = false;
-    bool drawNew_ = false;
-    VRect limits_ = kNoLimits;
-    VPoint step_ = VPoint(1, 1);
-    VPoint gridOrigin_;
-    int16_t snap_ = 0;
-    uint16_t mode_ = 0;
-    VPoint lastWhere_;
-    VPoint anchor_;
-    VPoint shownDelta_;
-    uint32_t timerId_ = 0;
-    VDragOutline* outlines_ = nullptr;
-    uint32_t shownFlags_ = 0;
-    uint32_t startTicks_ = 0;
-    HWND captureWindow_ = nullptr;
+    bool fShown = false;
+    bool fEraseOld = false;
+    bool fDrawNew = false;
+    VRect fLimits = kNoLimits;
+    VPoint fStep = VPoint(1, 1);
+    VPoint fGridOrigin;
+    int16_t fSnap = 0;
+    uint16_t fMode = 0;
+    VPoint fLastWhere;
+    VPoint fAnchor;
+    VPoint fShownDelta;
+    uint32_t fTimerID = 0;
+    VDragOutline* fOutlines = nullptr;
+    uint32_t fShownFlags = 0;
+    uint32_t fStartTicks = 0;
+    HWND fCaptureWindow = nullptr;
 };
