@@ -33,13 +33,15 @@ bool VMemoryHandle::Allocate(uint32_t size, bool zeroFill)
 
 bool VMemoryHandle::Resize(uint32_t size, bool zeroFill)
 {
+    // Every resize drops the lock, a refused one too: the write path locks
+    // the block again either way, and a lock kept here would outlive Close.
+    UnlockFully();
     if (size < 1 || size > kMaxSize) {
         ReportError("block size out of range");
         return false;
     }
     if (!m_block)
         return Allocate(size, zeroFill);
-    UnlockFully();
     HGLOBAL resized = GlobalReAlloc(SystemHandle(), size, kBlockFlags);
     if (!resized) {
         ReportError("out of memory");

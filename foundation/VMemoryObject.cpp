@@ -87,6 +87,10 @@ uint32_t VMemoryObject::WriteAt(const void* data, uint32_t count)
         Lock();
     if (!m_lockedAddress || !data || count == 0)
         return 0;
+    if (IsOpenFor(kRead) && !IsOpenFor(kWrite)) {
+        ReportError("the stream is open for reading only");
+        return 0;
+    }
     if (count > UINT32_MAX - m_position) {
         ReportError("write beyond the largest size");
         return 0;

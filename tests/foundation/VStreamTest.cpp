@@ -127,6 +127,33 @@ TEST(VStream, ShortReadsAnswerZeroAndCanBeAskedFor)
     EXPECT_FALSE(h.stream.ReadCameUpShort());
 }
 
+TEST(VStream, AReadThatEndsExactlyAtTheEndIsComplete)
+{
+    // Six bytes: every read below takes what is left to the last byte.
+    struct Case {
+        const char* name;
+        uint32_t position;
+        uint32_t (*read)(VStream&);
+        uint32_t value;
+    } const cases[] = {
+        {"bytes", 2, [](VStream& s) { uint8_t four[4] = {}; return s.Read(four, 4) == 4 ? uint32_t(four[3]) : 0u; }, 6},
+        {"a long", 2, [](VStream& s) { return s.ReadLong(); }, 0x06050403},
+        {"a short", 4, [](VStream& s) { return uint32_t(s.ReadShort()); }, 0x0605},
+        {"a byte", 5, [](VStream& s) { return uint32_t(s.ReadByte()); }, 6},
+        {"nothing", 6, [](VStream& s) { uint8_t none = 0; return s.Read(&none, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        OpenHandle h;
+        const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+        h.stream.Write(bytes, 6);
+        ASSERT_TRUE(h.stream.SetSize(6));
+        h.stream.SetPosition(c.position);
+        EXPECT_EQ(c.value, c.read(h.stream)) << c.name;
+        EXPECT_EQ(6u, h.stream.GetPosition()) << c.name;
+        EXPECT_FALSE(h.stream.ReadCameUpShort()) << c.name;
+    }
+}
+
 TEST(VStream, BaseStreamHandlesOnlyModesSwapAndItemCounts)
 {
     VStream base;
@@ -195,7 +222,7 @@ TEST(VMemoryHandle, OpenWithoutBlockMakesHalfKilobyteAndWritesGrow)
         EXPECT_EQ(c.written, stream.Write(data.data(), c.written));
         EXPECT_EQ(c.grownTo, stream.GetSize()) << c.written;
         EXPECT_EQ(c.written, stream.GetPosition());
-        EXPECT_EQ(c.grownTo, GlobalSize(stream.SystemHandle()) >= c.grownTo ? c.grownTo : 0u);
+        EXPECT_EQ(SIZE_T(c.grownTo), GlobalSize(stream.SystemHandle()));
     }
 }
 
@@ -247,6 +274,30 @@ TEST(VMemoryHandle, WriteThatCannotGrowWritesNothing)
     EXPECT_EQ(1u, stream.Write(two, 1));
 }
 
+TEST(VMemoryHandle, ARefusedGrowthLeavesTheBlockUnlockedAfterClose)
+{
+    VMemoryHandle stream;
+    ASSERT_TRUE(stream.Init(VMemoryHandle::kMaxSize, false));
+    ASSERT_NE(0u, stream.Open(VStream::kWrite));
+    stream.SetPosition(VMemoryHandle::kMaxSize);
+    const uint8_t one = 1;
+    EXPECT_EQ(0u, stream.Write(&one, 1)) << "the block cannot grow past its largest size";
+    EXPECT_EQ(1u, stream.LockCount()) << "the open stream holds one lock, no more";
+    stream.Close();
+    EXPECT_EQ(0u, stream.LockCount());
+    EXPECT_EQ(nullptr, stream.LockedAddress());
+    EXPECT_EQ(0u, GlobalFlags(stream.SystemHandle()) & GMEM_LOCKCOUNT);
+
+    // A refused resize drops the lock as a granted one does.
+    ASSERT_NE(0u, stream.Open(VStream::kReadWrite));
+    EXPECT_FALSE(stream.Resize(0, false));
+    EXPECT_EQ(0u, stream.LockCount());
+    EXPECT_EQ(0u, GlobalFlags(stream.SystemHandle()) & GMEM_LOCKCOUNT);
+    EXPECT_TRUE(stream.WriteByte(7)) << "the write path locks it again";
+    stream.Close();
+    EXPECT_EQ(0u, GlobalFlags(stream.SystemHandle()) & GMEM_LOCKCOUNT);
+}
+
 TEST(VMemoryHandle, SwapFlagSurvivesCloseAndOpen)
 {
     VMemoryHandle stream;
@@ -269,8 +320,10 @@ TEST(VMemoryHandle, ResizingAnOpenStreamKeepsItUsable)
     h.stream.SetPosition(0);
     EXPECT_EQ(0x11223344u, h.stream.ReadLong());
     EXPECT_TRUE(h.stream.SetSize(6));
-    EXPECT_EQ(6u, h.stream.GetPosition() > 6 ? 0u : 6u);
+    EXPECT_EQ(4u, h.stream.GetPosition()) << "a shrink that keeps the position leaves it";
     EXPECT_EQ(0x7788, h.stream.ReadShort());
+    EXPECT_TRUE(h.stream.SetSize(5));
+    EXPECT_EQ(5u, h.stream.GetPosition()) << "a shrink below the position pulls it back to the end";
 }
 
 TEST(VMemoryHandle, LocksNestAndTheLastUnlockReleasesTheBlock)
@@ -354,6 +407,32 @@ TEST(VMemoryHandle, HelpersIgnoreNull)
     DisposeMemoryHandle(handle);
 }
 
+TEST(MemoryStreams, OpenForReadingOnlyRefusesWrites)
+{
+    char text[] = "abcdef";
+    VMemoryObject overBuffer;
+    ASSERT_TRUE(overBuffer.Init(0, false));
+    overBuffer.AttachBuffer(text, 6);
+    VMemoryHandle handle;
+    ASSERT_TRUE(handle.Init(6, true));
+    for (VMemoryObject* stream : {static_cast<VMemoryObject*>(&overBuffer), static_cast<VMemoryObject*>(&handle)}) {
+        SCOPED_TRACE(stream->RegisteredClassName());
+        ASSERT_NE(0u, stream->Open(VStream::kRead));
+        stream->SetPosition(2);
+        EXPECT_EQ(0u, stream->Write("XYZWVU", 6));
+        EXPECT_FALSE(stream->WriteLong(0x01020304));
+        EXPECT_EQ(2u, stream->GetPosition());
+        EXPECT_EQ(6u, stream->GetSize()) << "nothing grows either";
+        stream->Close();
+
+        ASSERT_NE(0u, stream->Open(VStream::kWrite));
+        stream->SetPosition(2);
+        EXPECT_EQ(2u, stream->Write("XY", 2)) << "open for writing it takes them";
+        stream->Close();
+    }
+    EXPECT_STREQ("abXYef", text);
+}
+
 TEST(VMemoryObject, StreamsOverACallersBuffer)
 {
     char text[] = "line one\nline two";
@@ -373,7 +452,7 @@ TEST(VMemoryObject, StreamsOverACallersBuffer)
 
     EXPECT_TRUE(stream.Resize(4, false));
     EXPECT_FALSE(stream.Resize(sizeof(text), false)) << "never larger than the buffer";
-    stream.Open(VStream::kRead);
+    stream.Open(VStream::kReadWrite);
     stream.SetPosition(4);
     EXPECT_EQ(2u, stream.Write("xy", 2)) << "grows back within the buffer";
     EXPECT_EQ('x', text[4]);
