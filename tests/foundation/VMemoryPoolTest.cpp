@@ -351,3 +351,41 @@ TEST(VMemoryPool, BestFitTakesTheSmallestBlockThatFits)
         EXPECT_EQ(c.expected, pool.LockHandle(handle)) << c.request;
     }
 }
+
+TEST(VMemoryPool, SegmentsGrowUpToTheCapThenANewOneIsMade)
+{
+    // Each request takes what its segment has free, so the next one grows
+    // the segment by one step, or to exactly 0xFFFC where two more steps
+    // would pass that cap. Once not even one step fits below the cap, a
+    // second segment is made.
+    struct Case {
+        uint32_t segmentSize;
+        uint32_t firstSegmentBytes[4];  // after each request
+    } const cases[] = {
+        {20000, {20000, 40000, 0xFFFC, 0xFFFC}},
+        // 21844 x 3 is 0xFFFC: the second growth lands exactly on the cap
+        // by a whole step, and the first one is not cut short.
+        {21844, {21844, 43688, 0xFFFC, 0xFFFC}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segmentSize);
+        VMemoryPool pool;
+        ASSERT_TRUE(pool.Init(c.segmentSize, 8));
+        std::vector<uint32_t> handles;
+        for (uint32_t bytes : c.firstSegmentBytes) {
+            uint32_t handle = pool.NewHandle(c.segmentSize - 12, 0);
+            ASSERT_NE(0u, handle);
+            handles.push_back(handle);
+            EXPECT_EQ(bytes, pool.GetSegmentBytes(1)) << handles.size();
+            EXPECT_EQ(handles.size() < 4 ? 1u : 2u, pool.GetSegmentCount()) << handles.size();
+        }
+        EXPECT_EQ(c.segmentSize, pool.GetSegmentBytes(2));
+        // The segment's first four bytes hold its size; its first block's
+        // data starts 12 bytes in.
+        uint32_t stored = 0;
+        std::memcpy(&stored, static_cast<uint8_t*>(pool.LockHandle(handles[0])) - 12, 4);
+        EXPECT_EQ(0xFFFCu, stored);
+        for (uint32_t handle : handles)
+            EXPECT_TRUE(pool.DisposeHandle(handle));
+    }
+}
