@@ -1,9 +1,11 @@
 #include "foundation/PortPointBlock.h"
 
 #include <exception>
+#include <vector>
 
-POINT* GrowPointBlock(std::vector<POINT>& points, size_t count)
+POINT* SharedPointBlock(size_t count)
 {
+    static std::vector<POINT> points;
     try {
         if (points.size() < count)
             points.resize(count);

@@ -325,6 +325,18 @@ void imgPort::RotateFlipRect(RECT& rect, uint16_t flags, POINT centre)
     rect = RECT{ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom)};
 }
 
+POINT* imgPort::LockTurnedPoints(const POINT* points, int count)
+{
+    POINT* turned = count > 0 ? pointBuffer_.LockArray<POINT>(size_t(count)) : nullptr;
+    if (!turned)
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        turned[i] = points[i];
+        RotateFlipPoint(turned[i], rotation_, deviceCentre_);
+    }
+    return turned;
+}
+
 // ---- Clipping and the context's origin ----
 
 bool imgPort::ClipRect(const RECT& rect)

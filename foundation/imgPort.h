@@ -229,6 +229,9 @@ private:
     bool DrawShape(ShapeKind kind, const VRect& rect);
     void PaintShape(ShapeKind kind, const RECT& r, int corner);
     int CornerDiameter(const RECT& r) const;
+    // The caller's device points turned with the port's rotation, in the
+    // locked point buffer (unlock it when done); null when it cannot hold them.
+    POINT* LockTurnedPoints(const POINT* points, int count);
     void FillPolygonDevice(const POINT* points, int count, int depth);
     void StrokeDashed(const POINT* points, int count, bool close);
     void StrokeSegments(const POINT* points, int count, bool close);

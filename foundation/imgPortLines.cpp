@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -14,32 +13,18 @@ namespace {
 constexpr int kSegmentBySegmentCount = 4096;
 constexpr int kDashUnits = 6;
 
-// Device points converted from document points, shared by every port.
-POINT* LinePoints(size_t count)
-{
-    static std::vector<POINT> points;
-    return GrowPointBlock(points, count);
-}
-
 // The document points of a line mapped to device points; null when there are
 // too few of them or no block holds them.
 const POINT* MappedLinePoints(const imgPort& port, const VPoint* points, int count)
 {
     if (!points || count < 2)
         return nullptr;
-    POINT* device = LinePoints(size_t(count));
+    POINT* device = SharedPointBlock(size_t(count));
     if (!device)
         return nullptr;
     for (int i = 0; i < count; ++i)
         device[i] = port.OffsetAndScale(points[i]);
     return device;
-}
-
-// The turned copy of a caller's device points.
-POINT* TurnedLinePoints(size_t count)
-{
-    static std::vector<POINT> points;
-    return GrowPointBlock(points, count);
 }
 
 bool SamePoint(POINT a, POINT b)
@@ -78,18 +63,15 @@ bool imgPort::DrawPolylinePoints(const POINT* points, int count)
     if (!points || count < 2 || !dc_)
         return false;
     // The caller's points stay as they are: the turned copy is drawn.
-    POINT* turned = TurnedLinePoints(size_t(count));
+    POINT* turned = LockTurnedPoints(points, count);
     if (!turned)
         return false;
-    for (int i = 0; i < count; ++i) {
-        turned[i] = points[i];
-        RotateFlipPoint(turned[i], rotation_, deviceCentre_);
-    }
     const int32_t savedWidth = working_.penWidth;
     working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
     ApplyPenAndBrush(kFrame);
     bool drawn = StrokePolyline(turned, count, true, false);
     working_.penWidth = savedWidth;
+    pointBuffer_.Unlock();
     return drawn;
 }
 

@@ -15,21 +15,6 @@ namespace {
 constexpr int kMaxPolygonPoints = 4095;
 constexpr int kMaxSplitDepth = 9;
 
-// Device points converted from document points, shared by every port and
-// never given back: a chart's polygons reuse the same block.
-POINT* SharedPoints(size_t count)
-{
-    static std::vector<POINT> points;
-    return GrowPointBlock(points, count);
-}
-
-// The turned copy of a caller's device points.
-POINT* TurnedPoints(size_t count)
-{
-    static std::vector<POINT> points;
-    return GrowPointBlock(points, count);
-}
-
 // The mean of the vertical coordinates, rounded to the nearest, a half down.
 LONG MeanVertical(const POINT* points, int count)
 {
@@ -192,16 +177,16 @@ bool imgPort::DrawPolygon(const VPoint* points, int count)
     LoadWorkingState();
     if (recording_) {
         // Recorded as mapped device points, like every other shape.
-        std::vector<POINT> mapped;
-        if (!GrowPointBlock(mapped, size_t(count) + 1))
+        POINT* mapped = SharedPointBlock(size_t(count) + 1);
+        if (!mapped)
             return false;
-        MapPoints(points, mapped.data(), count);
+        MapPoints(points, mapped, count);
         mapped[count] = mapped[0];
-        HRGN shape = ::CreatePolygonRgn(mapped.data(), count + 1, ALTERNATE);
+        HRGN shape = ::CreatePolygonRgn(mapped, count + 1, ALTERNATE);
         RecordShape(shape);
         return shape != nullptr;
     }
-    POINT* device = SharedPoints(size_t(count));
+    POINT* device = SharedPointBlock(size_t(count));
     if (!device)
         return false;
     for (int i = 0; i < count; ++i)
@@ -213,13 +198,9 @@ bool imgPort::DrawPolygonPoints(const POINT* points, int count, uint32_t flags)
 {
     if (!points || count < 3 || !dc_)
         return false;
-    POINT* turned = TurnedPoints(size_t(count));
+    POINT* turned = LockTurnedPoints(points, count);
     if (!turned)
         return false;
-    for (int i = 0; i < count; ++i) {
-        turned[i] = points[i];
-        RotateFlipPoint(turned[i], rotation_, deviceCentre_);
-    }
     const int32_t savedWidth = working_.penWidth;
     working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
     if (flags & kFill) {
@@ -232,6 +213,7 @@ bool imgPort::DrawPolygonPoints(const POINT* points, int count, uint32_t flags)
         StrokePolyline(turned, count, false, (working_.closeFrame & 0xFF) != 0);
     }
     working_.penWidth = savedWidth;
+    pointBuffer_.Unlock();
     return true;
 }
 

@@ -282,3 +282,30 @@ TEST(imgPortPointCounts, CountsNoBlockCanHoldFailInsteadOfThrowing)
     EXPECT_EQ(imgPort::kRegionOk, port.CloseRegion(nullptr));
     port.EndDraw();
 }
+
+TEST(imgPortPointCounts, TurnedPointsGoThroughThePortsOwnBufferForOnePass)
+{
+    // The turned copy of a shape's points is kept in the port's point buffer
+    // across the primitives of a pass, unlocked between them, and given back
+    // at the end; the caller's device points are never changed.
+    DibSurface surface(80, 80);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    EXPECT_EQ(0u, port.PointBuffer().Size());
+    port.SetRotation(imgPort::kMirror, VPoint(40, 40));
+    std::vector<VPoint> zigzag;
+    for (int i = 0; i < 600; ++i)
+        zigzag.push_back(VPoint(int16_t(10 + (i % 2) * 20), int16_t(10 + i / 10)));
+    ASSERT_TRUE(port.DrawPolygon(zigzag.data(), int(zigzag.size())));
+    EXPECT_GE(port.PointBuffer().Size(), 600 * sizeof(POINT));
+    EXPECT_EQ(0u, port.PointBuffer().LockCount());
+
+    POINT line[3] = {{5, 5}, {30, 5}, {30, 30}};
+    ASSERT_TRUE(port.DrawPolylinePoints(line, 3));
+    ASSERT_TRUE(port.DrawPolygonPoints(line, 3, imgPort::kFrame | imgPort::kFill));
+    EXPECT_EQ(30, line[1].x) << "the caller's points stay unturned";
+    EXPECT_EQ(0u, port.PointBuffer().LockCount());
+    EXPECT_EQ(RGB(0, 0, 0), surface.Pixel(80 - 20, 5)) << "drawn mirrored about h 40";
+    port.EndDraw();
+    EXPECT_EQ(0u, port.PointBuffer().Size());
+}
