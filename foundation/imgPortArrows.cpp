@@ -3,6 +3,8 @@
 // a head. All in device coordinates, in real arithmetic.
 #include "foundation/imgPort.h"
 
+#include "foundation/ScopedPortFill.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,13 +65,8 @@ void imgPort::DrawArrowhead(int tipX, int tipY, int otherX, int otherY, int32_t 
     const int32_t width = std::max<int32_t>(penWidth, 1);
     const bool axial = dx == 0 || dy == 0;
     // Heads are filled with the pen's colour or pattern.
-    const VColor savedColor = working_.fillColor;
-    const int32_t savedKind = working_.fillKind;
-    working_.fillColor = working_.penColor;
-    working_.fillKind = working_.penKind;
+    const auto penFill = ScopedPortFill::FromPen(working_);
     DrawHeadShape(tipX, tipY, dx / length, dy / length, ArrowheadSize(width), axial, style, width);
-    working_.fillColor = savedColor;
-    working_.fillKind = savedKind;
 }
 
 void imgPort::DrawHeadShape(double tipX, double tipY, double ux, double uy, double s, bool axial, int32_t style,
@@ -100,17 +97,13 @@ void imgPort::DrawHeadShape(double tipX, double tipY, double ux, double uy, doub
         return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     };
     auto whiteInside = [&](const POINT* points, int count) {
-        const int32_t kind = working_.fillKind;
-        working_.fillKind = kPortWhite;
+        const auto white = ScopedPortFill::OfKind(working_, kPortWhite);
         FillHeadPolygon(points, count, -1);
-        working_.fillKind = kind;
     };
     // Filled white, outlined in the pen colour.
     auto whiteOutlined = [&](const POINT* points, int count) {
-        const int32_t kind = working_.fillKind;
-        working_.fillKind = kPortWhite;
+        const auto white = ScopedPortFill::OfKind(working_, kPortWhite);
         FillHeadPolygon(points, count, 1);
-        working_.fillKind = kind;
     };
     const POINT tip = at(0, 0), base = at(2, 0), wingPlus = at(2, 1), wingMinus = at(2, -1);
 
@@ -256,7 +249,6 @@ void imgPort::FillHeadPolygon(const POINT* points, int count, int outlineWidth)
 void imgPort::DrawHeadCircle(const RECT& box, int fill, int width)
 {
     const int32_t savedWidth = working_.penWidth;
-    const int32_t savedKind = working_.fillKind;
     working_.penWidth = width;
     if (working_.penKind >= kPortFirstPattern) {
         // A pattern pen paints the ring (or the whole disc) as a region.
@@ -264,10 +256,9 @@ void imgPort::DrawHeadCircle(const RECT& box, int fill, int width)
         if (fill == kHollowCircle || fill == kWhiteCircle) {
             const int inset = std::max(1, width);
             if (fill == kWhiteCircle) {
-                working_.fillKind = kPortWhite;
+                const auto white = ScopedPortFill::OfKind(working_, kPortWhite);
                 ApplyPenAndBrush(kFill);
                 ::PaintRgn(dc_, shape);
-                working_.fillKind = savedKind;
             }
             HRGN hole = ::CreateEllipticRgn(box.left + inset, box.top + inset, box.right + 1 - inset,
                                             box.bottom + 1 - inset);
@@ -278,15 +269,12 @@ void imgPort::DrawHeadCircle(const RECT& box, int fill, int width)
         ::PaintRgn(dc_, shape);
         ::DeleteObject(shape);
     } else {
-        if (fill == kHollowCircle)
-            working_.fillKind = kPortNone;
-        else if (fill == kWhiteCircle)
-            working_.fillKind = kPortWhite;
+        const int32_t kind = fill == kHollowCircle ? kPortNone : fill == kWhiteCircle ? kPortWhite : working_.fillKind;
+        const auto circleFill = ScopedPortFill::OfKind(working_, kind);
         ApplyPenAndBrush(kFrame | kFill);
         ::Ellipse(dc_, box.left, box.top, box.right, box.bottom);
     }
     working_.penWidth = savedWidth;
-    working_.fillKind = savedKind;
 }
 
 void imgPort::ShortenForArrow(POINT* points, int count, int32_t style, int end) const

@@ -3,6 +3,7 @@
 #include "foundation/imgPort.h"
 
 #include "foundation/PortPointBlock.h"
+#include "foundation/ScopedPortFill.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,17 +119,12 @@ void imgPort::StrokeSegments(const POINT* points, int count, bool close)
 {
     if (working_.penKind >= kPortFirstPattern) {
         // Pattern pens paint each segment as the shape a square pen sweeps.
-        const VColor savedColor = working_.fillColor;
-        const int32_t savedKind = working_.fillKind;
-        working_.fillColor = working_.penColor;
-        working_.fillKind = working_.penKind;
+        const auto penFill = ScopedPortFill::FromPen(working_);
         ApplyPenAndBrush(kFill);
         for (int i = 0; i + 1 < count; ++i)
             PaintThickSegment(points[i], points[i + 1], working_.penWidth);
         if (close && !SamePoint(points[count - 1], points[0]))
             PaintThickSegment(points[count - 1], points[0], working_.penWidth);
-        working_.fillColor = savedColor;
-        working_.fillKind = savedKind;
         return;
     }
     ApplyPenAndBrush(kFrame);
@@ -199,15 +195,9 @@ void imgPort::DrawHeads(const POINT* points, int count, bool segmentBySegment)
 void imgPort::StrokeDashed(const POINT* points, int count, bool close)
 {
     const bool pattern = working_.penKind >= kPortFirstPattern;
-    const VColor savedColor = working_.fillColor;
-    const int32_t savedKind = working_.fillKind;
-    if (pattern) {
-        working_.fillColor = working_.penColor;
-        working_.fillKind = working_.penKind;
-        ApplyPenAndBrush(kFill);
-    } else {
-        ApplyPenAndBrush(kFrame);
-    }
+    // A pattern pen paints its dashes with the fill; the fill comes back at the end.
+    const auto penFill = ScopedPortFill::FromPen(working_);
+    ApplyPenAndBrush(pattern ? kFill : kFrame);
     auto drawDash = [&](POINT from, POINT to) {
         if (pattern) {
             PaintThickSegment(from, to, working_.penWidth);
@@ -270,7 +260,4 @@ void imgPort::StrokeDashed(const POINT* points, int count, bool close)
     // its dot there); a pattern pen only when the ends differ.
     if (close && (!pattern || !SamePoint(points[count - 1], points[0])))
         walk(points[count - 1], points[0]);
-
-    working_.fillColor = savedColor;
-    working_.fillKind = savedKind;
 }

@@ -3,10 +3,12 @@
 #include "foundation/imgPort.h"
 
 #include "foundation/PortPointBlock.h"
+#include "foundation/ScopedPortFill.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -129,25 +131,26 @@ bool imgPort::DrawShape(ShapeKind kind, const VRect& rect)
         return false;
 
     const int32_t savedWidth = working_.penWidth;
-    const int32_t savedFillKind = working_.fillKind;
-    const VColor savedFillColor = working_.fillColor;
     const int w = std::max<int32_t>(0, ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_));
     working_.penWidth = w;
     uint32_t flags = kFrame | kFill;
+    // Without a fill, the inside of a pattern pen's band is painted white.
+    std::optional<ScopedPortFill> whiteInside;
 
     if (working_.penKind >= kPortFirstPattern) {
         // A pattern pen paints the frame as a band centred on the outline, at
         // least one unit wide: a pen of width 0 is a hairline, as solid pens are.
         const int band = std::max(1, w);
         const int half = band / 2, rest = band - half;
-        working_.fillColor = working_.penColor;
-        working_.fillKind = working_.penKind;
-        ApplyPenAndBrush(kFill);
-        // Without a pen GDI leaves the right and bottom edges: paint up to them.
-        PaintShape(kind, RECT{r.left - half, r.top - half, r.right + rest + 1, r.bottom + rest + 1}, corner);
+        {
+            const auto penFill = ScopedPortFill::FromPen(working_);
+            ApplyPenAndBrush(kFill);
+            // Without a pen GDI leaves the right and bottom edges: paint up to them.
+            PaintShape(kind, RECT{r.left - half, r.top - half, r.right + rest + 1, r.bottom + rest + 1}, corner);
+        }
         r = RECT{r.left + rest, r.top + rest, r.right - half, r.bottom - half};
-        working_.fillColor = savedFillColor;
-        working_.fillKind = savedFillKind == kPortNone ? kPortWhite : savedFillKind;
+        if (working_.fillKind == kPortNone)
+            whiteInside.emplace(working_, working_.fillColor, kPortWhite);
         flags = kFill;
     }
     if (flags & kFrame) {
@@ -161,8 +164,6 @@ bool imgPort::DrawShape(ShapeKind kind, const VRect& rect)
         PaintShape(kind, r, corner);
 
     working_.penWidth = savedWidth;
-    working_.fillKind = savedFillKind;
-    working_.fillColor = savedFillColor;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // that stands for text too small to read on the screen.
 #include "foundation/imgPort.h"
 
+#include "foundation/ScopedPortFill.h"
 #include "foundation/VPatternBrushTable.h"
 #include "text/FontManager.h"
 #include "text/OVTextAttr.h"
@@ -183,14 +184,9 @@ bool imgPort::PlaceTextLine(const char* text, int length, const VRect& rect, int
 
     if (onScreen_ && size <= kGreekingSize) {
         // Too small to read: a grey bar in the text colour.
-        const VColor savedColor = working_.fillColor;
-        const int32_t savedKind = working_.fillKind;
-        working_.fillColor = working_.textColor;
-        working_.fillKind = kGreyFill;
+        const ScopedPortFill grey(working_, working_.textColor, kGreyFill);
         ApplyPenAndBrush(kFill);
         ::Rectangle(dc_, r.left, r.top, r.right + 1, r.bottom + 1);
-        working_.fillColor = savedColor;
-        working_.fillKind = savedKind;
         return true;
     }
     if (length == 0)

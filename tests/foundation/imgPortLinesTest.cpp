@@ -304,3 +304,34 @@ TEST_P(LinesTest, HeadlessStylesAndDegenerateSegmentsDrawNothing)
         EXPECT_EQ(0, surface.CountPixels(RECT{0, 0, 90, 260}, kBlack)) << "style " << style << " stays on the line's side";
     }
 }
+
+TEST(imgPortWorkingFill, DevicePrimitivesGiveTheWorkingFillBackAfterPaintingWithThePen)
+{
+    // Callers that map their own points draw with the working state as it
+    // stands, call after call: pattern pens, dashes and heads that paint with
+    // the pen's colour must leave the fill as they found it.
+    LoadPatternBrushes(::GetModuleHandleA(nullptr));
+    DibSurface surface(120, 120);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    const POINT line[3] = {{10, 10}, {100, 10}, {60, 90}};
+    struct Case { const char* what; int32_t penKind; int32_t lineStyle; int16_t arrow; };
+    const Case cases[] = {
+        {"pattern pen", 9, 0, 0}, {"dashed pattern pen", 9, kLineDashed, 0},
+        {"solid pen with heads", kPortColor, 0, 7}, {"pattern pen with round heads", 9, 0, 23},
+    };
+    for (const Case& c : cases) {
+        port.LoadWorkingState();
+        port.Working().SetPen(VColor::kBlack, c.penKind, 3);
+        port.Working().SetFill(VColor::kRed, kPortColor);
+        port.Working().lineStyle = c.lineStyle;
+        port.Working().beginArrow = port.Working().endArrow = c.arrow;
+        ASSERT_TRUE(port.DrawPolylinePoints(line, 3)) << c.what;
+        ASSERT_TRUE(port.DrawPolygonPoints(line, 3, imgPort::kFrame | imgPort::kFill)) << c.what;
+        EXPECT_EQ(kPortColor, port.Working().fillKind) << c.what;
+        EXPECT_EQ(VColor::kRed.ToColorRef(), port.Working().fillColor.ToColorRef()) << c.what;
+        EXPECT_EQ(3, port.Working().penWidth) << c.what;
+    }
+    port.EndDraw();
+    FreePatternBrushes();
+}
