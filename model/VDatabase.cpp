@@ -66,6 +66,13 @@ uint8_t* VDatabase::Address(uint32_t record, RecordHeader** header)
     return bytes;
 }
 
+uint32_t VDatabase::NextFieldId()
+{
+    if (m_nextFieldId >= kLastFieldId)
+        return 0;
+    return ++m_nextFieldId;
+}
+
 uint32_t VDatabase::NewRecord()
 {
     if (!m_pool)
@@ -94,8 +101,8 @@ bool VDatabase::IsWellFormed(const uint8_t* bytes, uint32_t length)
         std::memcpy(entries.data(), bytes + kHeaderSize, header.entryCount * kEntrySize);
     for (uint32_t i = 0; i < header.entryCount; ++i) {
         const DirectoryEntry& e = entries[i];
-        if (i > 0 && entries[i - 1].fieldId >= e.fieldId)
-            return false; // out of order or a repeated id
+        if (!IsFieldId(e.fieldId) || (i > 0 && entries[i - 1].fieldId >= e.fieldId))
+            return false; // no field id, out of order or a repeated id
         if (e.offset < dataStart || e.offset > length || e.length > length - e.offset)
             return false;
     }
@@ -104,10 +111,10 @@ bool VDatabase::IsWellFormed(const uint8_t* bytes, uint32_t length)
     std::sort(entries.begin(), entries.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
         return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
     });
+    // An empty value sorts before a value that starts where it stands, so
+    // it too must stand exactly where the values so far end.
     uint32_t expected = dataStart;
     for (const DirectoryEntry& e : entries) {
-        if (e.length == 0)
-            continue;
         if (e.offset != expected)
             return false;
         expected += e.length;
@@ -218,8 +225,9 @@ uint32_t VDatabase::SetField(uint32_t record, uint32_t fieldId, const void* valu
 {
     RecordHeader* header = nullptr;
     uint8_t* old = Address(record, &header);
-    if (!old || (length && !value))
+    if (!old || (length && !value) || !IsFieldId(fieldId))
         return 0;
+    RaiseLastFieldId(fieldId);
     uint32_t oldTotal = header->totalLength;
     uint32_t count = header->entryCount;
     int32_t found = FindEntry(Entries(old), count, fieldId);

@@ -57,12 +57,20 @@ class VDatabase : public VObject {
     uint32_t GetRecordCount() const { return uint32_t(m_records.size()); }
     uint32_t GetRecordAt(uint32_t index) const;
 
-    uint32_t NextFieldId() { return ++m_nextFieldId; }
+    // Field ids run from 1 to kLastFieldId. An id of 0xFFFFFFFF would leave
+    // the counter no room above it, so records and definitions holding it
+    // are damaged.
+    static constexpr uint32_t kLastFieldId = 0xFFFFFFFEu;
+    static bool IsFieldId(uint32_t id) { return id != 0 && id <= kLastFieldId; }
+
+    // The next field id; 0 once kLastFieldId has been handed out (the
+    // counter never wraps).
+    uint32_t NextFieldId();
     uint32_t GetLastFieldId() const { return m_nextFieldId; }
     // Ids are never handed out twice: the counter only moves up.
     void RaiseLastFieldId(uint32_t id)
     {
-        if (id > m_nextFieldId)
+        if (IsFieldId(id) && id > m_nextFieldId)
             m_nextFieldId = id;
     }
 
@@ -75,14 +83,17 @@ class VDatabase : public VObject {
     const uint8_t* GetFieldAddress(uint32_t record, uint32_t fieldId);
     void EndFieldAccess(uint32_t, uint32_t) {}
     // Stores a value; answers the record's new total length, 0 on failure
-    // (the record is then unchanged).
+    // (the record is then unchanged, as it is for an id that is no field
+    // id). The counter passes the id, so no new field inherits the value.
     uint32_t SetField(uint32_t record, uint32_t fieldId, const void* bytes, uint32_t length);
     // Stale values of a deleted field stay in the records; readers that no
     // longer know the id skip them.
     void RemoveFieldValues(uint32_t) {}
 
-    // True when the bytes form a whole record: header, sorted directory and
-    // values that exactly fill the rest.
+    // True when the bytes form a whole record: header, a directory of field
+    // ids sorted ascending, and values that exactly fill the rest. An empty
+    // value sits where one value ends and the next begins (or at either end
+    // of the data), as SetField leaves it.
     static bool IsWellFormed(const uint8_t* bytes, uint32_t length);
 
     VMemoryPool* Pool() const { return m_pool; }

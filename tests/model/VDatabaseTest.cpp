@@ -203,6 +203,8 @@ TEST_F(VDatabaseTest, DamagedStoredRecordsAreRefused)
         {"value past the end", [](std::vector<uint8_t>& b) { Put32(b, 48, 0xFFFFFFF0u); }, 0},
         {"length past the end", [](std::vector<uint8_t>& b) { Put32(b, 52, 0xFFFFFFFFu); }, 0},
         {"overlapping values", [](std::vector<uint8_t>& b) { Put32(b, 48, 57); }, 0},
+        {"field id 0", [](std::vector<uint8_t>& b) { Put32(b, 32, 0); }, 0},
+        {"field id with no room above it", [](std::vector<uint8_t>& b) { Put32(b, 44, 0xFFFFFFFFu); }, 0},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -213,4 +215,61 @@ TEST_F(VDatabaseTest, DamagedStoredRecordsAreRefused)
     EXPECT_EQ(0u, db.NewRecordFromBytes(nullptr, 32));
     EXPECT_NE(0u, db.NewRecordFromBytes(good.data(), uint32_t(good.size())));
     EXPECT_EQ(2u, db.GetRecordCount());
+}
+
+TEST_F(VDatabaseTest, FieldIdsNeverWrap)
+{
+    // The highest id there is: taken over from a stored record, it leaves
+    // the counter at its end, which then hands out nothing.
+    uint32_t record = db.NewRecord();
+    EXPECT_EQ(0u, Set(record, 0, "zero")) << "0 is no field id";
+    EXPECT_EQ(0u, Set(record, 0xFFFFFFFFu, "top")) << "no room above it";
+    EXPECT_EQ(32u, db.GetRecordLength(record));
+    ASSERT_NE(0u, Set(record, 0xFFFFFFFEu, "last"));
+    std::vector<uint8_t> bytes = Bytes(record);
+    EXPECT_NE(0u, db.NewRecordFromBytes(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(0u, db.NextFieldId());
+    EXPECT_EQ(0u, db.NextFieldId()) << "and never wraps round to the ids in use";
+
+    // Values under ids not handed out yet keep the counter above them.
+    VDatabase other;
+    ASSERT_TRUE(other.Init());
+    uint32_t r = other.NewRecord();
+    ASSERT_NE(0u, other.SetField(r, 500, "x", 1));
+    EXPECT_EQ(501u, other.NextFieldId());
+}
+
+TEST_F(VDatabaseTest, EmptyValuesStandBetweenValues)
+{
+    // Empty values left by SetField, then every kind of rewrite: the record
+    // stays one that its own check accepts.
+    uint32_t record = db.NewRecord();
+    const struct {
+        uint32_t id;
+        const char* value;
+    } steps[] = {{2, "ab"}, {5, "cde"}, {9, "fghi"}, {5, ""}, {7, "jk"}, {2, ""}, {9, "F"},
+                 {5, "long value"}, {3, ""}, {7, ""}, {3, "m"}, {2, "again"}, {9, ""}};
+    for (const auto& step : steps) {
+        ASSERT_NE(0u, Set(record, step.id, step.value)) << step.id;
+        std::vector<uint8_t> bytes = Bytes(record);
+        ASSERT_TRUE(VDatabase::IsWellFormed(bytes.data(), uint32_t(bytes.size()))) << step.id << " " << step.value;
+        EXPECT_EQ(step.value, Get(record, step.id));
+    }
+
+    // An empty value inside another is refused: rewriting the other would
+    // move it below the start of the data.
+    std::vector<uint8_t> inside(32 + 36 + 5, 0);
+    Put32(inside, 0, uint32_t(inside.size()));
+    Put32(inside, 4, 3);
+    const uint32_t data = 32 + 36;
+    const uint32_t entries[3][3] = {{2, data, 2}, {5, data + 1, 0}, {9, data + 2, 3}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Put32(inside, 32 + 12 * i + 4 * j, entries[i][j]);
+    EXPECT_FALSE(VDatabase::IsWellFormed(inside.data(), uint32_t(inside.size())));
+    EXPECT_EQ(0u, db.NewRecordFromBytes(inside.data(), uint32_t(inside.size())));
+    Put32(inside, 32 + 12 + 4, data + 2); // where the first value ends
+    EXPECT_NE(0u, db.NewRecordFromBytes(inside.data(), uint32_t(inside.size())));
+    Put32(inside, 32 + 12 + 4, data + 5); // at the end of the data
+    EXPECT_NE(0u, db.NewRecordFromBytes(inside.data(), uint32_t(inside.size())));
 }
