@@ -5,6 +5,14 @@ uint32_t VArray::Insert(uint32_t)
     return VList::Insert(0);
 }
 
+uint32_t VArray::FirstUnusedSlot()
+{
+    for (uint32_t j = 1; ElementAt(j); ++j)
+        if (!IsElementUsed(j))
+            return j;
+    return 0;
+}
+
 void VArray::Remove(uint32_t index)
 {
     if (!IsElementUsed(index))

@@ -18,4 +18,8 @@ class VArray : public VList {
     void SetElementUsed(uint32_t index, bool used) override;
 
     uint32_t Add() { return Insert(0); }
+
+protected:
+    // The first slot whose in-use byte is clear.
+    uint32_t FirstUnusedSlot() override;
 };

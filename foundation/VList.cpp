@@ -82,6 +82,11 @@ bool VList::SetCapacity(uint32_t capacity)
     return m_storage->Length() == bytes;
 }
 
+uint32_t VList::FirstUnusedSlot()
+{
+    return m_count < m_capacity ? m_count + 1 : 0;
+}
+
 uint32_t VList::Insert(uint32_t index)
 {
     if (index == 0) {
@@ -90,14 +95,12 @@ uint32_t VList::Insert(uint32_t index)
             if (grown > UINT32_MAX || !SetCapacity(uint32_t(grown)))
                 return 0;
         }
-        for (uint32_t j = 1; ElementAt(j); ++j) {
-            if (!IsElementUsed(j)) {
-                SetElementUsed(j, true);
-                ++m_count;
-                return j;
-            }
-        }
-        return 0;
+        uint32_t slot = FirstUnusedSlot();
+        if (slot == 0 || !ElementAt(slot))
+            return 0;
+        SetElementUsed(slot, true);
+        ++m_count;
+        return slot;
     }
 
     if (index > m_count + 1)
@@ -105,6 +108,13 @@ uint32_t VList::Insert(uint32_t index)
     uint32_t slot = Insert(0);
     if (slot == 0)
         return 0;
+    if (slot == m_count && index < slot) {
+        // The used slots are 1 to count: the elements from index on move up
+        // one slot together.
+        uint8_t* from = static_cast<uint8_t*>(ElementAt(index));
+        std::memmove(from + m_elementSize, from, size_t(slot - index) * m_elementSize);
+        slot = index;
+    }
     while (slot != index) {
         uint32_t previous = PreviousIndex(slot);
         if (previous == 0)

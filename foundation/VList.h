@@ -1,6 +1,6 @@
 // Growable list of fixed-size elements held in one movable block. Element i
 // lives at byte (i - 1) x element size. Inserting and removing shift the
-// elements after the index. An address from ElementAt stays valid until the
+// elements after the index in one move; appending takes constant time. An address from ElementAt stays valid until the
 // capacity changes (an insert into a full list, or SetCapacity).
 #pragma once
 
@@ -34,6 +34,10 @@ class VList : public VCollection {
 protected:
     // Closes the gap at index; used by the lists that shift on removal.
     void RemoveShifting(uint32_t index);
+    // The slot an append takes, 0 when none is left. A list's used slots
+    // are 1 to count, so it is count + 1; a list that marks slots free in
+    // place (VArray) looks for the first free one.
+    virtual uint32_t FirstUnusedSlot();
 
     VMemoryHandle* m_storage = nullptr;
     uint32_t m_elementSize = 0;

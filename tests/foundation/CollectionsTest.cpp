@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -166,6 +167,32 @@ TEST(VList, ManyInsertsAndRemovalsMatchAPlainVector)
         }
     }
     EXPECT_EQ(expected, Walk(list));
+}
+
+TEST(VList, LongListsAppendAndInsertAtTheFrontQuickly)
+{
+    // An append takes the slot after the last; an insert moves the
+    // elements above it in one go. Neither walks the list element by element.
+    VList list;
+    ASSERT_TRUE(list.Init(4, 0, 4096));
+    const uint32_t kAppended = 60000, kInFront = 3000;
+    auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 1; i <= kAppended; ++i) {
+        ASSERT_EQ(i, list.Insert(0));
+        std::memcpy(list.ElementAt(i), &i, 4);
+    }
+    for (uint32_t i = 1; i <= kInFront; ++i) {
+        ASSERT_EQ(1u, list.Insert(1));
+        uint32_t value = kAppended + i;
+        std::memcpy(list.ElementAt(1), &value, 4);
+    }
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
+    ASSERT_EQ(kAppended + kInFront, list.GetCount());
+    EXPECT_EQ(kAppended + kInFront, ValueAt(list, 1));
+    EXPECT_EQ(kAppended + 1, ValueAt(list, kInFront));
+    EXPECT_EQ(1u, ValueAt(list, kInFront + 1));
+    EXPECT_EQ(kAppended, ValueAt(list, list.GetCount()));
 }
 
 TEST(VList, ReleaseAndScopeEndFreeTheStorage)
