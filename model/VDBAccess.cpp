@@ -4,6 +4,7 @@
 
 #include "foundation/VDirectory.h"
 #include "foundation/VList.h"
+#include "foundation/VMemoryHandle.h"
 #include "foundation/VOleFile.h"
 #include "foundation/VSortedList.h"
 #include "foundation/VStream.h"
@@ -18,8 +19,12 @@ namespace {
 
 const uint32_t kDependantEntrySize = 4;
 const uint32_t kGrowBy = 5;
-// Far more fields than any document has; a stored count above it is damage.
-const uint32_t kMostFields = 65535;
+// A stored dependants list may repeat ids and name unknown ones (both are
+// dropped), but never more than this.
+const uint32_t kMostStoredDependants = 65535;
+
+static_assert(VDBAccess::kMaxFields == VMemoryHandle::kMaxSize / sizeof(OVFieldDef),
+              "the definitions fit one list block");
 
 int16_t CompareFieldIds(const void* key, uint32_t, const void* element)
 {
@@ -130,7 +135,7 @@ bool ReadDefinition(VStream& s, OVFieldDef& d)
     d.displayText[sizeof(d.displayText) - 1] = '\0';
     f.prefix[sizeof(f.prefix) - 1] = '\0';
     f.suffix[sizeof(f.suffix) - 1] = '\0';
-    if (d.fieldId == 0 || !IsKnownFieldType(d.type) || d.type == kFieldNone ||
+    if (!VDatabase::IsFieldId(d.fieldId) || !IsKnownFieldType(d.type) || d.type == kFieldNone ||
         d.formulaTextLength > OVFieldDef::kFormulaSize)
         return false;
     if (!IsKnownFieldType(d.resultType))
@@ -218,12 +223,25 @@ bool VDBAccess::CreateBuiltInFields()
 
 uint32_t VDBAccess::NewField()
 {
-    if (!m_definitions)
+    if (!m_definitions || GetFieldCount() >= kMaxFields)
+        return 0;
+    // The list grows by half its size at a time, so that making thousands
+    // of fields (a merge) does not copy the whole list every few fields.
+    uint32_t capacity = m_definitions->GetCapacity();
+    if (GetFieldCount() >= capacity) {
+        uint32_t grown = std::min(kMaxFields, std::max(capacity + kGrowBy, capacity + capacity / 2));
+        if (!m_definitions->SetCapacity(grown))
+            return 0;
+    }
+    // The counter is above every id in use, so this loop only guards it.
+    uint32_t id = m_store.NextFieldId();
+    while (id != 0 && FieldExists(id))
+        id = m_store.NextFieldId();
+    if (id == 0)
         return 0;
     VList* dependants = NewDependantsList();
     if (!dependants)
         return 0;
-    uint32_t id = m_store.NextFieldId();
     uint32_t index = m_definitions->InsertSorted(&id, sizeof(id));
     if (index == 0) {
         dependants->Release();
@@ -750,64 +768,70 @@ bool VDBAccess::WriteDefinitions(VStream& stream) const
 
 bool VDBAccess::ReadDefinitions(VStream& stream)
 {
-    // The new definitions are built aside and take over only when all of
-    // them have been read.
+    // The new definitions are read aside, put in id order once, and take
+    // over only when all of them have been read.
     uint32_t count = stream.ReadLong();
-    if (stream.ReadCameUpShort() || count > kMostFields)
+    if (stream.ReadCameUpShort() || count > kMaxFields)
         return false;
-    VSortedList* list = NewDefinitionList();
-    if (!list)
-        return false;
-    bool ok = true;
-    uint32_t highest = 0;
-    // The dependants of each definition, by field id, until all are read.
-    std::map<uint32_t, std::vector<uint32_t>> stored;
-    for (uint32_t i = 0; i < count && ok; ++i) {
+    std::vector<OVFieldDef> read;
+    std::vector<std::vector<uint32_t>> stored; // the dependants of each
+    for (uint32_t i = 0; i < count; ++i) {
         OVFieldDef def;
-        ok = ReadDefinition(stream, def);
+        bool ok = ReadDefinition(stream, def);
         uint32_t bytes = stream.ReadLong();
-        ok = ok && !stream.ReadCameUpShort() && bytes % kDependantEntrySize == 0 &&
-             bytes / kDependantEntrySize <= kMostFields;
-        if (!ok)
-            break;
-        if (list->Find(&def.fieldId, sizeof(def.fieldId)) != 0) {
-            ok = false; // the same id twice
-            break;
-        }
-        def.dependants = NewDependantsList();
-        uint32_t index = def.dependants ? list->InsertSorted(&def.fieldId, sizeof(def.fieldId)) : 0;
-        if (index == 0) {
-            if (def.dependants)
-                def.dependants->Release();
-            ok = false;
-            break;
-        }
-        *DefAt(list, index) = def;
-        highest = std::max(highest, def.fieldId);
-        std::vector<uint32_t>& ids = stored[def.fieldId];
-        for (uint32_t j = 0; j < bytes / kDependantEntrySize && ok; ++j) {
-            ids.push_back(stream.ReadLong());
-            ok = !stream.ReadCameUpShort();
-        }
+        if (!ok || stream.ReadCameUpShort() || bytes % kDependantEntrySize != 0 ||
+            bytes / kDependantEntrySize > kMostStoredDependants)
+            return false;
+        std::vector<uint32_t> ids(bytes / kDependantEntrySize);
+        for (uint32_t& id : ids)
+            id = stream.ReadLong();
+        if (stream.ReadCameUpShort())
+            return false;
+        read.push_back(def);
+        stored.push_back(std::move(ids));
     }
-    if (!ok) {
+    std::vector<uint32_t> order(read.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return read[a].fieldId < read[b].fieldId; });
+    for (size_t i = 1; i < order.size(); ++i)
+        if (read[order[i - 1]].fieldId == read[order[i]].fieldId)
+            return false; // the same id twice
+    // The document reaches its built-in fields by their ids, always 1-13.
+    for (uint32_t key = 1; key <= kDataKeyCount; ++key)
+        if (order.size() < key || read[order[key - 1]].fieldId != key)
+            return false;
+
+    VSortedList* list = NewDefinitionList();
+    if (!list || !list->SetCapacity(count)) {
         FreeDefinitions(list);
         return false;
     }
     // A dependant must be a formula field of this database, listed once.
     std::set<uint32_t> formulas;
-    for (uint32_t i = 1; i <= list->GetCount(); ++i)
-        if (DefAt(list, i)->type == kFieldFormula)
-            formulas.insert(DefAt(list, i)->fieldId);
-    for (uint32_t i = 1; i <= list->GetCount(); ++i) {
-        VList* dependants = DefAt(list, i)->dependants;
+    for (const OVFieldDef& def : read)
+        if (def.type == kFieldFormula)
+            formulas.insert(def.fieldId);
+    uint32_t highest = 0;
+    for (uint32_t at : order) {
+        OVFieldDef& def = read[at];
+        def.dependants = NewDependantsList();
+        uint32_t index = def.dependants ? list->Insert(0) : 0;
+        if (index == 0) {
+            if (def.dependants)
+                def.dependants->Release();
+            FreeDefinitions(list);
+            return false;
+        }
+        *DefAt(list, index) = def;
+        highest = std::max(highest, def.fieldId);
         std::set<uint32_t> listed;
-        for (uint32_t dependant : stored[DefAt(list, i)->fieldId]) {
+        for (uint32_t dependant : stored[at]) {
             if (!formulas.count(dependant) || !listed.insert(dependant).second)
                 continue;
-            uint32_t slot = dependants->Insert(0);
+            uint32_t slot = def.dependants->Insert(0);
             if (slot)
-                *static_cast<uint32_t*>(dependants->ElementAt(slot)) = dependant;
+                *static_cast<uint32_t*>(def.dependants->ElementAt(slot)) = dependant;
         }
     }
     FreeDefinitions(m_definitions);
@@ -854,15 +878,19 @@ bool VDBAccess::Load(VDirectory& directory)
 {
     if (!m_definitions || !directory.ChangeDirectory(L"\\"))
         return false;
-    bool ok = false;
-    if (directory.StorageExists(kStorageName) && directory.ChangeDirectory(kStorageName)) {
-        VOleFile* file = directory.StreamExists(kStreamName) ? directory.MakeFile(kStreamName) : nullptr;
-        if (file) {
-            if (file->Open(VStream::kRead) != 0) {
-                ok = ReadDefinitions(*file);
-                file->Close();
+    // A document without the stream keeps the definitions it has.
+    bool ok = true;
+    if (directory.StorageExists(kStorageName)) {
+        ok = directory.ChangeDirectory(kStorageName);
+        if (ok && directory.StreamExists(kStreamName)) {
+            ok = false;
+            if (VOleFile* file = directory.MakeFile(kStreamName)) {
+                if (file->Open(VStream::kRead) != 0) {
+                    ok = ReadDefinitions(*file);
+                    file->Close();
+                }
+                file->Release();
             }
-            file->Release();
         }
     }
     directory.ChangeDirectory(L"\\");

@@ -33,6 +33,9 @@ class VDBAccess : public VObject {
     };
 
     static constexpr uint32_t kMaxNameLength = OVFieldDef::kNameSize - 1;
+    // As many definitions as one list block holds (a memory block is at
+    // most 0xFFFFFF bytes); a stored stream with more is damaged.
+    static constexpr uint32_t kMaxFields = 0xFFFFFFu / sizeof(OVFieldDef);
 
     VDBAccess() { RegisterOwnClass(); }
     void Release() override;
@@ -44,6 +47,8 @@ class VDBAccess : public VObject {
     bool CreateBuiltInFields();
 
     // ---- Definitions ------------------------------------------------------
+    // A new empty definition under an id never used before; 0 when the
+    // list is full or the ids are used up.
     uint32_t NewField();
     // False when other formulas depend on the field.
     bool DeleteField(uint32_t id);
@@ -113,10 +118,16 @@ class VDBAccess : public VObject {
 
     // ---- Storage ----------------------------------------------------------
     bool Save(VDirectory& directory) const;
-    // Replaces the definitions with the stored ones. False, with the
-    // definitions left as they were, when the stream is missing or damaged.
+    // Replaces the definitions with the stored ones. True, with the
+    // definitions left as they are, when the document has no stored
+    // definitions; false, changing nothing, when they cannot be read.
     bool Load(VDirectory& directory);
     bool WriteDefinitions(VStream& stream) const;
+    // Replaces the definitions with those of the stream, in time linear in
+    // their number. False, changing nothing, for a damaged stream: one that
+    // is cut short, holds more than kMaxFields definitions, a definition of
+    // no field id or of an unknown type, an id twice, or lacks one of the
+    // built-in fields.
     bool ReadDefinitions(VStream& stream);
 
     // ---- Records (the record store's, unchanged) --------------------------

@@ -119,11 +119,11 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/
     }
 
     // A fresh database with the built-in fields, then the stored definitions
-    // in their place. A file without them (or with them damaged) keeps the
-    // built-in fields, under which records hold their values either way.
-    if (!CreateFieldsDatabase())
+    // in their place. A file without them keeps the built-in fields, under
+    // which records hold their values either way; damaged ones refuse the
+    // file, so that saving it again cannot lose the user's fields.
+    if (!CreateFieldsDatabase() || !m_fields->Load(directory))
         return false;
-    m_fields->Load(directory);
     if (!directory.ChangeDirectory(L"\\"))
         return false;
     OVColorTable* table = LockColorTable();

@@ -636,3 +636,54 @@ TEST_F(DocumentTest, ClosingADocumentCommitsItsCommands)
     EXPECT_EQ((std::vector<std::string>{"committed", "deleted"}), log);
     center.Init();
 }
+
+TEST_F(DocumentTest, DamagedFieldDefinitionsRefuseTheFileWithAReadError)
+{
+    std::string path = folder_.File("Fields.OV2");
+    SavedDocument(path)->OnCloseDocument();
+
+    // The definitions stream holds a count and that many definitions.
+    struct Case {
+        const char* name;
+        uint32_t count;
+        bool keepDefinitions;
+    } const cases[] = {
+        {"no definitions", 0, false},
+        {"more definitions than a document takes", 14451, true},
+        {"fewer definitions than the built-in ones", 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = folder_.File(std::string(c.name) + ".OV2");
+        ASSERT_TRUE(::CopyFileA(path.c_str(), damaged.c_str(), FALSE));
+        {
+            std::wstring wide(damaged.begin(), damaged.end());
+            IStorage* file = nullptr;
+            ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                             &file));
+            IStorage* database = nullptr;
+            ASSERT_EQ(S_OK, file->OpenStorage(L"OVDataBase", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
+                                              0, &database));
+            IStream* stream = nullptr;
+            ASSERT_EQ(S_OK, database->OpenStream(L"DataBase_Fields", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                                 0, &stream));
+            stream->Write(&c.count, 4, nullptr);
+            if (!c.keepDefinitions) {
+                ULARGE_INTEGER size;
+                size.QuadPart = 4 + uint64_t(c.count) * (1149 + 4);
+                stream->SetSize(size);
+            }
+            stream->Release();
+            database->Release();
+            file->Release();
+        }
+        MessageBoxRecorder recorder;
+        DocumentPtr document(OVDocument::CreateObject());
+        document->SetAutoDelete(false);
+        EXPECT_FALSE(document->OnOpenDocument(damaged.c_str()));
+        ASSERT_EQ(1u, recorder.Count());
+        EXPECT_EQ("Read Error", recorder.Last().caption);
+        document.reset();
+        EXPECT_TRUE(::DeleteFileA(damaged.c_str()));
+    }
+}

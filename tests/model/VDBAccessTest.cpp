@@ -291,6 +291,9 @@ TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
         {"dependants not whole ids", second + 1149, 3},
         {"dependants beyond the stream", second + 1149, 400},
         {"huge dependants length", last + 1149, 0xFFFFFFFCu},
+        {"field id with no room above it", last, 0xFFFFFFFFu},
+        {"a built-in field missing", 4 + 12 * 1153, 16},
+        {"no definitions at all", 0, 0},
     };
     VDBAccess target;
     ASSERT_TRUE(target.Init());
@@ -302,6 +305,8 @@ TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
             bad.resize(c.at);
         else
             put32(bad, c.at, c.value);
+        if (c.at == 0 && c.value == 0)
+            bad.resize(4); // the count 0 and nothing after it
         EXPECT_FALSE(Read(target, bad)) << c.what;
         EXPECT_EQ(14u, target.GetFieldCount()) << c.what;
         EXPECT_TRUE(target.FieldExists(mine)) << c.what;
@@ -331,4 +336,81 @@ TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
     EXPECT_EQ(1u, target.GetDependantCount(cost));
     EXPECT_EQ(sum, target.GetDependantAt(cost, 1));
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 2000);
+}
+
+TEST_F(VDBAccessTest, NewFieldsNeverWrapOrRepeatAnId)
+{
+    uint32_t cost = NewField("Cost", kFieldNumber);
+    std::vector<uint8_t> bytes = Stored(db);
+    const uint32_t top = 0xFFFFFFFEu; // the last id there is
+    std::memcpy(&bytes[4 + 13 * 1153], &top, 4);
+    ASSERT_TRUE(Read(db, bytes));
+    EXPECT_FALSE(db.FieldExists(cost));
+    EXPECT_EQ(kFieldNumber, db.GetFieldType(top));
+
+    EXPECT_EQ(0u, db.NewField()) << "no id is left above the stored one";
+    EXPECT_EQ(0u, db.NewField());
+    EXPECT_EQ(14u, db.GetFieldCount());
+    EXPECT_EQ(1u, db.GetFieldIdAt(1));
+    EXPECT_STREQ("SymbolNumber", db.GetFieldName(1));
+    EXPECT_EQ(2u, db.GetFieldIdAt(2));
+}
+
+namespace {
+
+// A stored definitions stream of `count` definitions in descending id
+// order: user fields down to 14, then the built-in ones down to 1.
+std::vector<uint8_t> DescendingDefinitions(const std::vector<uint8_t>& fresh, uint32_t count)
+{
+    std::vector<uint8_t> bytes(4 + size_t(count) * 1153);
+    std::memcpy(&bytes[0], &count, 4);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = count - i;
+        size_t from = 4 + size_t(id <= 13 ? id - 1 : 0) * 1153; // user fields copy SymbolNumber
+        std::memcpy(&bytes[4 + size_t(i) * 1153], &fresh[from], 1153);
+        std::memcpy(&bytes[4 + size_t(i) * 1153], &id, 4);
+    }
+    return bytes;
+}
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+TEST_F(VDBAccessTest, AFullListOfDefinitionsLoadsQuicklyAndNoMoreAreTaken)
+{
+    // As many definitions as one list block holds: 0xFFFFFF / 1161 bytes.
+    const uint32_t kMost = 14450;
+    const std::vector<uint8_t> fresh = Stored(db);
+    std::vector<uint8_t> full = DescendingDefinitions(fresh, kMost);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Read(db, full));
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    ASSERT_EQ(kMost, db.GetFieldCount());
+    EXPECT_EQ(1u, db.GetFieldIdAt(1));
+    EXPECT_STREQ("SymbolText", db.GetFieldName(2));
+    EXPECT_EQ(kMost, db.GetFieldIdAt(kMost));
+    EXPECT_EQ(0u, db.NewField()) << "the list is full";
+    EXPECT_EQ(kMost, db.GetFieldCount());
+
+    // One more is refused before anything is read.
+    std::vector<uint8_t> over = DescendingDefinitions(fresh, kMost + 1);
+    VDBAccess small;
+    ASSERT_TRUE(small.Init());
+    ASSERT_TRUE(small.CreateBuiltInFields());
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Read(small, over));
+    EXPECT_LT(MillisecondsSince(start), 500);
+    EXPECT_EQ(13u, small.GetFieldCount());
+
+    // Made one by one, the fields fill the same list and stop there.
+    start = std::chrono::steady_clock::now();
+    while (small.NewField() != 0) {
+    }
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_EQ(kMost, small.GetFieldCount());
+    EXPECT_EQ(kMost, small.GetFieldIdAt(kMost));
 }
