@@ -3,6 +3,7 @@
 #include "framework/AppPrinterSelection.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -84,7 +85,9 @@ bool OVPrinterSettings::ComputePage(int resolutionX, int resolutionY, int pixels
     int64_t percent = int64_t(resolution) * 100 / 72;
     if (!fitToPage && printScale >= 5 && printScale <= 400 && printScale != 100)
         percent = int64_t(printScale) * percent / 100;
-    if (percent < 1)
+    // The scale is kept in 32 bits: a resolution whose scale would not fit
+    // is no real printer's and is refused rather than cut.
+    if (percent < 1 || percent > INT32_MAX)
         return false;
     const int64_t width = int64_t(pixelsWide) * 100 / percent;
     const int64_t height = int64_t(pixelsHigh) * 100 / percent;

@@ -9,6 +9,7 @@
 #include <cderr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -36,6 +37,12 @@ TEST(PrinterPage, FromResolutionAreaAndScale)
         {600, 600, 0, 6600, false, 100, false, 0, 0, 0},
         {1, 1, 4800, 6600, false, 100, false, 0, 0, 0},           // page beyond 16 bits
         {72, 72, 612, 792, false, 2, true, 612, 792, 100},
+        // The scale is 32 bits: the largest resolution whose scale fits, and
+        // the first one past it, refused rather than cut.
+        {1546188226, 1546188226, INT_MAX, INT_MAX, false, 100, true, 100, 100, INT_MAX},
+        {1546188227, 1546188227, INT_MAX, INT_MAX, false, 100, false, 0, 0, 0},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, false, 100, false, 0, 0, 0},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, false, 50, true, 144, 144, 1491308088},
     };
     for (const Case& c : cases) {
         OVPrinterPage page;
