@@ -185,6 +185,8 @@ TEST_F(DocumentServicesTest, PrintDialogRetriesAfterAPrinterMismatch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(document->SetPrinterHandles(Block(64), Block(64)));
+        const HGLOBAL ownMode = document->GetPrinterSettings().DevMode();
+        const HGLOBAL ownNames = document->GetPrinterSettings().DevNames();
         size_t runs = 0;
         std::vector<bool> hadBlocks;
         auto previous = ModalSeam::SetPrintDialogHandler([&](PRINTDLGA& dialog) {
@@ -215,6 +217,13 @@ TEST_F(DocumentServicesTest, PrintDialogRetriesAfterAPrinterMismatch)
         if (c.okLast) {
             EXPECT_EQ(document->GetPrinterSettings().DevMode(), dialog.hDevMode);
             EXPECT_NE(dialog.hDevMode, nullptr);
+        }
+        if (c.runs == 1 && !c.okLast) {
+            // Cancel, or an error that a new run cannot mend, ends it at once
+            // with the document's own blocks as they were.
+            EXPECT_EQ(document->GetPrinterSettings().DevMode(), ownMode);
+            EXPECT_EQ(document->GetPrinterSettings().DevNames(), ownNames);
+            EXPECT_NE(GlobalSize(ownMode), 0u);
         }
         ModalSeam::SetPrintDialogHandler(previous);
     }

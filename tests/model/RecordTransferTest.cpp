@@ -111,6 +111,36 @@ TEST(RecordTransferBytes, SwappedFieldsAreBigEndian)
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 88}), std::vector<uint8_t>(colors.begin(), colors.begin() + 4));
 }
 
+TEST(RecordTransferBytes, AHeaderFromAnotherCreatorIsWrittenInItsOwnFields)
+{
+    // Creator and last writer, creation and save time all differ, so a field
+    // written in another's place shows.
+    OVDocHeader header = Sample<OVDocHeader>();
+    header.creator = 0x11223344;
+    header.created = 0x5E000002;
+    header.saved = 0x60000003;
+    ASSERT_EQ(OVDocHeader::kCreatorCode, header.lastWriter);
+    const std::vector<uint8_t> little = {
+        'O', 'V', 'o', 'c', 3, 0, 0, 0,
+        0x44, 0x33, 0x22, 0x11, 0x32, 0x00, 0x53, 0x4D,
+        0x02, 0x00, 0x00, 0x5E, 0x03, 0x00, 0x00, 0x60,
+    };
+    const std::vector<uint8_t> big = {
+        'O', 'V', 'o', 'c', 0, 3, 0, 0,
+        0x11, 0x22, 0x33, 0x44, 0x4D, 0x53, 0x00, 0x32,
+        0x5E, 0x00, 0x00, 0x02, 0x60, 0x00, 0x00, 0x03,
+    };
+    EXPECT_EQ(little, Written(header, false));
+    EXPECT_EQ(big, Written(header, true));
+
+    OVDocHeader read = {};
+    ASSERT_TRUE(ReadBack(read, big, true));
+    EXPECT_EQ(0x11223344u, read.creator);
+    EXPECT_EQ(OVDocHeader::kCreatorCode, read.lastWriter);
+    EXPECT_EQ(0x5E000002u, read.created);
+    EXPECT_EQ(0x60000003u, read.saved);
+}
+
 TEST(RecordTransferBytes, AColourTableOfAnotherCountIsRefused)
 {
     OVColorTable table = Sample<OVColorTable>();
