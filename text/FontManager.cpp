@@ -20,7 +20,13 @@ const char kSection[] = "OVFontInfo";
 const char kArial[] = "Arial";
 const char kSystem[] = "System";
 const uint32_t kSectionReadSize = 0x7FFF;
+// The section is read again into a larger buffer until it fits; a profile
+// section beyond this is not ours and is read only as far as it goes.
+const uint32_t kLargestSectionRead = 0x1000000;
 const uint32_t kSectionGrowBy = 2048;
+// A profile key that would begin with this or with a section bracket is
+// written with this in front, and read back without it.
+const char kProfileEscape = '\\';
 const uint32_t kLargestFontTable = 0xFFFFFF;
 // A document names the fonts it used; far more unknown names than any machine
 // has fonts means the table is damaged. The cap also keeps the name look-ups,
@@ -35,6 +41,28 @@ bool SameName(const OVFontEntry& entry, const char* name, size_t length, const F
     }
     const char* stored = manager.FontName(font);
     return stored && std::memcmp(stored, name, length) == 0;
+}
+
+// Control characters (line breaks among them) have no place in a font name:
+// written to the profile they would start lines of their own.
+bool HasControlCharacter(const char* text)
+{
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c < 0x20 || *c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A key the profile would take for a section header (or for an escaped
+// key) once its leading blanks are dropped gets the escape in front.
+bool NeedsProfileEscape(const char* name)
+{
+    while (*name == ' ' || *name == '\t') {
+        ++name;
+    }
+    return *name == '[' || *name == kProfileEscape;
 }
 
 } // namespace
@@ -416,6 +444,9 @@ bool FontManager::ReadFontTable(VStream* stream, VIDMapper* mapper)
             return false;
         }
         at = size_t(static_cast<const char*>(end) - block.data()) + 1;
+        if (HasControlCharacter(name)) {
+            return false;
+        }
 
         int32_t found = MatchFontName(name, 0);
         if (!found) {
@@ -449,14 +480,25 @@ bool FontManager::ReadSubstitutions()
     if (m_profileName.empty() || !m_fonts) {
         return false;
     }
+    // A buffer too small for the section is filled to its size minus 2:
+    // read again into a larger one until the whole section fits.
     std::vector<char> section;
-    try {
-        section.assign(kSectionReadSize, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
+    DWORD got = 0;
+    for (uint32_t size = kSectionReadSize;; size *= 2) {
+        try {
+            section.assign(size, 0);
+        } catch (const std::bad_alloc&) {
+            if (section.empty()) {
+                return false;
+            }
+            break; // the section as far as the last buffer held it
+        }
+        got = GetPrivateProfileSectionA(kSection, section.data(), size, m_profileName.c_str());
+        if (got < size - 2 || size >= kLargestSectionRead) {
+            break;
+        }
     }
-    const DWORD got = GetPrivateProfileSectionA(kSection, section.data(), kSectionReadSize, m_profileName.c_str());
-    section.resize(std::min<size_t>(got, kSectionReadSize - 2));
+    section.resize(std::min<size_t>(got, section.size() - 2));
     section.push_back(0);
     section.push_back(0);
 
@@ -480,6 +522,9 @@ bool FontManager::ReadSubstitutions()
         }
         width = std::max(50, std::min(200, width));
         height = std::max(50, std::min(200, height));
+        if (!name.empty() && name[0] == kProfileEscape) {
+            name.erase(0, 1);
+        }
         if (name.empty()) {
             continue;
         }
@@ -548,13 +593,19 @@ bool FontManager::WriteSubstitutions()
             } else {
                 lstrcpynA(substitute, none.c_str(), sizeof substitute);
             }
+            // A line break in a name would plant lines of its own in the
+            // profile: such a font is not remembered.
+            if (HasControlCharacter(name) || HasControlCharacter(substitute)) {
+                continue;
+            }
+            const char* escape = NeedsProfileEscape(name) ? "\\" : "";
             // Grow until the line fits, however long the name.
-            const size_t needed = entry->nameLength + std::strlen(substitute) + 25;
+            const size_t needed = entry->nameLength + std::strlen(substitute) + 26;
             while (used + needed > section.size()) {
                 section.resize(section.size() + kSectionGrowBy);
             }
-            const int length = std::snprintf(section.data() + used, section.size() - used, "%s=%s,%d,%d,%d", name,
-                                             substitute, entry->widthPercent, entry->heightPercent,
+            const int length = std::snprintf(section.data() + used, section.size() - used, "%s%s=%s,%d,%d,%d", escape,
+                                             name, substitute, entry->widthPercent, entry->heightPercent,
                                              entry->IsInFontsMenu() ? 1 : 0);
             if (length < 0 || size_t(length) >= section.size() - used) {
                 return false;
@@ -629,9 +680,9 @@ bool FontManager::AddFontMenuItem(int32_t font)
     return true;
 }
 
-bool FontManager::BuildFontMenu(int32_t commandId)
+bool FontManager::BuildFontMenu(int32_t menuCommand)
 {
-    m_menuCommand = commandId;
+    m_menuCommand = menuCommand;
     const int32_t last = std::min<int32_t>(m_menuSpan, Count());
     for (int32_t font = FirstFont(); font && font <= last; font = NextFont(font)) {
         const OVFontEntry* entry = GetFontEntry(font);

@@ -71,8 +71,10 @@ class FontManager : public VObject {
 
     // The Fonts menu: position 2 of the Format menu (position 2 of the main
     // window's menu bar). Only fonts whose command id fits the Fonts range
-    // get an item.
-    bool BuildFontMenu(int32_t commandId = 0);
+    // get an item. The menu command start-up gives is kept.
+    bool BuildFontMenu(int32_t menuCommand);
+    // The menu command given when the Fonts menu was built; 0 before.
+    int32_t MenuCommand() const { return m_menuCommand; }
     bool AddFontMenuItem(int32_t font);
     static int32_t FontFromCommand(int32_t commandId);
     static int32_t CommandOfFont(int32_t font);

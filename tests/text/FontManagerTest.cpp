@@ -340,20 +340,75 @@ TEST_F(FontProfile, WrittenSectionReadsBackTheSame)
     }
 }
 
-TEST_F(FontProfile, ReadingStopsWhereTheSectionIsCut)
+TEST_F(FontProfile, ALongSectionIsReadWhole)
 {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 1200; ++i) {
-        lines.push_back("Cut Font " + std::to_string(i) + "=NONE,100,100,1");
+    // About 36000 and 100000 bytes: past the first buffer, and past it
+    // several times over.
+    for (int fonts : {1200, 3300}) {
+        SCOPED_TRACE(fonts);
+        std::vector<std::string> lines;
+        for (int i = 0; i < fonts; ++i) {
+            lines.push_back("Long Font " + std::to_string(i) + "=NONE,100,120,1");
+        }
+        WriteSection(Profile(), lines);
+        FontManager manager;
+        Fill(manager, {{"Arial", kFontTrueType}, {"System", kFontRaster}, {"Courier New", kFontTrueType}});
+        manager.SetProfileName(Profile().c_str());
+        ASSERT_TRUE(manager.ReadSubstitutions());
+        ASSERT_EQ(3 + fonts, manager.Count());
+        const std::string last = "Long Font " + std::to_string(fonts - 1);
+        const int32_t font = manager.FindFontByName(last.c_str());
+        ASSERT_EQ(manager.Count(), font) << "the last line of the section is read too";
+        EXPECT_EQ(120, manager.GetFontEntry(font)->heightPercent) << "and read whole";
     }
-    WriteSection(Profile(), lines); // about 36000 bytes
-    ASSERT_TRUE(m_manager.ReadSubstitutions());
-    EXPECT_NE(0, m_manager.FindFontByName("Cut Font 0"));
-    EXPECT_EQ(0, m_manager.FindFontByName("Cut Font 1199"));
-    EXPECT_GT(m_manager.Count(), 1000);
-    for (int32_t font = 1; font <= m_manager.Count(); ++font) {
-        ASSERT_NE(nullptr, m_manager.GetFontEntry(font)) << font;
+}
+
+TEST_F(FontProfile, NamesNeverPlantLinesOrSectionsInTheProfile)
+{
+    // Fonts may come with any name: from another machine's document, or
+    // from this machine's list.
+    m_manager.AddFont("Evil\r\n[OVAppPrefs]\r\nOpenNewDoc=C:\\evil.ovt", kFontVirtual, 1);
+    m_manager.AddFont("[OVAppPrefs]", kFontVirtual, 1);
+    m_manager.AddFont("OpenNewDoc", kFontVirtual, 0);
+    m_manager.AddFont("\\Escaped Already", kFontVirtual, 3);
+    m_manager.AddFont("  [Blank First]", kFontVirtual, 0);
+    m_manager.GetFontEntry(m_manager.FindFontByName("[OVAppPrefs]"))->widthPercent = 150;
+    m_manager.GetFontEntry(m_manager.FindFontByName("Courier New"))->heightPercent = 70;
+    ASSERT_TRUE(m_manager.WriteSubstitutions());
+
+    const std::string written = FileText(Profile());
+    EXPECT_EQ(std::string::npos, written.find("Evil"));
+    size_t headers = 0;
+    for (size_t at = 0; at < written.size();) {
+        size_t end = written.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            end = written.size();
+        }
+        const std::string line = written.substr(at, end - at);
+        headers += !line.empty() && line[0] == '[';
+        EXPECT_NE(0u, line.find("OpenNewDoc=C:")) << line;
+        at = end + 1;
     }
+    EXPECT_EQ(1u, headers) << written;
+    char value[64] = "";
+    GetPrivateProfileStringA("OVAppPrefs", "OpenNewDoc", "", value, sizeof value, Profile().c_str());
+    EXPECT_STREQ("", value);
+
+    FontManager next; // the next run reads back every name it wrote
+    Fill(next, {{"Arial", kFontTrueType}, {"System", kFontRaster}, {"Courier New", kFontTrueType}});
+    next.SetProfileName(Profile().c_str());
+    ASSERT_TRUE(next.ReadSubstitutions());
+    const int32_t section = next.FindFontByName("[OVAppPrefs]");
+    ASSERT_NE(0, section);
+    EXPECT_EQ(150, next.GetFontEntry(section)->widthPercent);
+    EXPECT_EQ(1, next.SubstituteOf(section));
+    EXPECT_NE(0, next.FindFontByName("OpenNewDoc"));
+    const int32_t escaped = next.FindFontByName("\\Escaped Already");
+    ASSERT_NE(0, escaped);
+    EXPECT_EQ(3, next.SubstituteOf(escaped));
+    EXPECT_EQ(70, next.GetFontEntry(3)->heightPercent);
+    EXPECT_EQ(0, next.FindFontByName("Evil"));
+    EXPECT_EQ(m_manager.Count() - 1, next.Count()) << "only the font with line breaks is not remembered";
 }
 
 TEST(FontTable, WrittenInOneOrderAndReadInAnother)
@@ -443,6 +498,9 @@ TEST(FontTable, DamagedTablesAreRefusedWhereTheyGoWrong)
         {"count beyond the records", 1000, {{4, "Arial"}}, false},
         {"unterminated name", 2, {{4, "Arial"}}, true},
         {"empty name", 2, {{4, "Arial"}, {5, ""}}, false},
+        {"line breaks in a name", 2, {{4, "Arial"}, {5, "Evil\r\nOpenNewDoc=C:\\evil.ovt"}}, false},
+        {"tab in a name", 2, {{4, "Arial"}, {5, "Tab\tFace"}}, false},
+        {"delete in a name", 2, {{4, "Arial"}, {5, "Del\x7F"}}, false},
     };
     for (const Case& c : cases) {
         TableStream stream;
@@ -473,6 +531,44 @@ TEST(FontTable, DamagedTablesAreRefusedWhereTheyGoWrong)
     empty->SetSize(2);
     EXPECT_FALSE(reader.ReadFontTable(empty.Get(), &mapper));
     EXPECT_FALSE(reader.ReadFontTable(nullptr, &mapper));
+}
+
+// A memory stream whose reads deliver one byte less than asked for, as a
+// damaged or truncated stream does while its size says more.
+class OneByteShortStream : public VMemoryHandle {
+public:
+    uint32_t DoOperation(VStreamOp op, void* buffer, uint32_t count) override
+    {
+        if (op == VStreamOp::ReadBytes && count > 0) {
+            --count;
+        }
+        return VMemoryHandle::DoOperation(op, buffer, count);
+    }
+};
+
+TEST(FontTable, AStreamThatDeliversOneByteShortIsRefused)
+{
+    for (bool shortByOne : {false, true}) {
+        SCOPED_TRACE(shortByOne ? "one byte short" : "whole");
+        VMemoryHandle* stream = shortByOne ? new OneByteShortStream() : new VMemoryHandle();
+        ASSERT_TRUE(stream->Init(0, false));
+        ASSERT_NE(0u, stream->Open(VStream::kReadWrite));
+        stream->WriteLong(2);
+        stream->WriteLong(7);
+        stream->Write("Missing Here", 13);
+        stream->WriteLong(9);
+        stream->Write("Arial", 6);
+
+        FontManager reader;
+        Fill(reader, {{"Arial", kFontTrueType}, {"System", kFontRaster}});
+        VIDMapper mapper;
+        ASSERT_TRUE(mapper.Init());
+        EXPECT_EQ(!shortByOne, reader.ReadFontTable(stream, &mapper));
+        EXPECT_EQ(shortByOne ? 7u : 3u, mapper.Map(7));
+        EXPECT_EQ(shortByOne ? 9u : 1u, mapper.Map(9));
+        EXPECT_EQ(shortByOne ? 2 : 3, reader.Count()) << "nothing of a table that did not arrive whole";
+        stream->Release();
+    }
 }
 
 TEST(FontTable, ATableOfCountlessUnknownNamesIsRefused)
@@ -541,7 +637,9 @@ TEST_F(FontsMenu, BuiltFromTheFlaggedFontsOfTheMenuSpan)
         }
     }
     manager.SetMainWindow(m_window);
+    EXPECT_EQ(0, manager.MenuCommand());
     ASSERT_TRUE(manager.BuildFontMenu(32150));
+    EXPECT_EQ(32150, manager.MenuCommand()) << "the command start-up gives is kept";
 
     const auto items = Items();
     ASSERT_EQ(31u, items.size()) << "fonts 1 and 3 to 32: the menu span, font 2 not flagged";
@@ -578,6 +676,6 @@ TEST_F(FontsMenu, NoFontGetsAnIdBeyondTheFontsRange)
     FontManager windowless;
     Fill(windowless, {{"Arial", kFontTrueType}, {"System", kFontRaster}});
     windowless.GetFontEntry(1)->flags |= OVFontEntry::kInFontsMenu;
-    EXPECT_TRUE(windowless.BuildFontMenu()) << "no main window: nothing to fill";
+    EXPECT_TRUE(windowless.BuildFontMenu(32150)) << "no main window: nothing to fill";
     EXPECT_EQ(nullptr, windowless.FontsMenu());
 }
