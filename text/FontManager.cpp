@@ -5,6 +5,7 @@
 #include "foundation/VMemoryPool.h"
 #include "foundation/VStream.h"
 #include "resources/resource.h"
+#include "text/TEFontCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -320,6 +321,7 @@ int32_t FontManager::AddFont(const char* name, int32_t type, int32_t substitute)
             } else {
                 entry->flags &= uint8_t(~OVFontEntry::kSubstituted);
             }
+            FontSettingsChanged();
         }
         return known;
     }
@@ -568,6 +570,7 @@ bool FontManager::ReadSubstitutions()
             entry->flags &= uint8_t(~OVFontEntry::kInFontsMenu);
         }
     }
+    FontSettingsChanged();
     return true;
 }
 
@@ -711,6 +714,7 @@ bool CreateFontManager(HINSTANCE instance, const char* profileName)
         return false;
     }
     g_fontManager = manager;
+    FontSettingsChanged();
     return true;
 }
 
@@ -718,6 +722,7 @@ bool DestroyFontManager()
 {
     FontManager* manager = g_fontManager;
     g_fontManager = nullptr;
+    FontSettingsChanged();
     if (manager) {
         manager->WriteSubstitutions();
         manager->Release();
