@@ -35,36 +35,36 @@ HGLOBAL CopyGlobal(HGLOBAL source)
 // Unlocks a global block when it leaves scope.
 class GlobalLockGuard {
 public:
-    explicit GlobalLockGuard(HGLOBAL block) : block_(block), address_(block ? GlobalLock(block) : nullptr) {}
+    explicit GlobalLockGuard(HGLOBAL block) : m_block(block), m_address(block ? GlobalLock(block) : nullptr) {}
     ~GlobalLockGuard()
     {
-        if (address_)
-            GlobalUnlock(block_);
+        if (m_address)
+            GlobalUnlock(m_block);
     }
     GlobalLockGuard(const GlobalLockGuard&) = delete;
     GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
-    void* Address() const { return address_; }
+    void* Address() const { return m_address; }
 
 private:
-    HGLOBAL block_;
-    void* address_;
+    HGLOBAL m_block;
+    void* m_address;
 };
 
 // Deletes an information context when it leaves scope.
 class InfoContext {
 public:
-    explicit InfoContext(HDC dc) : dc_(dc) {}
+    explicit InfoContext(HDC dc) : m_dc(dc) {}
     ~InfoContext()
     {
-        if (dc_)
-            DeleteDC(dc_);
+        if (m_dc)
+            DeleteDC(m_dc);
     }
     InfoContext(const InfoContext&) = delete;
     InfoContext& operator=(const InfoContext&) = delete;
-    HDC Get() const { return dc_; }
+    HDC Get() const { return m_dc; }
 
 private:
-    HDC dc_;
+    HDC m_dc;
 };
 
 } // namespace
@@ -103,9 +103,9 @@ bool OVPrinterSettings::ComputePage(int resolutionX, int resolutionY, int pixels
 
 bool OVPrinterSettings::GetPrinterDefaults(PRINTDLGA& dialog)
 {
-    if (devMode_) {
-        dialog.hDevMode = devMode_;
-        dialog.hDevNames = devNames_;
+    if (m_devMode) {
+        dialog.hDevMode = m_devMode;
+        dialog.hDevNames = m_devNames;
         return true;
     }
     return AppPrinterSelection::Instance().GetPrinterDeviceDefaults(dialog);
@@ -159,12 +159,12 @@ void OVPrinterSettings::ClearPrinterCaches()
 
 void OVPrinterSettings::FreeHandles()
 {
-    if (devMode_)
-        GlobalFree(devMode_);
-    if (devNames_)
-        GlobalFree(devNames_);
-    devMode_ = nullptr;
-    devNames_ = nullptr;
+    if (m_devMode)
+        GlobalFree(m_devMode);
+    if (m_devNames)
+        GlobalFree(m_devNames);
+    m_devMode = nullptr;
+    m_devNames = nullptr;
 }
 
 bool OVPrinterSettings::SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames)
@@ -182,8 +182,8 @@ bool OVPrinterSettings::SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames)
         return false;
     }
     FreeHandles();
-    devMode_ = modeCopy;
-    devNames_ = namesCopy;
+    m_devMode = modeCopy;
+    m_devNames = namesCopy;
     return true;
 }
 
@@ -212,14 +212,14 @@ void OVPrinterSettings::ResetPrinterSettings()
 
 void OVPrinterSettings::GiveHandlesTo(PRINTDLGA& dialog) const
 {
-    dialog.hDevMode = devMode_;
-    dialog.hDevNames = devNames_;
+    dialog.hDevMode = m_devMode;
+    dialog.hDevNames = m_devNames;
 }
 
 void OVPrinterSettings::TakeHandlesFrom(PRINTDLGA& dialog)
 {
     // A dialog that replaces the blocks it was given frees the old ones
     // itself, so they are taken over as they stand.
-    devMode_ = dialog.hDevMode;
-    devNames_ = dialog.hDevNames;
+    m_devMode = dialog.hDevMode;
+    m_devNames = dialog.hDevNames;
 }

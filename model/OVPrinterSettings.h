@@ -57,10 +57,10 @@ public:
     int32_t cachedWidth = 0;
     int32_t cachedHeight = 0;
 
-    HGLOBAL DevMode() const { return devMode_; }
-    HGLOBAL DevNames() const { return devNames_; }
+    HGLOBAL DevMode() const { return m_devMode; }
+    HGLOBAL DevNames() const { return m_devNames; }
 
 private:
-    HGLOBAL devMode_ = nullptr;
-    HGLOBAL devNames_ = nullptr;
+    HGLOBAL m_devMode = nullptr;
+    HGLOBAL m_devNames = nullptr;
 };
