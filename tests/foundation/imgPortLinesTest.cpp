@@ -7,6 +7,8 @@
 #include "support/DibSurface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -334,4 +336,163 @@ TEST(imgPortWorkingFill, DevicePrimitivesGiveTheWorkingFillBackAfterPaintingWith
     }
     port.EndDraw();
     FreePatternBrushes();
+}
+
+namespace {
+
+// What a head leaves around one point: some pen-coloured pixel, white paint,
+// or the untouched background.
+enum class Seen { kInk, kWhite, kBare };
+
+// A telling point of a head, in head sizes s from the tip: `along` towards
+// the line's other point and `across` to its side (the line turned a quarter
+// turn), or with `axes` set plain device offsets on each axis towards the
+// other point.
+struct Probe {
+    double along, across;
+    Seen seen;
+    bool axes = false;
+};
+
+struct HeadCase {
+    int style;
+    std::vector<Probe> probes;
+};
+
+const COLORREF kBackground = RGB(0, 255, 255);
+
+// Heads drawn on a cyan surface at zoom 100 with a line width of 20 device
+// units, so that s = 0.03 x (0.2 x 20 + 1) x 100 = 15.
+class HeadTable : public ::testing::Test {
+protected:
+    static constexpr int32_t kLineWidth = 20;
+    static constexpr double kSize = 15;
+
+    void SetUp() override
+    {
+        port.BeginDraw(surface.DC());
+        port.SetPen(VColor::kBlack, kPortColor, 1);
+        port.LoadWorkingState();
+        ASSERT_NEAR(kSize, port.ArrowheadSize(kLineWidth), 1e-9);
+    }
+    void TearDown() override { port.EndDraw(); }
+
+    void Draw(int style, POINT tip, POINT other)
+    {
+        surface.Fill(kBackground);
+        tip_ = tip;
+        const double dx = other.x - tip.x, dy = other.y - tip.y, length = std::hypot(dx, dy);
+        ux_ = dx / length;
+        uy_ = dy / length;
+        port.DrawArrowhead(tip.x, tip.y, other.x, other.y, kLineWidth, style);
+    }
+    POINT Where(const Probe& p) const
+    {
+        const double ox = p.axes ? p.along * (ux_ > 0 ? 1 : -1) : p.along * ux_ - p.across * uy_;
+        const double oy = p.axes ? p.across * (uy_ > 0 ? 1 : -1) : p.along * uy_ + p.across * ux_;
+        return POINT{LONG(std::lround(tip_.x + kSize * ox)), LONG(std::lround(tip_.y + kSize * oy))};
+    }
+    // Within one pixel of the point, so that rounding never decides.
+    bool Shows(const Probe& p) const
+    {
+        const POINT at = Where(p);
+        const RECT box = {at.x - 1, at.y - 1, at.x + 2, at.y + 2};
+        switch (p.seen) {
+        case Seen::kInk: return surface.CountPixels(box, kBlack) > 0;
+        case Seen::kWhite: return surface.AllPixels(box, kWhite);
+        case Seen::kBare: return surface.AllPixels(box, kBackground);
+        }
+        return false;
+    }
+    // The probes of `table` that the drawing on the surface does not show.
+    std::string Misses(const HeadCase& table) const
+    {
+        std::string misses;
+        for (const Probe& p : table.probes)
+            if (!Shows(p)) {
+                const POINT at = Where(p);
+                misses += " (" + std::to_string(p.along) + ", " + std::to_string(p.across) + ") at " +
+                          std::to_string(at.x) + "," + std::to_string(at.y);
+            }
+        return misses;
+    }
+
+    DibSurface surface{260, 260};
+    imgPort port;
+    POINT tip_ = {0, 0};
+    double ux_ = 1, uy_ = 0;
+};
+
+constexpr Seen kInk = Seen::kInk, kPaint = Seen::kWhite, kBare = Seen::kBare;
+
+// A horizontal line: bars sit s behind the tip, second heads 2s further
+// back, circles are centred on the line.
+const std::vector<HeadCase> kHorizontalHeads = {
+    {2, {{1, 0, kInk}, {1, 0.6, kInk}, {0, 0, kBare}, {1.5, 0, kBare}, {2, 0, kBare}, {3, 0, kBare}, {4, 0, kBare}}},
+    {3, {{1, 0, kInk}, {3, 0, kInk}, {3, -0.6, kInk}, {2, 0, kBare}, {1.5, 0, kBare}, {4, 0, kBare}}},
+    {4, {{0.9, 0, kInk}, {1.5, 0, kInk}, {1.8, 0, kInk}, {1.8, 0.6, kInk}, {1, 0.8, kBare}, {2.5, 0, kBare},
+         {3, 0.75, kBare}, {3.5, 0, kBare}}},
+    {5, {{1, 0, kInk}, {1.5, 0.6, kInk}, {1.8, 0, kBare}, {3, 0, kBare}}},
+    {6, {{1.5, 0, kInk}, {3.5, 0, kInk}, {3.8, 0.6, kInk}, {3, 0.8, kBare}, {4.5, 0, kBare}}},
+    {7, {{0.15, 0, kInk}, {1.92, 0, kInk}, {1.2, 0, kPaint}, {2.5, 0, kBare}, {3.5, 0, kBare}}},
+    {8, {{0.15, 0, kInk}, {0.9, 0, kPaint}, {1.8, 0, kBare}, {3, 0, kBare}}},
+    {9, {{0.15, 0, kInk}, {1.2, 0, kPaint}, {3.2, 0, kPaint}, {3.92, 0, kInk}, {4.5, 0, kBare}}},
+    {10, {{0.2, 0.1, kInk}, {1, 0.5, kInk}, {1, -0.5, kInk}, {1, 0, kBare}, {1.5, 0, kBare}, {2, 0, kBare},
+          {3, 0.5, kBare}}},
+    // The forked tail: prongs back to 4s on both sides, open between them.
+    {11, {{1.5, 0, kInk}, {3, 0.75, kInk}, {3, -0.75, kInk}, {3, 0, kBare}, {4.5, 0.75, kBare}}},
+    {12, {{0.2, 0.1, kInk}, {1, 0.5, kInk}, {2.2, 0.1, kInk}, {3, 0.5, kInk}, {1, 0, kBare}, {1.5, 0, kBare},
+          {3.5, 0, kBare}, {5, 0.5, kBare}}},
+    {13, {{0.2, 0.9, kInk}, {1, 0.5, kInk}, {0.3, 0, kBare}, {3, 1, kBare}, {0.1, 1.95, kBare}}},
+    {14, {{0.2, 0.9, kInk}, {3, 1, kInk}, {3, -1, kInk}, {4, 0, kInk}, {3, 0, kBare}, {2, 1, kBare}}},
+    {15, {{0.2, 0.9, kInk}, {0.1, 1.95, kInk}, {2, 1, kInk}, {2, -1, kInk}, {3, 0.5, kInk}, {3, 0, kBare}}},
+    {16, {{0, 0, kInk}, {1, 1, kInk}, {1, -1, kInk}, {2, 0, kInk}, {1, 0, kBare}, {0, 0.9, kBare}, {3, 0, kBare}}},
+    {17, {{0, 0, kInk}, {1, 1, kInk}, {3, 0, kInk}, {3, 0.6, kInk}, {1, 0, kBare}, {4, 0, kBare}}},
+    {18, {{1, 0, kInk}, {1, 0.6, kInk}, {3, 1, kInk}, {4, 0, kInk}, {3, 0, kBare}, {0, 0, kBare}, {0.2, 0.9, kBare}}},
+    {20, {{1, 0, kInk}, {1, 0.85, kInk}, {1, -0.85, kInk}, {0.4, 0.65, kInk}, {0.1, 0.9, kBare}, {2.5, 0, kBare}}},
+    {21, {{1, 0, kInk}, {0.15, 0.85, kInk}, {1.85, -0.85, kInk}, {2.5, 0, kBare}, {1, 1.3, kBare}}},
+    {22, {{0, 0.9, kInk}, {1, 1, kInk}, {2, 0.5, kInk}, {1, 0, kBare}, {1, 0.5, kBare}, {2.5, 0, kBare}}},
+    {23, {{0, 0, kInk}, {1, 1, kInk}, {2, 0, kInk}, {1, 0, kPaint}, {0, 0.9, kBare}, {2.5, 0, kBare}}},
+    {24, {{1, 0, kInk}, {1, 0.7, kInk}, {0.3, 0, kInk}, {0.3, 0.8, kBare}, {1.8, 0.7, kBare}, {2.5, 0, kBare}}},
+};
+
+// A slanted line (3, 4): bars sit 1.5s behind the tip, second heads 1.5s
+// further back, circles fill the square from the tip 2s along each axis.
+const std::vector<HeadCase> kSlantedHeads = {
+    {2, {{1.5, 0, kInk}, {1.5, 0.6, kInk}, {1, 0, kBare}, {2.5, 0, kBare}}},
+    {3, {{1.5, 0, kInk}, {3, 0, kInk}, {2.25, 0, kBare}, {3.5, 0, kBare}}},
+    {6, {{1.5, 0, kInk}, {3.2, 0, kInk}, {3.8, 0, kBare}}},
+    {9, {{1.2, 0, kPaint}, {2.7, 0, kPaint}, {3.4, 0, kInk}, {3.9, 0, kBare}}},
+    {11, {{1.5, 0, kInk}, {3, 0.75, kInk}, {3, -0.75, kInk}, {3, 0, kBare}}},
+    {12, {{1, 0.5, kInk}, {2.5, 0.5, kInk}, {3.5, 0.5, kBare}}},
+    {16, {{1, 1, kBare, true}, {0, 1, kInk, true}, {1, 0, kInk, true}, {2, 1, kInk, true}, {1, 2, kInk, true},
+          {-0.4, 0.8, kBare, true}}},
+    {17, {{0, 1, kInk, true}, {1, 1, kBare, true}, {3, 0, kInk}, {3.5, 0, kBare}}},
+    {20, {{1, 1, kInk, true}, {0.5, 0.5, kInk, true}, {-0.4, 0.8, kBare, true}, {2.3, 2.3, kBare, true}}},
+};
+
+} // namespace
+
+TEST_F(HeadTable, EachHeadOnAHorizontalLineShowsItsTellingPixelsAndNoOtherHeadDoes)
+{
+    for (const HeadCase& head : kHorizontalHeads) {
+        // Pointing right and, mirrored, pointing left.
+        Draw(head.style, POINT{40, 130}, POINT{240, 130});
+        EXPECT_EQ("", Misses(head)) << "style " << head.style << " pointing right";
+        for (const HeadCase& other : kHorizontalHeads)
+            if (other.style != head.style)
+                EXPECT_NE("", Misses(other)) << "style " << head.style << " passes for style " << other.style;
+        Draw(head.style, POINT{220, 130}, POINT{20, 130});
+        EXPECT_EQ("", Misses(head)) << "style " << head.style << " pointing left";
+    }
+}
+
+TEST_F(HeadTable, EachHeadOnASlantedLineShowsItsTellingPixels)
+{
+    for (const HeadCase& head : kSlantedHeads) {
+        Draw(head.style, POINT{50, 40}, POINT{50 + 3 * 40, 40 + 4 * 40});
+        EXPECT_EQ("", Misses(head)) << "style " << head.style << " down to the right";
+        Draw(head.style, POINT{210, 220}, POINT{210 - 3 * 40, 220 - 4 * 40});
+        EXPECT_EQ("", Misses(head)) << "style " << head.style << " up to the left";
+    }
 }
