@@ -1,9 +1,18 @@
 #include "framework/CDocument.h"
 
 #include "framework/AfxMessageBox.h"
+#include "framework/CDocManager.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CFrameWnd.h"
+#include "framework/CView.h"
+#include "framework/CWinApp.h"
+#include "framework/FrameworkIds.h"
 #include "resources/resource.h"
 
 #include <windows.h>
+#include <commdlg.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,18 +37,93 @@ std::string FullPath(const std::string& path)
 
 } // namespace
 
+IMPLEMENT_RUNTIME_CLASS(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    map.OnCommand(ID_FILE_CLOSE, &ThisClass::OnFileCloseCommand);
+    map.OnCommand(ID_FILE_SAVE, &ThisClass::OnFileSave);
+    map.OnCommand(ID_FILE_SAVE_AS, &ThisClass::OnFileSaveAs);
+END_MESSAGE_MAP()
+
 CDocument::CDocument() = default;
-CDocument::~CDocument() = default;
 
-void CDocument::SetTitle(const std::string& title) { title_ = title; }
-
-void CDocument::SetPathName(const std::string& path, bool /*addToRecentFiles*/)
+CDocument::~CDocument()
 {
-    // FIXME: add the path to the application's recently used files once the
-    // application keeps them.
+    for (CView* view : views_)
+        view->m_pDocument = nullptr;
+    if (docTemplate_)
+        docTemplate_->RemoveDocument(this);
+}
+
+void CDocument::SetTitle(const std::string& title)
+{
+    title_ = title;
+    for (CFrameWnd* frame : Frames()) {
+        frame->OnUpdateFrameTitle(true);
+        if (CFrameWnd* top = frame->GetTopLevelFrame())
+            if (top != frame)
+                top->OnUpdateFrameTitle(true);
+    }
+}
+
+void CDocument::SetPathName(const std::string& path, bool addToRecentFiles)
+{
     pathName_ = FullPath(path);
     SetTitle(FileNamePart(pathName_));
+    if (addToRecentFiles)
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(pathName_.c_str());
 }
+
+void CDocument::AddView(CView* view)
+{
+    if (!view || std::find(views_.begin(), views_.end(), view) != views_.end())
+        return;
+    if (view->m_pDocument && view->m_pDocument != this)
+        view->m_pDocument->RemoveView(view);
+    views_.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    auto found = std::find(views_.begin(), views_.end(), view);
+    if (found == views_.end())
+        return;
+    views_.erase(found);
+    view->m_pDocument = nullptr;
+    // The last view gone: the document goes with it.
+    if (views_.empty() && autoDelete_ && !closing_)
+        OnCloseDocument();
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, void* hintObject)
+{
+    std::vector<CView*> views = views_;
+    for (CView* view : views)
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+}
+
+std::vector<CFrameWnd*> CDocument::Frames() const
+{
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : views_)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+                frames.push_back(frame);
+    return frames;
+}
+
+bool CDocument::CanCloseFrame(CFrameWnd* frame)
+{
+    for (CFrameWnd* other : Frames())
+        if (other != frame)
+            return true; // another frame still shows the document
+    return SaveModified();
+}
+
+void CDocument::OnFileCloseCommand() { OnFileClose(); }
 
 bool CDocument::OnNewDocument()
 {
@@ -66,6 +150,14 @@ bool CDocument::OnSaveDocument(const char* /*path*/)
 
 void CDocument::OnCloseDocument()
 {
+    if (closing_)
+        return;
+    // The views going with their frames must not delete the document while
+    // it closes them.
+    closing_ = true;
+    for (CFrameWnd* frame : Frames())
+        frame->DestroyWindow();
+    closing_ = false;
     DeleteContents();
     if (autoDelete_)
         delete this;
@@ -104,7 +196,7 @@ bool CDocument::DoSave(const char* path, bool replace)
 {
     std::string newName = path ? path : "";
     if (newName.empty()) {
-        newName = pathName_.empty() ? title_ : pathName_;
+        newName = pathName_.empty() ? NameForNewFile() : pathName_;
         if (!PromptForSavePath(newName) || newName.empty())
             return false;
     }
@@ -133,8 +225,23 @@ bool CDocument::OnFileClose()
     return true;
 }
 
-bool CDocument::PromptForSavePath(std::string& /*path*/)
+std::string CDocument::NameForNewFile() const
 {
-    // FIXME: ask the document manager for its save dialog once it exists.
-    return false;
+    // The title up to the first character a file name had better not hold,
+    // with the template's extension.
+    std::string name = title_.substr(0, title_.find_first_of(" #%;/\\"));
+    std::string extension;
+    if (docTemplate_ && docTemplate_->GetDocString(extension, CDocTemplate::filterExt) && !extension.empty() &&
+        !name.empty())
+        name += extension;
+    return name;
+}
+
+bool CDocument::PromptForSavePath(std::string& path)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->m_pDocManager)
+        return false;
+    return app->m_pDocManager->DoPromptFileName(path, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false,
+                                                docTemplate_);
 }

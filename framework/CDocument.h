@@ -3,16 +3,42 @@
 // changes before a modified document goes away.
 #pragma once
 
-#include <string>
+#include "framework/CCmdTarget.h"
 
-class CDocument {
+#include <string>
+#include <vector>
+
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+
+class CDocument : public CCmdTarget {
+    DECLARE_RUNTIME_CLASS(CDocument)
+    DECLARE_MESSAGE_MAP()
+
 public:
     CDocument();
-    virtual ~CDocument();
-    CDocument(const CDocument&) = delete;
-    CDocument& operator=(const CDocument&) = delete;
+    ~CDocument() override;
+
+    // The template that made the document; null for one made in code.
+    CDocTemplate* GetDocTemplate() const { return docTemplate_; }
+
+    // The views that show the document, in the order they joined.
+    const std::vector<CView*>& GetViews() const { return views_; }
+    void AddView(CView* view);
+    // Takes the view out; a document left without views (and not being
+    // closed) closes when it deletes itself.
+    void RemoveView(CView* view);
+    // OnUpdate of every view but `sender`.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, void* hintObject = nullptr);
+    // Whether the frame may close: the last frame of a document asks the
+    // save question first.
+    virtual bool CanCloseFrame(CFrameWnd* frame);
+    // The views' frames, once each.
+    std::vector<CFrameWnd*> Frames() const;
 
     const std::string& GetTitle() const { return title_; }
+    // Sets the title and puts it in the captions of the document's frames.
     virtual void SetTitle(const std::string& title);
 
     // The full path of the file the document was opened from or saved to;
@@ -59,15 +85,23 @@ public:
 
 protected:
     // Asks the user for the path to save under, starting from `path`; false
-    // when the user cancels. The document manager supplies the dialog; a
-    // document without one cannot choose a new name.
+    // when the user cancels. The application's document manager runs the
+    // dialog; without one no new name can be chosen.
     virtual bool PromptForSavePath(std::string& path);
+
     // The name used in the save question: the title, else the file name.
     std::string NameForPrompt() const;
+    // The name Save As proposes for a document that has no file yet.
+    std::string NameForNewFile() const;
+    void OnFileCloseCommand();
 
 private:
     std::string title_;
     std::string pathName_;
     bool modified_ = false;
     bool autoDelete_ = true;
+    bool closing_ = false;
+    CDocTemplate* docTemplate_ = nullptr;
+    std::vector<CView*> views_;
+    friend class CDocTemplate;
 };

@@ -14,6 +14,16 @@ public:
     // not run the new-document step.
     virtual bool OnNewEmbedding(IStorage* storage);
 
+    // The interface `iid` of the object that represents the document to a
+    // container (the class factory hands it out); E_NOINTERFACE until the
+    // document has one.
+    virtual HRESULT QueryDocumentInterface(REFIID iid, void** object)
+    {
+        (void)iid;
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+
     // True while the document is edited in place inside a container.
     // FIXME: answer from the in-place frame once in-place editing exists.
     virtual bool IsInPlaceActive() const { return false; }

@@ -84,7 +84,80 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+ModalSeam::LiveDialogHandler& InstalledLiveDialogHandler()
+{
+    static ModalSeam::LiveDialogHandler handler;
+    return handler;
+}
+
+// The dialog the seam runs for a test's handler: its own procedure and the
+// message that hands it to the handler once it has started.
+struct LiveDialog {
+    DLGPROC procedure;
+    LPARAM parameter;
+    int templateId;
+};
+constexpr UINT kRunHandler = WM_APP + 0x3E0;
+constexpr UINT kEndUnanswered = WM_APP + 0x3E1;
+constexpr char kLiveDialogProperty[] = "OrvantaSeamDialog";
+thread_local LiveDialog* t_startingDialog = nullptr;
+
+INT_PTR CALLBACK LiveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* live = static_cast<LiveDialog*>(::GetPropA(dialog, kLiveDialogProperty));
+    if (!live && t_startingDialog) {
+        live = t_startingDialog;
+        ::SetPropA(dialog, kLiveDialogProperty, live);
+    }
+    if (!live)
+        return FALSE;
+    switch (message) {
+    case WM_INITDIALOG: {
+        INT_PTR result = live->procedure(dialog, message, wParam, live->parameter);
+        ::PostMessageA(dialog, kRunHandler, 0, 0);
+        return result;
+    }
+    case kRunHandler:
+        try {
+            if (const auto& handler = InstalledLiveDialogHandler())
+                handler(dialog, live->templateId);
+        } catch (...) {
+        }
+        // Reached only while the dialog still runs: the handler left it open.
+        ::PostMessageA(dialog, kEndUnanswered, 0, 0);
+        return TRUE;
+    case kEndUnanswered:
+        ::EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case WM_NCDESTROY: {
+        INT_PTR result = live->procedure(dialog, message, wParam, lParam);
+        ::RemovePropA(dialog, kLiveDialogProperty);
+        return result;
+    }
+    default:
+        return live->procedure(dialog, message, wParam, lParam);
+    }
+}
+
 } // namespace
+
+INT_PTR ModalSeam::RunModalDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter)
+{
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    if (!InstalledLiveDialogHandler())
+        return ::DialogBoxParamA(instance, MAKEINTRESOURCEA(templateId), owner, procedure, parameter);
+    LiveDialog live = {procedure, parameter, templateId};
+    LiveDialog* outer = t_startingDialog;
+    t_startingDialog = &live;
+    INT_PTR result = ::DialogBoxParamA(instance, MAKEINTRESOURCEA(templateId), owner, LiveDialogProc, parameter);
+    t_startingDialog = outer;
+    return result;
+}
+
+ModalSeam::LiveDialogHandler ModalSeam::SetLiveDialogHandler(LiveDialogHandler handler)
+{
+    return std::exchange(InstalledLiveDialogHandler(), std::move(handler));
+}
 
 int ModalSeam::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {

@@ -52,6 +52,16 @@ public:
     static INT_PTR RunDialog(DialogRequest& request);
     static DialogHandler SetDialogHandler(DialogHandler handler);
 
+    // A framework dialog (its own dialog procedure over a resource template)
+    // run modally. With a handler installed, the dialog runs all the same
+    // and the handler is called with the live dialog once it has started:
+    // it fills the controls and presses a button, and the dialog's own code
+    // ends it. A dialog the handler leaves open ends with IDCANCEL. Answers
+    // what DialogBoxParam answers.
+    using LiveDialogHandler = std::function<void(HWND dialog, int templateId)>;
+    static INT_PTR RunModalDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter);
+    static LiveDialogHandler SetLiveDialogHandler(LiveDialogHandler handler);
+
     // The common-dialog error of the last print dialog (CommDlgExtendedError).
     static DWORD LastPrintDialogError();
     static void SetLastPrintDialogError(DWORD error);

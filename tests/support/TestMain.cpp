@@ -30,11 +30,16 @@ int main(int argc, char** argv)
         return FALSE;
     });
     ModalSeam::SetFileDialogHandler(FailUnexpectedFileDialog);
+    // A framework dialog no test answers fails it and is cancelled.
+    ModalSeam::SetLiveDialogHandler([](HWND, int templateId) {
+        ADD_FAILURE() << "unexpected dialog " << templateId;
+    });
     int result = RUN_ALL_TESTS();
     ModalSeam::SetMessageBoxHandler(nullptr);
     ModalSeam::SetDialogHandler(nullptr);
     ModalSeam::SetPrintDialogHandler(nullptr);
     ModalSeam::SetFileDialogHandler(nullptr);
+    ModalSeam::SetLiveDialogHandler(nullptr);
     ::OleUninitialize();
     return result;
 }
