@@ -2,6 +2,7 @@
 
 #include "foundation/VElementName.h"
 #include "foundation/VOleFile.h"
+#include "foundation/VOleFileLayout.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
@@ -81,6 +82,41 @@ bool WidenPath(const char* path, WCHAR* wide)
     return ::MultiByteToWideChar(CP_ACP, 0, path, -1, wide, length) == length;
 }
 
+// A damaged file is refused as the document reader refuses one, before the
+// system's storage can lose itself in it.
+void ShowReadError()
+{
+    ShowError(IDS_DOC_READ_ERROR, AfxLoadString(IDS_DOC_READ_UNKNOWN));
+}
+
+bool AsksForWriting(DWORD mode)
+{
+    return (mode & (STGM_WRITE | STGM_READWRITE)) != 0;
+}
+
+// The path of the file behind a root storage; empty for a sub-storage or a
+// storage in memory, whose names hold no path.
+std::wstring FileOf(IStorage* storage)
+{
+    STATSTG stat = {};
+    if (!storage || FAILED(storage->Stat(&stat, STATFLAG_DEFAULT)) || !stat.pwcsName)
+        return std::wstring();
+    std::wstring name(stat.pwcsName);
+    ::CoTaskMemFree(stat.pwcsName);
+    // Element names never hold a backslash or a colon; paths do.
+    return name.find_first_of(L"\\:") == std::wstring::npos ? std::wstring() : name;
+}
+
+// A storage handed over for reading, whose file is damaged. One handed over
+// for writing is left alone: what the file held is about to be replaced.
+bool IsDamagedForReading(IStorage* storage, DWORD mode)
+{
+    if (AsksForWriting(mode))
+        return false;
+    std::wstring file = FileOf(storage);
+    return !file.empty() && VOleFileLayout::CheckFile(file.c_str()) == VOleFileLayout::kDamaged;
+}
+
 } // namespace
 
 VDirectory::VDirectory()
@@ -117,10 +153,14 @@ VDirectory::OpenResult VDirectory::Open(const char* path, DWORD mode)
         return kOpenFailed;
     }
     m_mode = mode & ~kFileOnlyModeBits;
+    if (VOleFileLayout::CheckFile(m_path) == VOleFileLayout::kDamaged) {
+        ShowReadError();
+        return kOpenFailed;
+    }
 
     VComPtr<IStorage> opened;
     HRESULT result = ::StgOpenStorage(m_path, nullptr, m_mode, nullptr, 0, opened.Put());
-    bool wantsWriting = (mode & (STGM_WRITE | STGM_READWRITE)) != 0;
+    bool wantsWriting = AsksForWriting(mode);
     bool triedCreating = FAILED(result) && wantsWriting && (mode & STGM_CREATE);
     if (triedCreating) {
         HRESULT openResult = result;
@@ -174,6 +214,11 @@ bool VDirectory::AttachUnknown(IUnknown* object, DWORD mode)
     VComPtr<IStorage> storage = m_root.Query<IStorage>(IID_IStorage);
     if (!storage)
         return false;
+    if (IsDamagedForReading(storage.Get(), mode)) {
+        m_root.Reset();
+        ShowReadError();
+        return false;
+    }
     m_stack.push_back(std::move(storage));
     return true;
 }
@@ -185,6 +230,10 @@ bool VDirectory::AttachStorage(IStorage* storage, DWORD mode)
     m_mode = mode;
     if (!storage)
         return false;
+    if (IsDamagedForReading(storage, mode)) {
+        ShowReadError();
+        return false;
+    }
     m_stack.push_back(VComPtr<IStorage>::Retain(storage));
     return true;
 }

@@ -5,7 +5,10 @@
 // ".." to the parent, any other name enters that sub-storage.
 //
 // Failing to open a file and failing to commit it are told to the user in a
-// message box; every other failure is only a false result.
+// message box; every other failure is only a false result. A compound file
+// whose sectors do not hold together (VOleFileLayout) is refused under "Read
+// Error" before the system's storage reads it, since that storage can read
+// on for ever in a damaged file.
 #pragma once
 
 #include "foundation/VComPtr.h"
@@ -45,14 +48,18 @@ public:
     // cannot be opened and the mode asks for writing with STGM_CREATE, the
     // file is created. Sub-storages and element tests use the mode without
     // STGM_CREATE, STGM_TRANSACTED, STGM_PRIORITY and STGM_DELETEONRELEASE.
-    // Failures other than kNotCompoundFile are shown in a message box.
+    // Failures other than kNotCompoundFile are shown in a message box. A
+    // damaged file is refused in every mode, never replaced.
     OpenResult Open(const char* path, DWORD mode);
 
     // For a file object OLE hands over: keeps it as root (with a reference of
-    // its own) and enters its IStorage. True when it has one.
+    // its own) and enters its IStorage. True when it has one. When `mode`
+    // only reads, the file behind the storage is checked first, and a
+    // damaged one is refused.
     bool AttachUnknown(IUnknown* object, DWORD mode);
     // For a storage OLE hands over: it becomes the root storage (with a
-    // reference of its own). True when `storage` is not null.
+    // reference of its own). True when `storage` is not null and, for
+    // reading, its file is not damaged.
     bool AttachStorage(IStorage* storage, DWORD mode);
 
     bool ChangeDirectory(const WCHAR* name);
