@@ -441,6 +441,7 @@ const int kMaxYear = 32767;
 
 bool DatePlusDuration(OVValue::DateParts& d, const OVValue::DurationParts& p)
 {
+    const OVValue::DateParts start = d;
     long long seconds = SecondsOfDay(d) + (long long)p.hours * 3600 + (long long)p.minutes * 60 + p.seconds;
     long long carried = seconds / kSecondsPerDay;
     seconds %= kSecondsPerDay;
@@ -449,7 +450,6 @@ bool DatePlusDuration(OVValue::DateParts& d, const OVValue::DurationParts& p)
     d.second = int(seconds % 60);
     if (!HasDate(d))
         return true; // a time on its own wraps
-    OVValue::DateParts start = d;
     long long count = DayOfYear(d) + (long long)p.weeks * 7 + (long long)p.months * 365 / 12 + p.days +
                       (long long)p.years * 365 + carried;
     // Count 365 is the last day of the year, not day 0 of the next.
@@ -458,11 +458,10 @@ bool DatePlusDuration(OVValue::DateParts& d, const OVValue::DurationParts& p)
         return false;
     d.year = int(year);
     SetDayOfYear(d, int((count - 1) % 365 + 1));
-    OVValue::DateParts leapDay;
-    leapDay.year = start.year;
-    leapDay.month = 2;
-    leapDay.day = 28;
-    if (OVValue::IsLeapYear(d.year) && d.year == start.year && CompareDateParts(start, leapDay) <= 0 && d.month > 2)
+    // The day count follows a common year, so a date of a leap year moved
+    // from February (at any time of day, February 29 included) into March
+    // lands one day late.
+    if (OVValue::IsLeapYear(d.year) && d.year == start.year && start.month <= 2 && d.month > 2)
         MoveBackOneDay(d);
     return true;
 }

@@ -226,6 +226,14 @@ TEST(OVValue, MovesDatesByDurations)
     } cases[] = {
         {DateValue(OVValue::kDate, 1996, 2, 28), kPlus, "2 days", "3/1/1996"},
         {DateValue(OVValue::kDate, 1996, 2, 27), kPlus, "2 days", "2/29/1996"},
+        // The leap day counts from the start as it was, whatever its time.
+        {DateValue(OVValue::kDateTime, 2000, 2, 28), kPlus, "1 day 1 hour", "2/29/2000 1:00:00 am"},
+        {DateValue(OVValue::kDateTime, 2000, 2, 28, 22), kPlus, "3 hours", "2/29/2000 1:00:00 am"},
+        {DateValue(OVValue::kDateTime, 1996, 2, 28, 10), kPlus, "1 day", "2/29/1996 10:00:00 am"},
+        {DateValue(OVValue::kDateTime, 1996, 2, 27), kPlus, "1 day 10 hours", "2/28/1996 10:00:00 am"},
+        {DateValue(OVValue::kDate, 1996, 2, 29), kPlus, "1 day", "3/1/1996"},
+        {DateValue(OVValue::kDate, 1996, 2, 28), kPlus, "1 day", "2/29/1996"},
+        {DateValue(OVValue::kDate, 1996, 1, 31), kPlus, "30 days", "3/1/1996"},
         {DateValue(OVValue::kDate, 1998, 12, 30), kPlus, "1 day", "12/31/1998"},
         {DateValue(OVValue::kDate, 1998, 1, 1), kPlus, "52 weeks", "12/31/1998"},
         {DateValue(OVValue::kDate, 1998, 12, 31), kPlus, "1 day", "1/1/1999"},
