@@ -568,6 +568,10 @@ public:
 
     bool Run(FormulaError& error);
     uint16_t ResultType() const { return m_type; }
+    // The type of the text between begin and end on its own, as the
+    // operand a "-" before a parenthesis negates; 0xFFFF when the part does
+    // not check.
+    uint16_t TypeOfPart(uint32_t begin, uint32_t end) const;
 
 private:
     bool Fail(int32_t code, uint32_t start, uint32_t end)
@@ -587,6 +591,9 @@ private:
     }
     bool Depend(const Token& t);
     bool Operand(uint16_t type, const Token& t, uint32_t end);
+    // Evaluation negates numbers and durations only: a "-" before an
+    // operand of a date kind is a type mismatch.
+    bool NotNegatedDate(uint16_t type, uint32_t end);
     bool CheckCall(const Call& call, int depth);
     bool CheckArgument(uint32_t begin, uint32_t end, uint16_t type, bool aggregate, int depth);
 
@@ -598,7 +605,33 @@ private:
     uint16_t m_type = kFieldNone;
     char m_pending = 0;
     FormulaError m_error = {};
+    uint32_t m_begin = 0;
+    bool m_checkingPart = false;  // TypeOfPart's own run: types only
+    bool m_negating = false;      // a unary "-" waits for its operand
+    uint32_t m_negationStart = 0; // where that "-" stands
 };
+
+bool IsDateType(uint16_t type)
+{
+    return type == kFieldDate || type == kFieldTime || type == kFieldDateTime;
+}
+
+uint16_t Checker::TypeOfPart(uint32_t begin, uint32_t end) const
+{
+    Checker part(m_db, m_text, end, m_field);
+    part.m_begin = begin;
+    part.m_checkingPart = true;
+    FormulaError ignored = {};
+    return part.Run(ignored) ? part.ResultType() : uint16_t(0xFFFF);
+}
+
+bool Checker::NotNegatedDate(uint16_t type, uint32_t end)
+{
+    if (!m_negating)
+        return true;
+    m_negating = false;
+    return !IsDateType(type) || Fail(OVFormulaEngine::kTypeMismatch, m_negationStart, end);
+}
 
 bool Checker::Depend(const Token& t)
 {
@@ -720,7 +753,7 @@ bool Checker::Run(FormulaError& error)
     uint32_t open = 0;
     bool anyOperand = false;
     Token last;
-    Lexer lexer(m_text, 0, m_length);
+    Lexer lexer(m_text, m_begin, m_length);
     bool ok = true;
     for (;;) {
         Token t = lexer.Next();
@@ -736,6 +769,10 @@ bool Checker::Run(FormulaError& error)
                 ok = Fail(OVFormulaEngine::kMisplaced, t.start, t.end);
             else if (!start)
                 m_pending = t.op;
+            else if (!m_checkingPart) {
+                m_negating = true;
+                m_negationStart = t.start;
+            }
             state = kAfterOperator;
             break;
         }
@@ -744,6 +781,14 @@ bool Checker::Run(FormulaError& error)
                 ok = Fail(OVFormulaEngine::kMisplaced, t.start, t.end);
             else if (++open > uint32_t(OVFormulaEngine::kMaxParentheses))
                 ok = Fail(OVFormulaEngine::kNestedTooDeep, t.start, t.end);
+            else if (m_negating) {
+                // The "-" negates the whole parenthesised part.
+                int32_t code = 0;
+                uint32_t close = MatchParenthesis(m_text, m_length, t, code);
+                if (close != 0)
+                    ok = NotNegatedDate(TypeOfPart(t.end, close - 1), close);
+                m_negating = false;
+            }
             state = kAfterOpen;
             break;
         case kClose:
@@ -763,7 +808,7 @@ bool Checker::Run(FormulaError& error)
             if (type == 0xFFFF)
                 ok = Fail(OVFormulaEngine::kTypeMismatch, t.start, t.end);
             else
-                ok = Depend(t) && Operand(type, t, t.end);
+                ok = Depend(t) && Operand(type, t, t.end) && NotNegatedDate(type, t.end);
             state = kAfterOperand;
             anyOperand = true;
             break;
@@ -796,7 +841,8 @@ bool Checker::Run(FormulaError& error)
             else if (!t.wellFormed)
                 ok = Fail(OVFormulaEngine::kOpenDate, t.start, t.end);
             else
-                ok = Operand(DateConstantType(m_text, t, m_dateKind), t, t.end);
+                ok = Operand(DateConstantType(m_text, t, m_dateKind), t, t.end) &&
+                     NotNegatedDate(DateConstantType(m_text, t, m_dateKind), t.end);
             state = kAfterOperand;
             anyOperand = true;
             break;
@@ -812,7 +858,8 @@ bool Checker::Run(FormulaError& error)
             } else if (!read) {
                 ok = Fail(OVFormulaEngine::kBadFunctionCall, t.start, call.end);
             } else {
-                ok = Operand(kFunctions[call.function].resultType, t, call.end) && CheckCall(call, 0);
+                ok = Operand(kFunctions[call.function].resultType, t, call.end) &&
+                     NotNegatedDate(kFunctions[call.function].resultType, call.end) && CheckCall(call, 0);
             }
             lexer.SetPosition(call.end > t.end ? call.end : t.end);
             state = kAfterOperand;
@@ -825,6 +872,8 @@ bool Checker::Run(FormulaError& error)
         }
         if (!ok)
             break;
+        if (t.kind != kOperator)
+            m_negating = false; // the operand after a "-" has been read
     }
     if (ok && !anyOperand)
         ok = Fail(OVFormulaEngine::kNoFormula, 0, m_length);
@@ -958,6 +1007,16 @@ bool Evaluator::Combine(Element& below, const Element& top)
     return true;
 }
 
+// Runs a function's routine. A result that came out as an error value
+// (a stored value of the wrong kind summed, for one) reports the type
+// mismatch it is.
+void RunRoutine(const FunctionEntry& f, CallRecord& record)
+{
+    f.routine(record);
+    if (record.error == 0 && record.result.IsError())
+        record.error = OVFormulaEngine::kTypeMismatch;
+}
+
 bool Evaluator::Function(const Call& call, Element& e, int depth)
 {
     const FunctionEntry& f = kFunctions[call.function];
@@ -976,7 +1035,7 @@ bool Evaluator::Function(const Call& call, Element& e, int depth)
             std::pair<int, uint32_t> key(call.function, ref.fieldId);
             auto kept = m_cache->results.find(key);
             if (kept == m_cache->results.end()) {
-                f.routine(record);
+                RunRoutine(f, record);
                 kept = m_cache->results.emplace(key, AggregateCache::Result{record.result, record.error}).first;
             }
             if (kept->second.error)
@@ -995,7 +1054,7 @@ bool Evaluator::Function(const Call& call, Element& e, int depth)
                 return Fail(OVFormulaEngine::kTypeMismatch);
         }
     }
-    f.routine(record);
+    RunRoutine(f, record);
     if (record.error)
         return Fail(record.error);
     e.value = record.result;
@@ -1095,7 +1154,8 @@ bool Evaluator::Range(uint32_t begin, uint32_t end, OVValue& out, uint16_t& type
                     e.value.Number().SetNegative(!e.value.Number().IsNegative());
                 } else if (e.value.GetKind() == OVValue::kDuration) {
                     OVValue::DurationParts p = e.value.GetDurationParts();
-                    p.negative = !p.negative;
+                    bool none = !p.years && !p.months && !p.weeks && !p.days && !p.hours && !p.minutes && !p.seconds;
+                    p.negative = !p.negative && !none; // no duration stays unsigned
                     e.value.SetDurationParts(p);
                 } else {
                     return Fail(OVFormulaEngine::kTypeMismatch);

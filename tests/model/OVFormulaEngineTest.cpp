@@ -167,12 +167,14 @@ TEST_F(FormulaTest, EvaluatesWithPrecedenceFunctionsAndSigns)
 
 TEST_F(FormulaTest, CheckerErrorCodes)
 {
+    const std::string deepest = std::string(100, '(') + "1" + std::string(100, ')');
     const std::string deep = std::string(101, '(') + "1" + std::string(101, ')');
     struct Case {
         const char* formula;
         int32_t code;
     } cases[] = {
         {"2 + 3", 0},
+        {deepest.c_str(), 0},
         {"{Amount} * 2 + Sqrt({Other})", 0},
         {"Sqrt(Sqrt(4))", 0},
         {"Total({Amount}) / Count({Name})", 0},
@@ -221,6 +223,7 @@ TEST_F(FormulaTest, CheckerErrorCodes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.code, CheckCode(c.formula)) << c.formula;
+    EXPECT_EQ("1", Eval(deepest)) << "the deepest nesting allowed evaluates too";
 
     // Error positions cover the offending token.
     std::string coded = Code("2 + 3 $");
@@ -369,6 +372,16 @@ TEST_F(FormulaTest, AggregatesWalkEveryRecord)
     for (const Case& c : cases)
         EXPECT_EQ(c.value, Eval(c.formula, records[0])) << c.formula;
 
+    // A value of the wrong kind among the numbers (a date here) is a type
+    // mismatch, reported as such.
+    uint32_t odd = db.NewRecord();
+    Put(odd, other, d);
+    PutNumber(records[1], other, "2");
+    EXPECT_EQ("error 4", Eval("Total({Other})", odd));
+    EXPECT_EQ("error 4", Eval("Average({Other})", odd));
+    EXPECT_EQ("error 4", Eval("Total({Other}) + 1", odd));
+    db.DeleteRecord(odd);
+
     // The stored aggregate is computed again when a record goes.
     ASSERT_TRUE(Set(formula, "Total({Amount})"));
     EXPECT_EQ("12.5", Stored(records[3], formula));
@@ -459,6 +472,42 @@ TEST_F(FormulaTest, DatesMoveByNumbersAndDurations)
     EXPECT_EQ("3/5/1999", Eval("{Day} + {Span}", record));
     EXPECT_EQ("3 days", Eval("[3/1/1999] - {Day}", record));
     EXPECT_EQ("3/1/1999", Eval("3 + {Day}", record));
+}
+
+TEST_F(FormulaTest, CheckAndEvaluationAgreeOnWhatAMinusNegates)
+{
+    // Numbers and durations are negated; a date, a time or a date and
+    // time cannot be, whether it is a field, a constant, a function's
+    // result or a parenthesised part.
+    uint32_t record = db.NewRecord();
+    PutNumber(record, amount, "4");
+    PutNumber(record, day, "3/4/1998", OVValue::kDate);
+    PutNumber(record, when, "3/4/1998 10:30", OVValue::kDateTime);
+    PutNumber(record, span, "2 days", OVValue::kDuration);
+    struct Case {
+        const char* formula;
+        int32_t check;
+        const char* value;
+    } cases[] = {
+        {"-{Amount} + 1", 0, "-3"},
+        {"-{Span}", 0, "-2 days"},
+        {"-({When} - {Day})", 0, "-10 hours, 30 minutes"},
+        {"-({Day} - {Day})", 0, ""},
+        {"-5 + {Day}", 0, "2/27/1998"},
+        {"{Day} - -2", 3, "error 3"},
+        {"-{Day}", 4, "error 4"},
+        {"-{When} - {Day}", 4, "error 4"},
+        {"-[1/1/98]", 4, "error 4"},
+        {"-[10:30]", 4, "error 4"},
+        {"-({Day} + 1)", 4, "error 4"},
+        {"-(-{Day})", 4, "error 4"},
+        {"2 * (-{Day})", 4, "error 4"},
+        {"-Earliest({Day})", 4, "error 4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.check, CheckCode(c.formula)) << c.formula;
+        EXPECT_EQ(c.value, Eval(c.formula, record)) << c.formula;
+    }
 }
 
 TEST_F(FormulaTest, FormulasSurviveSaveAndLoad)
