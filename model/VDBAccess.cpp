@@ -135,7 +135,7 @@ bool ReadDefinition(VStream& s, OVFieldDef& d)
     d.displayText[sizeof(d.displayText) - 1] = '\0';
     f.prefix[sizeof(f.prefix) - 1] = '\0';
     f.suffix[sizeof(f.suffix) - 1] = '\0';
-    if (!VDatabase::IsFieldId(d.fieldId) || !IsKnownFieldType(d.type) || d.type == kFieldNone ||
+    if (!VDatabase::IsFieldId(d.fieldId) || d.type == kFieldNone ||
         d.formulaTextLength > OVFieldDef::kFormulaSize)
         return false;
     if (!IsKnownFieldType(d.resultType))
@@ -359,8 +359,9 @@ uint16_t VDBAccess::GetFieldType(uint32_t id) const
 
 bool VDBAccess::SetFieldType(uint32_t id, uint16_t type)
 {
+    // Every type but "none" is taken, as the stored definitions are.
     OVFieldDef* def = FindDef(id);
-    if (!def || type == kFieldNone || !IsKnownFieldType(type))
+    if (!def || type == kFieldNone)
         return false;
     if (type == kFieldBinary)
         std::memset(def->name, 0, sizeof(def->name));
@@ -719,14 +720,8 @@ bool VDBAccess::SetFormula(uint32_t id, const char* displayText, const uint8_t* 
         }
         return true;
     }
+    // A constant keeps its value, an error value (1 / 0) included.
     KeepConstantValue(id);
-    uint8_t value[12];
-    if (GetFormulaValue(id, value, sizeof(value)) == sizeof(value) && OVValue::FromBytes(value).IsError()) {
-        int32_t code = 0;
-        OVFormulaEngine::Evaluate(*this, coded, length, 0, id, &code);
-        e.code = code;
-        return false;
-    }
     return true;
 }
 

@@ -445,6 +445,14 @@ TEST_F(FormulaTest, ConstantFormulasKeepAValueOnlyWithoutRecords)
     EXPECT_EQ("42", Text(OVValue::FromBytes(bytes)));
     ASSERT_TRUE(Set(second, "{Amount} + 1"));
     EXPECT_EQ(0u, db.GetFormulaValueLength(second)) << "not a constant";
+    // A constant that comes out as an error is set all the same, and keeps
+    // the error value.
+    VDBAccess::FormulaError divided = {};
+    EXPECT_TRUE(Set(second, "1 / 0", &divided));
+    EXPECT_EQ(0, divided.code);
+    ASSERT_EQ(12u, db.GetFormulaValue(second, bytes, sizeof(bytes)));
+    EXPECT_TRUE(OVValue::FromBytes(bytes).IsError());
+    EXPECT_EQ(5u, db.GetFormulaTextLength(second)) << "the formula is stored";
 
     db.NewRecord();
     ASSERT_TRUE(Set(formula, "6 * 7"));

@@ -129,8 +129,15 @@ TEST_F(VDBAccessTest, FieldTypes)
     EXPECT_EQ(kFieldNone, db.GetFieldType(999));
     uint32_t id = NewField("Amount", kFieldNumber);
     EXPECT_FALSE(db.SetFieldType(id, kFieldNone));
-    EXPECT_FALSE(db.SetFieldType(id, 4));
     EXPECT_EQ(kFieldNumber, db.GetFieldType(id));
+    // Any other type is stored as it is, and reads back from the stream.
+    EXPECT_TRUE(db.SetFieldType(id, 4));
+    EXPECT_EQ(4, db.GetFieldType(id));
+    VDBAccess copy;
+    ASSERT_TRUE(copy.Init());
+    ASSERT_TRUE(Read(copy, Stored(db)));
+    EXPECT_EQ(4, copy.GetFieldType(id));
+    EXPECT_TRUE(db.SetFieldType(id, kFieldNumber));
     EXPECT_EQ(kFieldNone, db.GetFormulaResultType(id)) << "not a formula";
     EXPECT_EQ(nullptr, db.GetFormulaText(id));
     EXPECT_FALSE(db.SetFormulaTag(id, 7));
@@ -215,7 +222,7 @@ TEST_F(VDBAccessTest, SavedDefinitionsReadBackEqual)
     EXPECT_EQ(0x1234, other.GetFieldSettingB(total));
     EXPECT_EQ(total, other.GetDependantAt(price, 1));
     EXPECT_EQ(9, other.GetFieldSettingC(total));
-    EXPECT_EQ(4u, other.GetFieldAfterInOrder(3) == total ? 4u : 0u);
+    EXPECT_EQ(total, other.GetFieldAfterInOrder(3));
     EXPECT_EQ(total + 1, other.NewField()) << "new fields never take a stored id";
 }
 
@@ -285,7 +292,6 @@ TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
         {"huge count", 0, 0xFFFFFFF0u},
         {"field id 0", second, 0},
         {"the same id twice", second, 1},
-        {"unknown type", second + 40, 0x00040004u},
         {"type none", second + 40, 0x00050005u},
         {"formula longer than its buffer", second + 50, 513},
         {"dependants not whole ids", second + 1149, 3},
