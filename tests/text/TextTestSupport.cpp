@@ -140,7 +140,7 @@ TextHostWindow::TextHostWindow(int width, int height) : surface_(new DibSurface(
         ::RegisterClassA(&windowClass);
         registered = true;
     }
-    window_ = ::CreateWindowA(kHostClass, "text host", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+    window_ = ::CreateWindowA(kHostClass, "text host", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
                               ::GetModuleHandleA(nullptr), nullptr);
     ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
