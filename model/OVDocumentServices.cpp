@@ -12,6 +12,7 @@
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
+#include "text/OVStyledText.h"
 
 #include <cderr.h>
 
@@ -41,7 +42,8 @@ OVDocument::RenderHooks& Renderers()
 
 OVDocument::ClearTextLayoutHook& ClearTextLayout()
 {
-    static OVDocument::ClearTextLayoutHook hook = nullptr;
+    // The text engine's step until another is installed.
+    static OVDocument::ClearTextLayoutHook hook = &ClearStyledTextFieldLayout;
     return hook;
 }
 

@@ -8,6 +8,7 @@
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
+#include "text/OVStyledText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,13 +155,12 @@ bool OVDrawing::NameDrawing(bool skipNaming)
     if (defaults->drawingTitledFromSymbol) {
         const int32_t textField = document->GetDataKeyField(kKeySymbolText);
         if (textField && ReadField(fields, symbol->fieldsRecord, textField, bytes)) {
-            // FIXME: take the characters out of the styled-text block once
-            // the text engine stores symbol text; until then the field holds
-            // the characters themselves.
-            size_t length = 0;
-            while (length < bytes.size() && length < kMaxTitleFromText && bytes[length] != 0)
-                ++length;
-            const std::string text(reinterpret_cast<const char*>(bytes.data()), length);
+            // The field holds a styled-text block; one that fails its checks
+            // counts as no text.
+            char characters[kMaxTitleFromText];
+            const uint32_t length =
+                StyledTextCharacters(bytes.data(), uint32_t(bytes.size()), characters, uint32_t(kMaxTitleFromText));
+            const std::string text(characters, length);
             if (!text.empty())
                 SetTitle(text.c_str());
         } else {

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "DrawingTestSupport.h"
+#include "StyledTextBytes.h"
 #include "foundation/VCommand.h"
 #include "foundation/VCommandCenter.h"
 #include "framework/AppPrinterSelection.h"
 #include "framework/KeyState.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
+#include "support/DibSurface.h"
 #include "support/MessageBoxRecorder.h"
+#include "text/OVStyledText.h"
 
 #include <cderr.h>
 #include <cstring>
@@ -309,6 +312,7 @@ TEST_F(DocumentServicesTest, TextLayoutsOfEveryObjectAreCleared)
     SetField(top->GetObject(c)->fieldsRecord, kNumberField, seven.Bytes(), sizeof(seven));
     top->SetObjectListed(false, b); // kept for undo: its text counts too
 
+    OVDocument::SetClearTextLayoutHook(nullptr);
     document->InvalidateTextLayouts(); // nothing installed: nothing happens
     OVDocument::SetClearTextLayoutHook(
         [](VDBAccess&, uint32_t record, uint32_t field) { g_cleared.push_back({record, field}); });
@@ -316,7 +320,42 @@ TEST_F(DocumentServicesTest, TextLayoutsOfEveryObjectAreCleared)
     document->InvalidateTextLayouts();
     using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
     EXPECT_EQ(g_cleared, (Pairs{{recordA, 2}, {recordA, 3}, {recordB, 2}}));
-    OVDocument::SetClearTextLayoutHook(nullptr);
+    OVDocument::SetClearTextLayoutHook(&ClearStyledTextFieldLayout);
+}
+
+TEST_F(DocumentServicesTest, AfterTextLayoutsAreClearedTheNextDrawLaysTheTextOutAgain)
+{
+    DibSurface surface(200, 100);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    const VRect frame(0, 0, 40, 100);
+    const std::vector<uint8_t> laidOut = StyledTextBytes("Step 12", frame, &port);
+    ASSERT_FALSE(laidOut.empty());
+    OVDrawing* top = Top();
+    const OVObjectId symbol = top->NewObject(1), other = top->NewObject(1);
+    const uint32_t record = top->GetObject(symbol)->fieldsRecord;
+    SetField(record, kTextField, laidOut.data(), uint32_t(laidOut.size()));
+    SetField(top->GetObject(other)->fieldsRecord, kTextField, "plain", 6);
+    auto stored = [&](uint32_t r) {
+        const uint8_t* address = Fields()->GetFieldAddress(r, kTextField);
+        std::vector<uint8_t> bytes(address, address + Fields()->GetFieldLength(r, kTextField));
+        Fields()->EndFieldAccess(r, kTextField);
+        return bytes;
+    };
+    std::vector<uint8_t> bytes = stored(record);
+    EXPECT_TRUE(DrawStoredStyledText(&port, frame, bytes.data(), uint32_t(bytes.size())));
+
+    document->InvalidateTextLayouts(); // the text engine's step is installed from the start
+    bytes = stored(record);
+    EXPECT_FALSE(DrawStoredStyledText(&port, frame, bytes.data(), uint32_t(bytes.size())))
+        << "the quick renderer refuses, so the text is laid out again";
+    VPoint box(1, 1);
+    EXPECT_TRUE(GetStyledTextBox(bytes.data(), uint32_t(bytes.size()), &box));
+    EXPECT_EQ(VPoint(0, 0), box);
+    EXPECT_EQ(laidOut.size(), bytes.size());
+    EXPECT_EQ(std::vector<uint8_t>({'p', 'l', 'a', 'i', 'n', 0}), stored(top->GetObject(other)->fieldsRecord))
+        << "what is not a block is left as it was";
+    port.EndDraw();
 }
 
 // A drawing number the table still lists whose record block is gone, as in a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DrawingTestSupport.h"
+#include "StyledTextBytes.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
 #include "support/MessageBoxRecorder.h"
@@ -26,9 +27,17 @@ protected:
         const OVValue number = OVValue::FromInt(value);
         SetField(drawing->GetObject(id)->fieldsRecord, kNumberField, number.Bytes(), sizeof(OVValue));
     }
+    // Symbol text is stored as a styled-text block.
     void SetText(OVDrawing* drawing, OVObjectId id, const std::string& text)
     {
-        SetField(drawing->GetObject(id)->fieldsRecord, kTextField, text.c_str(), uint32_t(text.size() + 1));
+        std::vector<uint8_t> block = StyledTextBytes(text.c_str(), VRect(0, 0, 40, 100));
+        if (block.empty())
+            block.push_back(0); // an empty text writes no block; the field still exists
+        SetField(drawing->GetObject(id)->fieldsRecord, kTextField, block.data(), uint32_t(block.size()));
+    }
+    void SetRawField(OVDrawing* drawing, OVObjectId id, const std::string& bytes)
+    {
+        SetField(drawing->GetObject(id)->fieldsRecord, kTextField, bytes.data(), uint32_t(bytes.size()));
     }
     std::vector<OVObjectId> Walk(OVDrawing* drawing, OVObjectFilter filter, bool downwards = false)
     {
@@ -79,6 +88,8 @@ TEST_F(DrawingTest, LowerLevelTitles)
         {"symbol text", true, "Budget\tplan", "Budget plan"},
         {"no text field", true, nullptr, "Primitive"},
         {"empty text", true, "", ""},
+        {"long text", true, nullptr, nullptr},
+        {"damaged block", true, nullptr, nullptr},
     };
     OVDrawing* top = Top();
     top->SetTitle("Sales");
@@ -87,12 +98,23 @@ TEST_F(DrawingTest, LowerLevelTitles)
         defaults()->drawingTitledFromSymbol = c.fromText;
         const OVObjectId symbol = top->NewObject(1);
         SetNumber(top, symbol, -7);
+        const std::string name = c.name;
+        const std::string longText(300, 'w');
         if (c.text)
             SetText(top, symbol, c.text);
+        else if (name == "long text")
+            SetText(top, symbol, longText);
+        else if (name == "damaged block")
+            SetRawField(top, symbol, std::string("teVQ\0\0\1\0\xFF\xFF\0\0Budget", 18));
         const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
         ASSERT_NE(number, 0);
         OVDrawing* lower = document->GetDrawing(number);
-        EXPECT_EQ(lower->GetTitle(), c.expected);
+        if (name == "long text")
+            EXPECT_EQ(lower->GetTitle(), longText.substr(0, 256)) << "at most 256 characters";
+        else if (name == "damaged block")
+            EXPECT_EQ(lower->GetTitle(), "") << "a block that fails its checks is no text";
+        else
+            EXPECT_EQ(lower->GetTitle(), c.expected);
         EXPECT_EQ(lower->stored.parentDrawing, document->GetRootDrawing());
         EXPECT_EQ(lower->stored.parentSymbol, symbol);
         EXPECT_EQ(top->GetObject(symbol)->lowerDrawing, 0); // the caller records it
