@@ -110,8 +110,9 @@ TEST_F(VDBAccessTest, FieldNameRules)
     };
     uint32_t id = NewField("Start", kFieldNumber);
     for (const Case& c : cases) {
+        const std::string before = db.GetFieldName(id);
         EXPECT_EQ(c.accepted, db.SetFieldName(id, c.name)) << c.name;
-        EXPECT_STREQ(c.accepted ? c.name : db.GetFieldName(id), db.GetFieldName(id));
+        EXPECT_EQ(c.accepted ? std::string(c.name) : before, db.GetFieldName(id)) << "a refused name changes nothing";
     }
     EXPECT_FALSE(db.SetFieldName(kKeyLinePts, "Points")) << "binary fields keep no name";
     EXPECT_FALSE(db.SetFieldName(999, "Nowhere"));
