@@ -84,6 +84,11 @@ class imgPort : public VObject {
     void SetOriginOffset(VPoint offset) { origin_ = offset; }
 
     bool IsPrinting() const { return printing_; }
+    // Set while the port records a metafile (a drawing exported as one):
+    // pictures a metafile cannot hold are then drawn as bitmaps. Off until
+    // set; a drawing pass leaves it as it is.
+    bool DrawsIntoMetafile() const { return drawsIntoMetafile_; }
+    void SetDrawsIntoMetafile(bool on) { drawsIntoMetafile_ = on; }
     bool IsOnScreen() const { return onScreen_; }
     int32_t FontScaling() const { return fontScaling_; }
 
@@ -263,6 +268,7 @@ private:
     bool visibleRectSet_ = false;
     bool printing_ = false;
     bool onScreen_ = true;
+    bool drawsIntoMetafile_ = false;
     POINT deviceCentre_ = {0, 0};
     VPoint documentCentre_;
     uint16_t rotation_ = 0;
