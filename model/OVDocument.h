@@ -136,6 +136,12 @@ public:
     // The page members as held (a 0 half means the default page).
     VPoint GetStoredPageSize() const { return m_pageSize; }
     int32_t GetStoredPageScale() const { return m_pageScale; }
+    // The placement context, set while the master page is placed on one
+    // page tile of a drawing.
+    bool IsPlacingMasterPage() const { return m_placingMasterPage != 0; }
+    int16_t GetPlacingPageNumber() const { return m_placingPageNumber; }
+    int16_t GetPlacingPageCount() const { return m_placingPageCount; }
+    int32_t GetPlacingDrawing() const { return m_placingDrawing; }
 
     // ---- Fields database --------------------------------------------------
 

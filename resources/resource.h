@@ -41,6 +41,11 @@
 #define IDB_PATTERN_FIRST 7000
 #define IDB_PATTERN_LAST 7032
 
+// Badges above symbols: 12 x 16, 4 bits (made by tools/make_badges.py).
+#define IDB_BADGE_LOWER_LEVEL 322
+#define IDB_BADGE_NOTECARD    323
+#define IDB_BADGE_OFF_PAGE    324
+
 // Document: messages of new, open and save.
 #define IDS_DOC_INVALID_NEW_TEMPLATE 59110
 #define IDS_DOC_NEW_ERROR            59111

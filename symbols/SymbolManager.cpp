@@ -105,16 +105,18 @@ bool SymbolManager::GetTextRect(int32_t drawing, OVObjectId object, int32_t fiel
     const OVObjectRecord* record = LockObject(drawing, object);
     if (!record)
         return false;
-    const VRect frame = record->bounds;
-    if (record->kind == kKindText) {
-        *rect = frame;
-        return true;
-    }
+    *rect = TextRectFor(record->kind, record->bounds);
+    return true;
+}
+
+VRect SymbolManager::TextRectFor(int32_t kind, const VRect& frame)
+{
+    if (kind == kKindText)
+        return frame;
     VRect text(ClampToInt16(frame.top + kTextInset), ClampToInt16(frame.left + kTextInset),
                ClampToInt16(frame.bottom - kTextInset), ClampToInt16(frame.right - kTextInset));
     EnsureMinTextRect(frame, text);
-    *rect = text;
-    return true;
+    return text;
 }
 
 bool SymbolManager::EnsureMinTextRect(const VRect& outer, VRect& inner)
@@ -221,63 +223,6 @@ bool SymbolManager::ShowsSymbolNumber(int32_t drawing, OVObjectId object)
             return false;
     }
     return IsTextField(drawing, object, numberField);
-}
-
-// ---- Connection, drawing and hits (answered by the drawing and hit code) ---------
-
-bool SymbolManager::GetConnectionPoint(int32_t, OVObjectId, VPoint, VPoint, VPoint*)
-{
-    return false;
-}
-
-bool SymbolManager::AddOutline(int32_t, const VRect&, uint32_t, imgPort*)
-{
-    return false;
-}
-
-bool SymbolManager::DrawBody(int32_t, const VRect&, uint32_t, imgPort*)
-{
-    return false;
-}
-
-bool SymbolManager::Draw(int32_t, OVObjectId, imgPort*)
-{
-    return false;
-}
-
-bool SymbolManager::GetOutlineRegion(HRGN*, int32_t, const VRect&, uint32_t, imgPort*)
-{
-    return false;
-}
-
-bool SymbolManager::DrawHandles(int32_t, OVObjectId, imgPort*)
-{
-    return false;
-}
-
-int32_t SymbolManager::HitText(int32_t, OVObjectId, VPoint, uint16_t*)
-{
-    return 0;
-}
-
-int32_t SymbolManager::HitHandle(int32_t, OVObjectId, VPoint)
-{
-    return 0;
-}
-
-int32_t SymbolManager::HitObject(int32_t, OVObjectId, VPoint)
-{
-    return 0;
-}
-
-VDragOutline* SymbolManager::CreateNewFeedback(const VRect&, int32_t, uint32_t)
-{
-    return nullptr;
-}
-
-VDragOutline* SymbolManager::CreateFeedback(int32_t, OVObjectId, uint32_t)
-{
-    return nullptr;
 }
 
 // ---- Helpers ---------------------------------------------------------------------

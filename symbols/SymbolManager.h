@@ -15,10 +15,12 @@
 #include "foundation/VPoint.h"
 #include "foundation/VRect.h"
 #include "model/OVObjectRecord.h"
+#include "symbols/SymbolDrawSave.h"
 
 #include <cstdint>
 
 class OVDocument;
+class OVValue;
 class OVDrawingWindow;
 class VDragOutline;
 class imgPort;
@@ -112,6 +114,58 @@ class SymbolManager : public VObject {
     // Widens `inner` to at least 12 x 12 where `outer` leaves room, evenly on
     // both sides; true when it changed.
     static bool EnsureMinTextRect(const VRect& outer, VRect& inner);
+    // Where a symbol of `kind` at `frame` shows its text: the whole frame for
+    // text objects, else the frame inset by 5 and widened to 12 x 12.
+    static VRect TextRectFor(int32_t kind, const VRect& frame);
+
+    // ---- Drawing helpers ---------------------------------------------------
+
+    // Bracket every drawing of one object. Begin turns the port so that the
+    // object can be drawn unturned: the record holds, until End, a rectangle
+    // with the object's unturned extents, and the port turns and mirrors
+    // about its centre. False without port, record or save area.
+    bool BeginOrientedDraw(imgPort* port, OVObjectRecord* record, SymbolOrientationSave* save);
+    bool EndOrientedDraw(imgPort* port, OVObjectRecord* record, const SymbolOrientationSave* save);
+    // Copies the port state into `save` (when given), then gives the port
+    // the record's pen, fill, line-end, text, outline and corner attributes
+    // (when given) and its text background as the context's background mode.
+    bool ApplyObjectAttributes(imgPort* port, const OVObjectRecord* record, SymbolPortSave* save);
+    bool RestorePortState(imgPort* port, const SymbolPortSave* save);
+    // The object's outline in inverting pen mode, as feedback while a line
+    // is connected to it.
+    bool DrawXorOutline(int32_t drawing, OVObjectId object, imgPort* port);
+    // Draws one field's value in `rect`. True also when nothing is drawn;
+    // false without port, record or field.
+    bool DrawFieldValue(const VRect& rect, uint32_t fieldsRecord, int32_t fieldId, imgPort* port);
+    // Lays a styled-text value out again for `rect` and stores the result as
+    // the field's value. Changes no modified flag and posts no command.
+    bool RelayoutFieldText(const VRect& rect, uint32_t fieldsRecord, int32_t fieldId, imgPort* port);
+    // Formats a number, date or time of field `fieldId` into the field text
+    // buffer; true when it is to be drawn in red.
+    bool FormatFieldValue(const OVValue& value, int32_t fieldId);
+    // The field text buffer that FormatFieldValue fills; one for the program.
+    static const char* FieldText();
+    static constexpr size_t kFieldTextSize = 1024;
+
+    // One line of a field's text in `rect` by the port's text flags; a text
+    // that does not fit the width leaves the rectangle white.
+    static bool DrawFieldText(imgPort* port, const char* text, const VRect& rect);
+    // A placeholder's field name, shrunk and cut until it fits, centred.
+    static bool DrawFieldName(imgPort* port, const char* text, const VRect& rect);
+    // The closed polygon of a half-oval, at most 80 points; the count.
+    static int HalfOvalPoints(int32_t kind, const VRect& rect, VPoint* points, int capacity);
+    static constexpr int kHalfOvalMaxPoints = 80;
+
+    // ---- Badges and handles ------------------------------------------------
+
+    enum BadgeCode : int32_t { kBadgeLowerLevel = 256, kBadgeNotecard = 512, kBadgeOffPage = 1024 };
+    // The badge under the point; 0 for none, and 0 below 50 % zoom, where
+    // badges are not drawn.
+    int32_t HitTestBadge(int32_t drawing, OVObjectId object, VPoint point, int zoomPercent);
+    // The badges above the object; nothing when markers are off or below 50 %.
+    bool DrawBadges(int32_t drawing, OVObjectId object, imgPort* port);
+    // One selection handle in inverting mode: drawn twice it is gone.
+    static bool DrawHandleMark(const OVObjectRecord& record, imgPort* port, const VRect& rect, bool filled);
 
 protected:
     // Length of the value of built-in field `key` in the object's fields
