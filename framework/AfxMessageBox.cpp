@@ -1,5 +1,6 @@
 #include "framework/AfxMessageBox.h"
 
+#include "framework/CWinApp.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
 
@@ -13,7 +14,7 @@ std::string AfxLoadString(UINT id)
 int AfxMessageBox(const char* text, UINT type, UINT /*helpId*/)
 {
     std::string caption = AfxLoadString(AFX_IDS_APP_TITLE);
-    return ModalSeam::ShowMessageBox(::GetActiveWindow(), text, caption.c_str(), type);
+    return ModalSeam::ShowMessageBox(AfxGetMainWindowHandle(), text, caption.c_str(), type);
 }
 
 int AfxMessageBox(UINT promptId, UINT type, UINT helpId)

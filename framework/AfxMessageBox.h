@@ -1,5 +1,5 @@
-// Message boxes with the application's title as caption, owned by the active
-// window, shown through the modal seam.
+// Message boxes with the application's title as caption, owned by the
+// main window, shown through the modal seam.
 #pragma once
 
 #include <windows.h>

@@ -47,6 +47,8 @@ bool SamePath(const std::string& a, const char* b)
 
 } // namespace
 
+IMPLEMENT_RUNTIME_CLASS(COleDocument, CDocument)
+
 COleDocument::COleDocument() = default;
 
 COleDocument::~COleDocument() { SetRootStorage(nullptr); }

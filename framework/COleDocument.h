@@ -10,6 +10,8 @@
 #include <string>
 
 class COleDocument : public CDocument {
+    DECLARE_RUNTIME_CLASS(COleDocument)
+
 public:
     COleDocument();
     ~COleDocument() override;

@@ -1,5 +1,7 @@
 #include "framework/COleServerDoc.h"
 
+IMPLEMENT_RUNTIME_CLASS(COleServerDoc, COleDocument)
+
 COleServerDoc::COleServerDoc() = default;
 COleServerDoc::~COleServerDoc() = default;
 

@@ -5,6 +5,8 @@
 #include "framework/COleDocument.h"
 
 class COleServerDoc : public COleDocument {
+    DECLARE_RUNTIME_CLASS(COleServerDoc)
+
 public:
     COleServerDoc();
     ~COleServerDoc() override;

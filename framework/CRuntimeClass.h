@@ -3,6 +3,8 @@
 // make one. Document templates are built from these records.
 #pragma once
 
+#include <type_traits>
+
 class CCmdTarget;
 
 struct CRuntimeClass {
@@ -15,7 +17,16 @@ struct CRuntimeClass {
     bool IsDerivedFrom(const CRuntimeClass* base) const;
 };
 
-#define RUNTIME_CLASS(cls) (cls::ClassRecord())
+// The record of `cls`; a class that declares no record of its own (and so
+// would answer its base's) does not compile.
+template <class T>
+const CRuntimeClass* RuntimeClassOf()
+{
+    static_assert(std::is_same_v<decltype(&T::GetRuntimeClass), const CRuntimeClass* (T::*)() const>,
+                  "the class has no run-time class record of its own");
+    return T::ClassRecord();
+}
+#define RUNTIME_CLASS(cls) (RuntimeClassOf<cls>())
 
 // In a class: its record, and the virtual that answers it for an object.
 #define DECLARE_RUNTIME_CLASS(cls)                                   \

@@ -42,7 +42,12 @@ class VDirectory;
 class VMemoryPool;
 
 class OVDocument : public COleServerDoc, public VCommandTarget {
+    DECLARE_RUNTIME_CLASS(OVDocument)
+
 public:
+    // The document's commands (OnDocumentCommand) before the framework's.
+    bool OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui) override;
+
     // Block handles of the block store; 0 is never a block.
     using BlockHandle = uint32_t;
 

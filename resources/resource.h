@@ -80,3 +80,16 @@
 #define IDS_TITLE_EXPORT_NOTECARDS  35507
 #define IDS_TITLE_SAVE_TEMPLATE     35536
 #define IDS_TITLE_EXPORT_TEXT       35674
+
+// Application shell: the document template, the OLE menus, start-up and the
+// open dialog's filters.
+#define IDR_DOCTYPE             129
+#define IDR_SERVER_INPLACE      4
+#define IDR_CONTAINER_INPLACE   6
+#define IDS_OLE_INIT_FAILED     100
+#define IDD_ABOUTBOX            100
+#define IDS_FILTER_TEMPLATE     35463
+#define IDS_FILTER_OV4          35464
+#define IDS_FILTER_PDX          35465
+#define ID_EDIT_REDO            32015
+#define ID_FORMAT_FONTS         32150

@@ -1,0 +1,196 @@
+// The program's template and document manager: the open and save dialogs'
+// filters, selection and starting folder, a converted document found again
+// for its path, and the save question of a new document.
+#include "ShellFixture.h"
+
+#include "framework/CDocManager.h"
+#include "framework/CFrameWnd.h"
+#include "framework/FrameworkIds.h"
+#include "model/OVDocument.h"
+#include "resources/resource.h"
+#include "shell/OVChildFrame.h"
+#include "shell/OVDocManager.h"
+#include "shell/OVDocTemplate.h"
+#include "support/FileDialogRecorder.h"
+#include "support/MessageBoxRecorder.h"
+#include "view/OVChartWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+using Filters = std::vector<std::pair<std::string, std::string>>;
+
+// What a file dialog was asked with, beyond the recorder's request.
+struct SeenDialog {
+    FileDialogRequest request;
+    DWORD filterIndex = 0;
+    std::string initialFolder;
+};
+
+// Answers file dialogs with the queued paths (Cancel when none is left) and
+// records each.
+class FileDialogs {
+public:
+    FileDialogs()
+    {
+        previous_ = ModalSeam::SetFileDialogHandler([this](bool open, OPENFILENAMEA& dialog) -> BOOL {
+            SeenDialog seen;
+            seen.request = FileDialogRecorder::RequestFrom(open, dialog);
+            seen.filterIndex = dialog.nFilterIndex;
+            seen.initialFolder = dialog.lpstrInitialDir ? dialog.lpstrInitialDir : "";
+            seen_.push_back(seen);
+            if (answers_.empty())
+                return FALSE;
+            std::string path = answers_.front();
+            answers_.erase(answers_.begin());
+            return !path.empty() && FileDialogRecorder::AnswerPath(dialog, path);
+        });
+    }
+    ~FileDialogs() { ModalSeam::SetFileDialogHandler(previous_); }
+    // An empty path answers Cancel.
+    void Queue(const std::string& path) { answers_.push_back(path); }
+    const std::vector<SeenDialog>& Seen() const { return seen_; }
+
+private:
+    std::vector<std::string> answers_;
+    std::vector<SeenDialog> seen_;
+    ModalSeam::FileDialogHandler previous_;
+};
+
+class ShellDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OVDocManager::ResetStartingFolder();
+        ASSERT_TRUE(program.Start());
+    }
+    void TearDown() override
+    {
+        MessageBoxRecorder boxes(IDNO);
+        program.CloseAndRun();
+        OVDocManager::ResetStartingFolder();
+    }
+    OVDocTemplate* Template() const
+    {
+        return dynamic_cast<OVDocTemplate*>(program.app->m_pDocManager->GetTemplates().front());
+    }
+    OVDocument* ActiveDocument() const
+    {
+        return dynamic_cast<OVDocument*>(
+            static_cast<CFrameWnd*>(program.app->m_pMainWnd)->GetActiveDocument());
+    }
+    void Command(UINT id) { ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    ShellProgram program;
+};
+
+TEST_F(ShellDocuments, TheOpenDialogOffersEveryKindTheProgramReadsStartingWithCommonTypes)
+{
+    FileDialogs dialogs;
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(dialogs.Seen().size(), 1u);
+    const SeenDialog& open = dialogs.Seen()[0];
+    EXPECT_TRUE(open.request.open);
+    EXPECT_EQ(open.request.filters, (Filters{{"Common Types", "*.OV2;*.OVT;*.OV;*.PDX"},
+                                             {"Orvanta Files (*.OV2)", "*.OV2"},
+                                             {"Template Files (*.OVT)", "*.OVT"},
+                                             {"Orvanta 4.x Files (*.OV)", "*.OV"},
+                                             {"Pondelix Files (*.PDX)", "*.PDX"},
+                                             {"All Files (*.*)", "*.*"}}));
+    EXPECT_EQ(open.filterIndex, 1u);
+    EXPECT_EQ(open.request.defaultExtension, "OV2");
+    EXPECT_TRUE(open.request.flags & OFN_HIDEREADONLY);
+    EXPECT_TRUE(open.request.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(open.request.owner, program.MainWindow());
+}
+
+TEST_F(ShellDocuments, SaveAsOffersTheProgramsTypeWritesTheFileAndTheNextDialogStartsInItsFolder)
+{
+    // The first dialog starts where the profile says.
+    program.WriteProfile("HelpInfo", "DocPath", program.folder.Path().c_str());
+    FileDialogs dialogs;
+    dialogs.Queue(program.folder.File("first"));
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_EQ(dialogs.Seen().size(), 1u);
+    const SeenDialog& save = dialogs.Seen()[0];
+    EXPECT_FALSE(save.request.open);
+    EXPECT_EQ(save.request.filters, (Filters{{"Orvanta Files (*.OV2)", "*.OV2"}, {"All Files (*.*)", "*.*"}}));
+    EXPECT_EQ(save.filterIndex, 1u);
+    EXPECT_EQ(save.initialFolder, program.folder.Path());
+    EXPECT_EQ(save.request.initialName, "Untitled.OV2");
+    EXPECT_NE(::GetFileAttributesA(program.folder.File("first.OV2").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(program.MainTitle(), "Orvanta 5.50 - first.OV2");
+
+    // A file chosen in another folder: the next dialog starts there.
+    std::string other = program.folder.File("other");
+    ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
+    dialogs.Queue(other + "\\second.OV2");
+    Command(ID_FILE_SAVE_AS);
+    dialogs.Queue(std::string());
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(dialogs.Seen().size(), 3u);
+    EXPECT_EQ(dialogs.Seen()[2].initialFolder, other + "\\");
+}
+
+TEST_F(ShellDocuments, YesForAModifiedUntitledDocumentAsksANameAndSaves)
+{
+    OVDocument* document = ActiveDocument();
+    ASSERT_TRUE(document);
+    document->SetModifiedFlag(true);
+    FileDialogs dialogs;
+    dialogs.Queue(program.folder.File("kept.OV2"));
+    MessageBoxRecorder boxes(IDYES);
+    Command(ID_FILE_CLOSE);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().owner, program.MainWindow());
+    EXPECT_EQ(dialogs.Seen().size(), 1u);
+    EXPECT_NE(::GetFileAttributesA(program.folder.File("kept.OV2").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(program.app->m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+// A document that comes out of every open modified, as a converted file does.
+class ConvertedDocument : public OVDocument {
+    DECLARE_RUNTIME_CLASS(ConvertedDocument)
+public:
+    ConvertedDocument() : OVDocument(true) {}
+    bool IsModified() const override { return true; }
+    bool SaveModified() override { return true; }
+};
+IMPLEMENT_DYNCREATE(ConvertedDocument, OVDocument)
+
+TEST_F(ShellDocuments, AConvertedDocumentStaysUntitledAndIsFoundAgainForItsPathInAnyCase)
+{
+    // A file to open: the first document saved.
+    FileDialogs dialogs;
+    dialogs.Queue(program.folder.File("old.OV2"));
+    Command(ID_FILE_SAVE_AS);
+    ASSERT_NE(::GetFileAttributesA(program.folder.File("old.OV2").c_str()), INVALID_FILE_ATTRIBUTES);
+    program.app->CloseAllDocuments(false);
+
+    auto* converting = new OVDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(ConvertedDocument), RUNTIME_CLASS(OVChildFrame),
+                                         RUNTIME_CLASS(OVChartWindow));
+    CDocManager& manager = *program.app->m_pDocManager;
+    // The converting template is asked first.
+    std::vector<CDocTemplate*>& templates = const_cast<std::vector<CDocTemplate*>&>(manager.GetTemplates());
+    templates.insert(templates.begin(), converting);
+
+    CDocument* first = manager.OpenDocumentFile(program.folder.File("old.OV2").c_str());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetTitle(), "Untitled 1");
+    EXPECT_TRUE(first->GetPathName().empty());
+    auto* converted = dynamic_cast<OVDocument*>(first);
+    ASSERT_TRUE(converted);
+    EXPECT_FALSE(converted->GetRememberedPath().empty());
+
+    std::string upper = program.folder.File("OLD.ov2");
+    for (char& c : upper)
+        c = char(::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(manager.OpenDocumentFile(upper.c_str()), first);
+    EXPECT_EQ(manager.GetOpenDocumentCount(), 1);
+}
+
+} // namespace
