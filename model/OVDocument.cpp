@@ -10,6 +10,7 @@
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "storage/OVOleDocObject.h"
+#include "symbols/OVShapeArray.h"
 
 #include <array>
 #include <cstring>
@@ -67,12 +68,19 @@ OVDocument::~OVDocument()
     center.FlushCommands(center.UndoList(), this);
     center.FlushCommands(center.RedoList(), this);
     ReleaseParts(kReleaseFields);
+    if (OVShapeArray* shapes = m_shapes) {
+        m_shapes = nullptr;
+        shapes->Release();
+    }
 }
 
 void OVDocument::ReleaseParts(FieldsOnRelease fieldsOnRelease)
 {
     m_defaults.reset();
     DestroySymbolManagers();
+    // The shapes' palette bitmaps go with their drawings.
+    if (m_shapes)
+        m_shapes->RemoveAll();
     // Drawings hold memory outside the block store; they go first.
     TearDownDrawings();
     m_oleObject.reset();
@@ -189,7 +197,18 @@ bool OVDocument::PrepareDocument(bool createTop)
         ReleaseParts(kKeepFields);
         return false;
     }
-    // FIXME: clear and set up the shape table once the document has one.
+    if (!m_shapes) {
+        try {
+            m_shapes = new OVShapeArray;
+        } catch (const std::bad_alloc&) {
+            ReleaseParts(kKeepFields);
+            return false;
+        }
+    }
+    if (!m_shapes->Init(this)) {
+        ReleaseParts(kKeepFields);
+        return false;
+    }
 
     m_colorTable = AllocBlock(sizeof(OVColorTable));
     OVColorTable* colors = LockColorTable();
@@ -289,8 +308,7 @@ bool OVDocument::MakeNewContents()
 {
     if (!PrepareDocument(true) || !CreateFieldsDatabase())
         return false;
-    // FIXME: add the 12 standard built-in shapes once the shape table exists.
-    return true;
+    return m_shapes->AddBuiltInShapes(OVShapeArray::kStandardShapes);
 }
 
 bool OVDocument::LoadNewDocumentTemplate(const std::string& path)

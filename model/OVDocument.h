@@ -37,6 +37,7 @@ class VCommand;
 struct OVDrawing;
 class OVOleDocObject;
 class OVRouteLineCmd;
+class OVShapeArray;
 class VDBAccess;
 class VDirectory;
 class VMemoryPool;
@@ -134,6 +135,8 @@ public:
     int32_t GetMasterPageDrawing() const { return m_masterPageDrawing; }
     void SetMasterPageDrawing(int32_t number) { m_masterPageDrawing = number; }
     OVOleDocObject* GetOleObject() const { return m_oleObject.get(); }
+    // The custom shapes in palette order; null until the document is prepared.
+    OVShapeArray* GetShapeArray() const { return m_shapes; }
     // The path given to Open, kept when the opened document came out
     // modified (a file converted while it was read); empty otherwise.
     const std::string& GetRememberedPath() const { return m_rememberedPath; }
@@ -199,6 +202,7 @@ private:
     OVLabelTable m_labels = {};
     OVIdentityStamp m_identity = {};
     OVRouteLineCmd* m_routeQueue = nullptr;  // owned by the command centre once posted
+    OVShapeArray* m_shapes = nullptr;  // owned
     // Page size in points (v height, h width) and scale in percent.
     VPoint m_pageSize = {};
     int32_t m_pageScale = 100;

@@ -8,6 +8,7 @@
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
+#include "symbols/OVShapeArray.h"
 #include "text/OVStyledText.h"
 
 #include <algorithm>
@@ -164,9 +165,10 @@ bool OVDrawing::NameDrawing(bool skipNaming)
             if (!text.empty())
                 SetTitle(text.c_str());
         } else {
-            // FIXME: a custom shape's kind takes the shape's name once the
-            // shape table exists.
-            SetTitle(AfxLoadString(IDS_PRIMITIVE_DRAWING).c_str());
+            // A custom shape's symbol takes the shape's name.
+            const OVShapeArray* shapes = document->GetShapeArray();
+            const std::string shapeName = shapes ? shapes->GetShapeName(symbol->kind) : std::string();
+            SetTitle(shapeName.empty() ? AfxLoadString(IDS_PRIMITIVE_DRAWING).c_str() : shapeName.c_str());
         }
     } else {
         uint32_t symbolNumber = 0;

@@ -93,3 +93,11 @@
 #define IDS_FILTER_PDX          35465
 #define ID_EDIT_REDO            32015
 #define ID_FORMAT_FONTS         32150
+
+// Custom shapes: the shape table's texts and the built-in shapes' names
+// (35632 + record number, 35632..35669). The delete warning is captioned
+// with IDS_PASTE_WARNING ("Warning!").
+#define IDS_SHAPE_DEFAULT_CATEGORY  35581
+#define IDS_SHAPE_UNTITLED          35629
+#define IDS_SHAPE_IN_USE            35630
+#define IDS_BUILT_IN_SHAPE_FIRST    35632

@@ -10,6 +10,7 @@
 #include "model/OVDocTable.h"
 #include "model/OVDocument.h"
 #include "model/VDBAccess.h"
+#include "symbols/OVShapeArray.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
@@ -128,11 +129,20 @@ TEST_F(DocumentTest, NewDocumentHasItsRecords)
     ASSERT_NE(nullptr, drawings);
     EXPECT_EQ(327, drawings->RecordSize());
     EXPECT_EQ(10, drawings->GrowthStep());
-    // Exactly one drawing, the top one, and no master page yet.
+    // The top drawing first, then only the drawings of the 12 standard
+    // shapes, and no master page yet.
     const int32_t top = document->GetTopDrawing();
     ASSERT_NE(0, top);
     EXPECT_EQ(top, document->FirstDrawing());
-    EXPECT_EQ(0, document->NextDrawing(top));
+    int shapeDrawings = 0;
+    ASSERT_NE(nullptr, document->GetShapeArray());
+    for (int32_t number = document->NextDrawing(top); number != 0; number = document->NextDrawing(number)) {
+        EXPECT_TRUE(document->GetDrawing(number)->IsShapeDesign()) << number;
+        ++shapeDrawings;
+        EXPECT_EQ(number + 256, document->GetShapeArray()->GetShapeAt(uint32_t(shapeDrawings)));
+    }
+    EXPECT_EQ(12u, document->GetShapeArray()->GetCount());
+    EXPECT_EQ(12, shapeDrawings);
     ASSERT_NE(nullptr, document->GetDrawing(top));
     EXPECT_EQ("Top Level Drawing", document->GetDrawing(top)->GetTitle());
     EXPECT_EQ(0, document->GetMasterPageDrawing());
