@@ -600,3 +600,19 @@ TEST_F(ShapeTableTest, AnEmptyDesignDrawsNothing)
     port.EndDraw();
     EXPECT_EQ(40 * 40, surface.CountPixels(RGB(255, 255, 255)));
 }
+
+TEST_F(ShapeTableTest, LowerDrawingOfAShapeSymbolWithoutTextIsNamedAfterTheShape)
+{
+    ASSERT_TRUE(shapes->AddBuiltInShapes(OVShapeArray::kStandardShapes));
+    fixture.document->GetDefaults()->drawingTitledFromSymbol = 1;
+    const struct {
+        int32_t kind;
+        const char* title;
+    } cases[] = {{shapes->GetShapeAt(5), "Decision"}, {kKindRectangle, "Primitive"}};
+    for (const auto& c : cases) {
+        const OVObjectId symbol = fixture.Place(c.kind, VRect(0, 0, 72, 108));
+        const int32_t lower = fixture.document->NewDrawing(fixture.Top(), symbol, false);
+        ASSERT_NE(0, lower);
+        EXPECT_EQ(c.title, fixture.document->GetDrawing(lower)->GetTitle());
+    }
+}
