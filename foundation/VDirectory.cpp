@@ -4,6 +4,7 @@
 #include "foundation/VOleFile.h"
 #include "foundation/VOleFileLayout.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CWinApp.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
 
@@ -20,7 +21,7 @@ const WCHAR kParentName[] = L"..";
 
 HWND MessageOwner()
 {
-    return ::GetActiveWindow();
+    return AfxGetMainWindowHandle();
 }
 
 void ShowError(UINT captionId, const std::string& text)

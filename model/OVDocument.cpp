@@ -5,6 +5,7 @@
 #include "foundation/VMemoryPool.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxProfile.h"
+#include "framework/CWinApp.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDocTable.h"
 #include "model/VDBAccess.h"
@@ -46,8 +47,7 @@ OVDocument* OVDocument::CreateObject() { return new OVDocument(true); }
 
 HWND OVDocument::MainWindow()
 {
-    // FIXME: the application's main window once the application exists.
-    return ::GetActiveWindow();
+    return AfxGetMainWindowHandle();
 }
 
 OVDocument::OVDocument(bool frameworkDocument)

@@ -152,6 +152,38 @@ TEST_F(ShellDocuments, YesForAModifiedUntitledDocumentAsksANameAndSaves)
     EXPECT_EQ(program.app->m_pDocManager->GetOpenDocumentCount(), 0);
 }
 
+TEST_F(ShellDocuments, AFileThatDoesNotOpenIsSaidInABoxOwnedByTheMainWindow)
+{
+    // A compound file without the document's streams, and a file that is
+    // no compound file at all.
+    const std::string emptyPath = program.folder.File("empty.OV2");
+    const std::wstring empty(emptyPath.begin(), emptyPath.end());
+    IStorage* storage = nullptr;
+    ASSERT_EQ(::StgCreateDocfile(empty.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage),
+              S_OK);
+    storage->Release();
+    HANDLE text = ::CreateFileA(program.folder.File("text.OV2").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                nullptr);
+    DWORD written = 0;
+    ::WriteFile(text, "not a chart", 11, &written, nullptr);
+    ::CloseHandle(text);
+
+    // Another window is active: the boxes are still the main window's.
+    HWND other = ::CreateWindowA("STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ::SetActiveWindow(other);
+    ASSERT_EQ(::GetActiveWindow(), other);
+    for (const char* name : {"empty.OV2", "text.OV2"}) {
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(program.app->OpenDocumentFile(program.folder.File(name).c_str())) << name;
+        ASSERT_GE(boxes.Count(), 1u) << name;
+        for (const MessageBoxRequest& box : boxes.Requests())
+            EXPECT_EQ(box.owner, program.MainWindow()) << name << ": " << box.text;
+        EXPECT_EQ(program.app->m_pDocManager->GetOpenDocumentCount(), 1) << name;
+    }
+    ::DestroyWindow(other);
+}
+
 // A document that comes out of every open modified, as a converted file does.
 class ConvertedDocument : public OVDocument {
     DECLARE_RUNTIME_CLASS(ConvertedDocument)
