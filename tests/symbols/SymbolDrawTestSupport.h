@@ -1,10 +1,13 @@
-// A symbol fixture that draws on a DIB section: a port at a chosen zoom,
-// objects with solid attributes, and pixel reads in drawing units.
+// A symbol fixture that draws on a DIB section: a font manager, a port at a
+// chosen zoom, objects with solid attributes, and pixel reads in drawing
+// units.
 #pragma once
 
 #include "SymbolTestSupport.h"
 #include "foundation/imgPort.h"
 #include "support/DibSurface.h"
+#include "support/TempFolder.h"
+#include "text/FontManager.h"
 
 constexpr COLORREF kWhitePixel = RGB(255, 255, 255);
 constexpr COLORREF kBlackPixel = RGB(0, 0, 0);
@@ -13,7 +16,18 @@ constexpr COLORREF kBluePixel = RGB(0, 0, 255);
 constexpr COLORREF kGreyPixel = RGB(128, 128, 128);
 constexpr COLORREF kSilverPixel = RGB(192, 192, 192);
 
-class DrawingFixture : public SymbolFixture {
+// The program's font manager for the life of a test, on a profile of its own.
+class FontManagerScope {
+public:
+    FontManagerScope() { ready = CreateFontManager(::GetModuleHandleA(nullptr), folder_.File("fonts.ini").c_str()); }
+    ~FontManagerScope() { DestroyFontManager(); }
+    bool ready = false;
+
+private:
+    TempFolder folder_;
+};
+
+class DrawingFixture : public FontManagerScope, public SymbolFixture {
 public:
     explicit DrawingFixture(int width = 320, int height = 320) : surface(width, height)
     {
