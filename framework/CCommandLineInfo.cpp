@@ -4,10 +4,12 @@
 
 void CCommandLineInfo::ParseWords(const std::vector<std::string>& words)
 {
+    // After "/pt": the file, then the printer, its driver and its port.
     int printToArguments = 0;
     for (const std::string& word : words) {
         if (printToArguments > 0) {
-            std::string& target = printToArguments == 3 ? m_strPrinterName
+            std::string& target = printToArguments == 4   ? m_strFileName
+                                  : printToArguments == 3 ? m_strPrinterName
                                   : printToArguments == 2 ? m_strDriverName
                                                           : m_strPortName;
             target = word;
@@ -26,7 +28,7 @@ void CCommandLineInfo::ParseWords(const std::vector<std::string>& words)
                 m_nShellCommand = FilePrint;
             } else if (::lstrcmpiA(name.c_str(), "pt") == 0) {
                 m_nShellCommand = FilePrintTo;
-                printToArguments = 3;
+                printToArguments = 4;
             }
             continue;
         }

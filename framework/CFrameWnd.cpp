@@ -5,11 +5,16 @@
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 IMPLEMENT_RUNTIME_CLASS(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    map.OnMessage(WM_DROPFILES, &ThisClass::OnDropFiles);
+    map.OnMessage(WM_QUERYENDSESSION, &ThisClass::OnQueryEndSession);
+    map.OnMessage(WM_ENDSESSION, &ThisClass::OnEndSession);
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -251,4 +256,37 @@ void CFrameWnd::PostNcDestroy()
     }
     if (!loading_)
         delete this;
+}
+
+LRESULT CFrameWnd::OnDropFiles(WPARAM wParam, LPARAM)
+{
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    ::SetActiveWindow(m_hWnd);
+    UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    CWinApp* app = AfxGetApp();
+    for (UINT index = 0; index < count && app; ++index) {
+        char path[MAX_PATH] = "";
+        if (::DragQueryFileA(drop, index, path, sizeof path))
+            app->OpenDocumentFile(path);
+    }
+    ::DragFinish(drop);
+    return 0;
+}
+
+LRESULT CFrameWnd::OnQueryEndSession(WPARAM, LPARAM)
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this)
+        return app->SaveAllModified() ? TRUE : FALSE;
+    return TRUE;
+}
+
+LRESULT CFrameWnd::OnEndSession(WPARAM wParam, LPARAM)
+{
+    CWinApp* app = AfxGetApp();
+    if (wParam && app && app->m_pMainWnd == this) {
+        app->CloseAllDocuments(true);
+        app->ExitInstance();
+    }
+    return 0;
 }

@@ -76,8 +76,12 @@ protected:
     void OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu) override;
     void PostNcDestroy() override;
 
-    // Files: New, Open and Close of the document menu, and the application's exit.
     void OnFileClose();
+    // Files dropped on the frame are opened; the end of the Windows session
+    // asks about every modified document first.
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
 
     UINT resourceId_ = 0;
     std::string title_;

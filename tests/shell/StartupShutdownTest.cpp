@@ -12,6 +12,7 @@
 #include "framework/CWnd.h"
 #include "framework/ClassesRegistry.h"
 #include "framework/FrameworkIds.h"
+#include "framework/ModalSeam.h"
 #include "resources/resource.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
@@ -245,6 +246,33 @@ TEST(Startup, UndoAndRedoFollowTheActiveChartWindow)
     EXPECT_TRUE(state(ID_EDIT_UNDO));
     EXPECT_TRUE(state(ID_EDIT_REDO));
     ::DestroyMenu(popup);
+    EXPECT_EQ(program.CloseAndRun(), 0);
+}
+
+TEST(Startup, TheAboutBoxShowsTheSplashPictureOnItsButton)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    SIZE button = {};
+    std::string caption;
+    auto previous = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, IDD_ABOUTBOX);
+        char text[64] = "";
+        ::GetWindowTextA(dialog, text, sizeof text);
+        caption = text;
+        HWND ok = ::GetDlgItem(dialog, IDOK);
+        RECT area;
+        ::GetWindowRect(ok, &area);
+        button = SIZE{area.right - area.left, area.bottom - area.top};
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    });
+    ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    ModalSeam::SetLiveDialogHandler(previous);
+    EXPECT_EQ(caption, "About Orvanta");
+    DWORD picture = GetBitmapSize(::GetModuleHandleA(nullptr), "SPLASHU");
+    ASSERT_NE(picture, 0u);
+    EXPECT_EQ(button.cx, LOWORD(picture));
+    EXPECT_EQ(button.cy, HIWORD(picture));
     EXPECT_EQ(program.CloseAndRun(), 0);
 }
 
