@@ -178,6 +178,7 @@ bool DrawStoredStyledText(imgPort* port, const VRect& target, const void* block,
     const char* characters = reinterpret_cast<const char*>(bytes + parts.characters);
     uint32_t consumed = 0;
 
+    TETextSession session(port);
     RecordReader reader(bytes, size, parts.records);
     for (uint8_t tag = reader.NextTag(); tag; tag = reader.NextTag()) {
         const uint8_t* payload = reader.Payload();
@@ -217,8 +218,8 @@ bool DrawStoredStyledText(imgPort* port, const VRect& target, const void* block,
             const bool drawable = count && text[0] != 0 && text[0] != 9 && text[0] != 10;
             if (inLine && (runFlags & 0x02) && drawable) {
                 const VRect runBox(band.top, int16_t(target.left + left), band.bottom, int16_t(target.left + right));
-                TETextPainter::DrawLine(port, text, count, runBox, baseline, font, pointSize, styleWord & kStyleBitsMask,
-                                        colour, port->IsPrinting() ? nullptr : &band);
+                session.DrawLine(text, count, runBox, baseline, font, pointSize, styleWord & kStyleBitsMask, colour,
+                                 port->IsPrinting() ? nullptr : &band);
             }
             consumed += count;
             break;

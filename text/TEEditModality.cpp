@@ -76,7 +76,9 @@ bool TEEditModality::Open(VModalityHost* view, const OVTextAttr* attr, const VRe
         return false;
     }
     m_offsetCache.Clear(m_pool);
-    m_blinkTime = ::GetCaretBlinkTime();
+    // The blink time is read only for a caret: the call costs more than
+    // opening an unshown editor.
+    m_blinkTime = IsShown() ? ::GetCaretBlinkTime() : 0;
     if (!InitialStyle(attr)) {
         ClearStores();
         return false;

@@ -37,6 +37,46 @@ struct RulerValues {
     }
 };
 
+// The block gathered in memory in the stream's byte order and handed to the
+// stream in one write: item by item, the stream's calls cost more than all
+// the rest of writing a short text.
+class BlockWriter {
+public:
+    explicit BlockWriter(bool swap) : m_swap(swap) { m_bytes.reserve(256); }
+    void Byte(uint8_t value) { m_bytes.push_back(value); }
+    void Short(uint16_t value)
+    {
+        if (m_swap)
+            value = uint16_t((value >> 8) | (value << 8));
+        m_bytes.push_back(uint8_t(value & 0xFF));
+        m_bytes.push_back(uint8_t(value >> 8));
+    }
+    void Long(uint32_t value)
+    {
+        if (m_swap)
+            value = (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
+        for (int i = 0; i < 4; ++i)
+            m_bytes.push_back(uint8_t(value >> (8 * i)));
+    }
+    void Colour(const VColor& colour)
+    {
+        Byte(uint8_t(colour.kind & 0xFF));
+        Short(colour.red);
+        Short(colour.green);
+        Short(colour.blue);
+    }
+    void Raw(const char* data, uint32_t count) { m_bytes.insert(m_bytes.end(), data, data + count); }
+    // True when the stream took every byte.
+    bool WriteTo(VStream* stream) const
+    {
+        return m_bytes.empty() || stream->Write(m_bytes.data(), uint32_t(m_bytes.size())) == m_bytes.size();
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    bool m_swap;
+};
+
 // What the stream still holds after its position; all of it when unknown.
 uint32_t BytesLeft(VStream* stream)
 {
@@ -56,11 +96,11 @@ bool TEEditModality::WriteStyledText(uint32_t start, uint32_t end, VStream* stre
     if (start == end)
         return true;
     const uint32_t length = end - start;
-    bool ok = true;
+    BlockWriter out(stream->GetByteSwap());
     if (!(mode & kWriteCharactersOnly)) {
-        ok = stream->WriteLong(kSignature) && ok;
-        ok = stream->WriteLong(kVersion) && ok;
-        ok = stream->WriteLong(length) && ok;
+        out.Long(kSignature);
+        out.Long(kVersion);
+        out.Long(length);
     }
 
     // Skip the runs that lie wholly before the start.
@@ -81,8 +121,8 @@ bool TEEditModality::WriteStyledText(uint32_t start, uint32_t end, VStream* stre
         const TERun* record = Run(run);
         const char* text = RunText(run);
         const uint32_t count = std::min<uint32_t>(uint32_t(record->count - offset), length - written);
-        if (count && text && stream->Write(text + offset, count) != count)
-            ok = false;
+        if (count && text)
+            out.Raw(text + offset, count);
         written += count;
         endRun = run;
         endOffset = uint16_t(offset + count);
@@ -90,7 +130,7 @@ bool TEEditModality::WriteStyledText(uint32_t start, uint32_t end, VStream* stre
     if (written < length)
         return false;
     if (mode & kWriteCharactersOnly)
-        return ok;
+        return out.WriteTo(stream);
 
     const bool lineInfo = !(mode & kWriteNoGeometry) && !m_firstToLayout && startOffset == 0;
     imgPort* port = lineInfo ? BorrowPort() : nullptr;
@@ -124,19 +164,19 @@ bool TEEditModality::WriteStyledText(uint32_t start, uint32_t end, VStream* stre
             break;
     }
 
-    ok = stream->WriteByte(lineInfo ? 1 : 0) && ok;
+    out.Byte(lineInfo ? 1 : 0);
     if (lineInfo) {
         const TERun* firstRecord = Run(m_runs.First());
-        ok = stream->WriteShort(uint16_t(m_frame.Width())) && ok;
-        ok = stream->WriteShort(uint16_t(m_frame.Height())) && ok;
-        ok = stream->WriteShort(uint16_t(endRecord->bottom - firstRecord->top)) && ok;
+        out.Short(uint16_t(m_frame.Width()));
+        out.Short(uint16_t(m_frame.Height()));
+        out.Short(uint16_t(endRecord->bottom - firstRecord->top));
     }
-    ok = stream->WriteShort(m_displayFlags) && ok;
-    ok = stream->WriteShort(uint16_t(m_verticalOffset)) && ok;
-    ok = stream->WriteShort(uint16_t(m_textHeight)) && ok;
-    ok = stream->WriteShort(uint16_t(smallestLeft)) && ok;
-    ok = stream->WriteShort(uint16_t(largestRight)) && ok;
-    ok = stream->WriteShort(contributing) && ok;
+    out.Short(m_displayFlags);
+    out.Short(uint16_t(m_verticalOffset));
+    out.Short(uint16_t(m_textHeight));
+    out.Short(uint16_t(smallestLeft));
+    out.Short(uint16_t(largestRight));
+    out.Short(contributing);
 
     TEStyle lastStyle = {};
     lastStyle.color = VColor(0, 0, 0, 0);
@@ -151,20 +191,23 @@ bool TEEditModality::WriteStyledText(uint32_t start, uint32_t end, VStream* stre
             const TEStyle* style = Style(record->style);
             TEStyle current = style ? *style : TEStyle{};
             if (current.font != lastStyle.font) {
-                ok = stream->WriteByte(kFontTag) && stream->WriteShort(uint16_t(current.font)) && ok;
+                out.Byte(kFontTag);
+                out.Short(uint16_t(current.font));
                 lastStyle.font = current.font;
             }
             if (current.styleWord != lastStyle.styleWord) {
-                ok = stream->WriteByte(kStyleTag) && stream->WriteShort(current.styleWord) && ok;
+                out.Byte(kStyleTag);
+                out.Short(current.styleWord);
                 lastStyle.styleWord = current.styleWord;
             }
             if (current.size != lastStyle.size) {
-                ok = stream->WriteByte(kSizeTag) && stream->WriteShort(uint16_t(current.size)) && ok;
+                out.Byte(kSizeTag);
+                out.Short(uint16_t(current.size));
                 lastStyle.size = current.size;
             }
             if (current.color != lastStyle.color) {
-                ok = stream->WriteByte(kColourTag) && ok;
-                *stream << current.color;
+                out.Byte(kColourTag);
+                out.Colour(current.color);
                 lastStyle.color = current.color;
             }
             RulerValues ruler;
@@ -179,41 +222,48 @@ bool TEEditModality::WriteStyledText(uint32_t start, uint32_t end, VStream* stre
                     ruler.stops.push_back(stops[i]);
             }
             if (!(ruler == lastRuler)) {
-                ok = stream->WriteByte(kRulerTag) && ok;
-                ok = stream->WriteShort(uint16_t(ruler.leftMargin)) && stream->WriteShort(uint16_t(ruler.rightMargin)) &&
-                     stream->WriteShort(uint16_t(ruler.firstIndent)) &&
-                     stream->WriteShort(uint16_t(ruler.otherIndent)) &&
-                     stream->WriteShort(uint16_t(ruler.stops.size())) && ok;
-                for (const TETabStop& stop : ruler.stops)
-                    ok = stream->WriteShort(uint16_t(stop.position)) && stream->WriteShort(uint16_t(stop.kind)) && ok;
+                out.Byte(kRulerTag);
+                out.Short(uint16_t(ruler.leftMargin));
+                out.Short(uint16_t(ruler.rightMargin));
+                out.Short(uint16_t(ruler.firstIndent));
+                out.Short(uint16_t(ruler.otherIndent));
+                out.Short(uint16_t(ruler.stops.size()));
+                for (const TETabStop& stop : ruler.stops) {
+                    out.Short(uint16_t(stop.position));
+                    out.Short(uint16_t(stop.kind));
+                }
                 lastRuler = ruler;
             }
             if (lineInfo) {
                 const int16_t top = int16_t(record->top - frameTop), bottom = int16_t(record->bottom - frameTop);
                 if (top != lastTop || bottom != lastBottom || record->ascent != lastAscent) {
-                    ok = stream->WriteByte(kLineTag) && stream->WriteShort(uint16_t(top)) &&
-                         stream->WriteShort(uint16_t(bottom)) && stream->WriteShort(uint16_t(record->ascent)) && ok;
+                    out.Byte(kLineTag);
+                    out.Short(uint16_t(top));
+                    out.Short(uint16_t(bottom));
+                    out.Short(uint16_t(record->ascent));
                     lastTop = top;
                     lastBottom = bottom;
                     lastAscent = record->ascent;
                 }
             }
-            ok = stream->WriteByte(kRunTag) && ok;
+            out.Byte(kRunTag);
             if (lineInfo) {
                 const int16_t right = run == endRun ? endRight : record->right;
-                ok = stream->WriteShort(uint16_t(record->left - frameLeft)) &&
-                     stream->WriteShort(uint16_t(right - frameLeft)) && ok;
+                out.Short(uint16_t(record->left - frameLeft));
+                out.Short(uint16_t(right - frameLeft));
             }
             lastCount = uint16_t(last - first);
-            ok = stream->WriteShort(lastCount) && stream->WriteByte(record->Flags()) && ok;
+            out.Short(lastCount);
+            out.Byte(record->Flags());
         }
         if (run == endRun)
             break;
     }
-    ok = stream->WriteByte(kEndTag) && stream->WriteShort(lastCount) && ok;
+    out.Byte(kEndTag);
+    out.Short(lastCount);
     if (port)
         ReturnPort();
-    return ok;
+    return out.WriteTo(stream);
 }
 
 bool TEEditModality::ReadStyledText(VStream* stream)

@@ -3,6 +3,8 @@
 #include "text/FontManager.h"
 #include "text/OVTextAttr.h"
 
+#include <algorithm>
+
 TEFontCache& TEFontCache::Shared()
 {
     static TEFontCache cache;
@@ -14,14 +16,50 @@ void FontSettingsChanged()
     TEFontCache::Shared().Empty();
 }
 
+void TEFontCache::SelectInto(HDC dc, const Face* face)
+{
+    if (!dc || !face)
+        return;
+    if (::GetCurrentObject(dc, OBJ_FONT) == face->handle)
+        return;
+    ::SelectObject(dc, face->handle);
+    if (!face->owned || std::find(m_contexts.begin(), m_contexts.end(), dc) != m_contexts.end())
+        return;
+    if (m_contexts.size() >= kMaxContexts) {
+        // Forget contexts that are gone or hold none of the cache's fonts.
+        m_contexts.erase(std::remove_if(m_contexts.begin(), m_contexts.end(),
+                                        [this](HDC held) {
+                                            if (::GetObjectType(held) == 0)
+                                                return true;
+                                            HGDIOBJ current = ::GetCurrentObject(held, OBJ_FONT);
+                                            return std::none_of(m_faces.begin(), m_faces.end(), [current](Face* f) {
+                                                return f->owned && f->handle == current;
+                                            });
+                                        }),
+                         m_contexts.end());
+    }
+    m_contexts.push_back(dc);
+}
+
+void TEFontCache::DeleteFace(Face* face)
+{
+    if (face->owned && face->handle) {
+        // Out of every context that may still hold it, then deleted.
+        HFONT system = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+        for (HDC dc : m_contexts)
+            if (::GetObjectType(dc) != 0 && ::GetCurrentObject(dc, OBJ_FONT) == face->handle)
+                ::SelectObject(dc, system);
+        ::DeleteObject(face->handle);
+    }
+    delete face;
+}
+
 void TEFontCache::Empty()
 {
-    for (Face* face : m_faces) {
-        if (face->owned && face->handle)
-            ::DeleteObject(face->handle);
-        delete face;
-    }
+    for (Face* face : m_faces)
+        DeleteFace(face);
     m_faces.clear();
+    m_contexts.clear();
 }
 
 const TEFontCache::Face* TEFontCache::Find(HDC dc, int32_t font, int32_t size, uint32_t style, int angle,
@@ -83,9 +121,7 @@ const TEFontCache::Face* TEFontCache::Find(HDC dc, int32_t font, int32_t size, u
     if (m_faces.size() >= kMaxFaces) {
         Face* oldest = m_faces.back();
         m_faces.pop_back();
-        if (oldest->owned && oldest->handle)
-            ::DeleteObject(oldest->handle);
-        delete oldest;
+        DeleteFace(oldest);
     }
     m_faces.insert(m_faces.begin(), face);
     return face;

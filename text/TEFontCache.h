@@ -32,6 +32,7 @@ public:
     };
 
     static constexpr size_t kMaxFaces = 64;
+    static constexpr size_t kMaxContexts = 32;
 
     static TEFontCache& Shared();
 
@@ -43,6 +44,10 @@ public:
     // The face for these attributes, made and measured on `dc` when new; null
     // when no context is given.
     const Face* Find(HDC dc, int32_t font, int32_t size, uint32_t style, int angle, bool printing);
+    // Selects the face's font into a drawing context unless it is selected
+    // there already, and leaves it there; the context is remembered so that
+    // the font is taken out again before it is deleted.
+    void SelectInto(HDC dc, const Face* face);
     // Deletes every font: font settings changed.
     void Empty();
     size_t FaceCount() const { return m_faces.size(); }
@@ -50,7 +55,10 @@ public:
     uint32_t FontsMade() const { return m_fontsMade; }
 
 private:
+    void DeleteFace(Face* face);
+
     std::vector<Face*> m_faces; // most recently used first
+    std::vector<HDC> m_contexts; // where a font of the cache may be selected
     FontManager* m_manager = nullptr;
     uint32_t m_fontsMade = 0;
 };

@@ -20,7 +20,7 @@ uint32_t TESlotList::ChunkEntryCount(uint32_t chunk, uint32_t capacity)
 
 TESlotList::Links* TESlotList::Entry(uint16_t handle) const
 {
-    if (handle == 0 || handle > m_capacity)
+    if (handle == 0 || handle > m_capacity || (m_fresh && handle >= m_fresh))
         return nullptr;
     const uint32_t chunk = (handle - 1u) / kChunkEntries;
     if (chunk >= m_chunks.size() || !m_chunks[chunk].address)
@@ -70,16 +70,11 @@ bool TESlotList::Grow(uint32_t entries)
                 return giveUp();
         }
     }
-    const uint16_t oldCapacity = m_capacity;
     m_chunks.swap(chunks);
     m_capacity = uint16_t(capacity);
-    // New entries chained in ascending order; the first becomes the head.
-    for (uint32_t handle = oldCapacity + 1u; handle <= capacity; ++handle) {
-        Links* entry = Entry(uint16_t(handle));
-        std::memset(entry, 0, m_entrySize);
-        entry->next = handle < capacity ? uint16_t(handle + 1) : m_freeHead;
-    }
-    m_freeHead = uint16_t(oldCapacity + 1);
+    // The new entries are free in ascending order after those freed before;
+    // they are handed out from the fresh mark and touched only when used, so
+    // that a large new chunk costs nothing until it fills.
     return true;
 }
 
@@ -87,13 +82,26 @@ uint16_t TESlotList::InsertBefore(uint16_t before)
 {
     if (before && !IsUsed(before))
         return 0;
-    if (m_freeHead == 0 && !Grow(kChunkEntries))
+    if (m_freeHead == 0 && m_fresh > m_capacity && !Grow(kChunkEntries))
         return 0;
-    const uint16_t handle = m_freeHead;
-    Links* entry = Entry(handle);
-    if (!entry)
-        return 0;
-    m_freeHead = entry->next;
+    uint16_t handle = 0;
+    Links* entry = nullptr;
+    if (m_freeHead) {
+        handle = m_freeHead;
+        entry = Entry(handle);
+        if (!entry)
+            return 0;
+        m_freeHead = entry->next;
+    } else {
+        handle = m_fresh;
+        if (handle == 0 || handle > m_capacity)
+            return 0;
+        m_fresh = uint16_t(handle == kMaxCapacity ? 0 : handle + 1);
+        entry = Entry(handle);
+        if (!entry)
+            return 0;
+        std::memset(entry, 0, m_entrySize);
+    }
     entry->inUse = 1;
     if (before) {
         Links* following = Entry(before);
@@ -173,6 +181,7 @@ void TESlotList::Destroy()
         }
     }
     m_chunks.clear();
+    m_fresh = 1;
     m_capacity = 0;
     m_count = 0;
     m_freeHead = 0;

@@ -54,7 +54,8 @@ private:
     uint16_t m_entrySize = 0;
     uint16_t m_capacity = 0;
     uint16_t m_count = 0;
-    uint16_t m_freeHead = 0;
+    uint16_t m_freeHead = 0; // freed entries, last freed first
+    uint16_t m_fresh = 1;    // the lowest entry never used; 0 once all have been
     uint16_t m_first = 0;
     uint16_t m_last = 0;
 };

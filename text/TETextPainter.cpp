@@ -91,6 +91,20 @@ TEFontMetrics TETextPainter::Metrics(imgPort* port, int32_t font, int32_t size, 
 bool TETextPainter::DrawLine(imgPort* port, const char* text, int length, const VRect& box, int16_t baseline,
                              int32_t font, int32_t size, uint32_t style, const VColor& color, const VRect* clip)
 {
+    TETextSession session(port);
+    return session.DrawLine(text, length, box, baseline, font, size, style, color, clip);
+}
+
+TETextSession::~TETextSession()
+{
+    if (m_dc)
+        ::SetBkMode(m_dc, m_previousMode);
+}
+
+bool TETextSession::DrawLine(const char* text, int length, const VRect& box, int16_t baseline, int32_t font,
+                             int32_t size, uint32_t style, const VColor& color, const VRect* clip)
+{
+    imgPort* port = m_port;
     if (!port || !port->GetDrawDC() || !text)
         return false;
     if (length <= 0)
@@ -150,19 +164,32 @@ bool TETextPainter::DrawLine(imgPort* port, const char* text, int length, const 
         reference.x += mirrored.left - turned.left;
     }
 
+    // A run that lies inside its clipping rectangle is drawn unclipped.
     RECT clipRect = {0, 0, 0, 0};
     UINT options = 0;
-    if (clip && port->IsOnScreen()) {
+    const bool inside = clip && box.left >= clip->left && box.right <= clip->right && box.top >= clip->top &&
+                        box.bottom <= clip->bottom;
+    if (clip && !inside && port->IsOnScreen()) {
         clipRect = port->MapRect(*clip);
         options = ETO_CLIPPED;
     }
-    HGDIOBJ previous = ::SelectObject(dc, face->handle);
-    const int previousMode = ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextAlign(dc, TA_LEFT | TA_BASELINE);
-    ::SetTextColor(dc, color.ToColorRef());
+    // Selecting a font costs more than drawing a short run: the font stays
+    // selected for the next run (the cache deselects it before deleting it).
+    TEFontCache::Shared().SelectInto(dc, face);
+    if (m_dc != dc) {
+        if (m_dc)
+            ::SetBkMode(m_dc, m_previousMode);
+        m_dc = dc;
+        m_previousMode = ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+        m_color = CLR_INVALID;
+    }
+    const COLORREF wanted = color.ToColorRef();
+    if (wanted != m_color) {
+        ::SetTextColor(dc, wanted);
+        m_color = wanted;
+    }
     const BOOL drawn = ::ExtTextOutA(dc, reference.x, reference.y, options, options ? &clipRect : nullptr, text,
                                      UINT(length), useAdvances ? advances : nullptr);
-    ::SetBkMode(dc, previousMode);
-    ::SelectObject(dc, previous);
     return drawn != FALSE;
 }

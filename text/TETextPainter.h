@@ -4,6 +4,8 @@
 // but without making a font per call.
 #pragma once
 
+#include <windows.h>
+
 #include "foundation/VColor.h"
 #include "foundation/VRect.h"
 
@@ -30,4 +32,23 @@ public:
     // squeezed to the box's width; on the screen clipped to `clip` when given.
     static bool DrawLine(imgPort* port, const char* text, int length, const VRect& box, int16_t baseline,
                          int32_t font, int32_t size, uint32_t style, const VColor& color, const VRect* clip);
+};
+
+// Draws a series of runs on one port, setting the context's text state once
+// and putting its background mode back at the end.
+class TETextSession {
+public:
+    explicit TETextSession(imgPort* port) : m_port(port) {}
+    ~TETextSession();
+    TETextSession(const TETextSession&) = delete;
+    TETextSession& operator=(const TETextSession&) = delete;
+
+    bool DrawLine(const char* text, int length, const VRect& box, int16_t baseline, int32_t font, int32_t size,
+                  uint32_t style, const VColor& color, const VRect* clip);
+
+private:
+    imgPort* m_port;
+    HDC m_dc = nullptr;
+    int m_previousMode = 0;
+    COLORREF m_color = CLR_INVALID;
 };

@@ -6,7 +6,10 @@
 
 #include "TextTestSupport.h"
 #include "foundation/VMemoryHandle.h"
+#include "foundation/VMemoryObject.h"
+#include "text/FontManager.h"
 #include "text/OVStyledText.h"
+#include "text/TEFontCache.h"
 #include "text/TETextPainter.h"
 
 #include <cstring>
@@ -332,6 +335,47 @@ TEST_F(TextDisplay, TheQuickRendererDrawsOnlyAMatchingBox)
     shown.Surface().Fill(kWhite);
     shown.Editor().DoCommand(TEEditModality::kDrawOnceCommand, 0);
     EXPECT_EQ(0, DifferencesIn(Pixels(surface), Pixels(shown.Surface()), 120, RECT{11, 11, 109, 49}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextRestyling, AFailedRewriteAnswersZero)
+{
+    ScopedFontManager fonts;
+    UnshownText source(VRect(0, 0, 40, 100));
+    ASSERT_TRUE(source.Type("no room to grow"));
+    std::vector<uint8_t> bytes = WriteWholeText(source.Editor(), 1);
+    // A buffer of the block's own size: the block with its geometry does not fit.
+    VMemoryObject stream;
+    stream.AttachBuffer(bytes.data(), uint32_t(bytes.size()));
+    const OVRestyleCommand commands[] = {{11141, (100 << 16) | 40}, {11111, 0}, {0, 0}};
+    EXPECT_EQ(0u, RestyleStoredText(nullptr, &source.Port(), &stream, 36, commands));
+}
+
+TEST(TextFontCache, LayoutAndDrawingMakeNoFontPerCall)
+{
+    ScopedFontManager fonts;
+    OVTextAttr attr;
+    attr.font = 1;
+    attr.size = 10;
+    UnshownText text(VRect(0, 0, 40, 100), &attr);
+    ASSERT_TRUE(text.Type("cached\nfonts"));
+    const std::vector<uint8_t> block = WriteWholeText(text.Editor());
+    const uint32_t made = TEFontCache::Shared().FontsMade();
+    for (int i = 0; i < 20; ++i) {
+        text.Editor().DoCommand(TEEditModality::kRelayoutCommand, 0);
+        text.Editor().DoCommand(TEEditModality::kDrawOnceCommand, 0);
+        ASSERT_TRUE(DrawStoredStyledText(&text.Port(), VRect(0, 0, 40, 100), block.data(), uint32_t(block.size())));
+    }
+    EXPECT_LE(TEFontCache::Shared().FontsMade() - made, 1u) << "at most the drawing size's font is new";
+    EXPECT_GT(TEFontCache::Shared().FaceCount(), 0u);
+
+    // A substitution changes what font 1 draws with: the cache starts again.
+    GetFontManager()->AddFont(GetFontManager()->FontName(1), kFontTrueType, 2);
+    EXPECT_EQ(0u, TEFontCache::Shared().FaceCount());
+    GetFontManager()->AddFont(GetFontManager()->FontName(1), kFontTrueType, 0);
 }
 
 } // namespace
