@@ -323,6 +323,17 @@ public:
     void OnPrintSetup();
     void OnFilePrint();
 
+    // ---- Line crossings (OVDocumentLines.cpp) ---------------------------------
+
+    // How crossings of connecting lines are drawn: 2 skip across (a gap), 3
+    // jump over, 0 not drawn (any other stored value). `size`, when given,
+    // receives the node size while crossings are drawn: the stored size when
+    // it is 2 to 24, else 8.
+    static constexpr int32_t kNodeSkip = 2;
+    static constexpr int32_t kNodeJump = 3;
+    static constexpr int32_t kDefaultNodeSize = 8;
+    int32_t GetNodeStyle(int32_t* size) const;
+
 private:
     void TearDownDrawings();
     bool MakeSymbolManagers();

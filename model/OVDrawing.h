@@ -86,6 +86,22 @@ struct OVDrawing {
     void InvalidateWindows(const VRect* rect);
     void InvalidateAllWindows();
 
+    // ---- Connecting lines (OVDrawingLines.cpp) ------------------------------
+
+    // Attaches connecting line `line` to its start and end symbols: the line
+    // joins both symbols' LineConnInfo lists and its SymConnInfo records the
+    // two ids and reference rectangles with the line's path number and bend
+    // distance. False, with every list and the line as they were, when an id
+    // is 0, an object is missing, `line` is not a connecting line, a field is
+    // missing or a value cannot be written.
+    bool ConnectLine(OVObjectId line, OVObjectId start, const VRect& startRect, OVObjectId end,
+                     const VRect& endRect);
+    // Detaches a connecting line from both ends: it leaves the lists of the
+    // symbols that still exist and its SymConnInfo ids become 0 (rectangles,
+    // path number and bend distance stay). False when `line` is not a
+    // connecting line with SymConnInfo, or a value cannot be written.
+    bool DisconnectLine(OVObjectId line);
+
     // ---- Selection ---------------------------------------------------------
 
     bool SelectObject(bool selected, OVObjectId id);
