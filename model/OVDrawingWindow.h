@@ -48,4 +48,8 @@ public:
     virtual bool IsMasterPage() const = 0;
     // Makes the view show a drawing.
     virtual bool SetDrawing(OVDocument* document, int32_t drawing) = 0;
+    // The document and the number of the drawing the view shows; null and 0
+    // while it shows none.
+    virtual OVDocument* GetDrawingDocument() const { return nullptr; }
+    virtual int32_t GetDrawingNumber() const { return 0; }
 };

@@ -105,6 +105,8 @@ public:
     bool IsShapeEditing() const override { return false; }
     bool IsMasterPage() const override { return false; }
     bool SetDrawing(OVDocument*, int32_t) override { return true; }
+    OVDocument* GetDrawingDocument() const override { return &document_; }
+    int32_t GetDrawingNumber() const override { return drawing_; }
 
     std::vector<VRect> invalidated;
 
