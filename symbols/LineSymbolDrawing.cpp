@@ -60,25 +60,6 @@ private:
     bool first_ = true;
 };
 
-// Draws one handle mark inverted, so that drawing it again takes it away.
-void DrawPointHandle(const OVObjectRecord& record, imgPort& port, const VRect& rect, bool filled)
-{
-    const VPortState saved = port.State();
-    const int32_t oldMode = port.SetPenMode(kPenNotXor);
-    if (record.IsLocked()) {
-        const VColor grey = VColor::kGrey;
-        port.SetPen(grey, filled ? kPortNone : kPortColor, 1);
-        port.SetFill(grey, filled ? kPortColor : kPortNone);
-        port.DrawOval(rect);
-    } else {
-        port.SetPen(VColor::kBlack, kPortColor, 1);
-        port.SetFill(VColor::kBlack, filled ? kPortColor : kPortNone);
-        port.DrawRect(rect);
-    }
-    port.SetPenMode(oldMode);
-    port.State() = saved;
-}
-
 } // namespace
 
 bool LineSymbolManager::AddOutline(int32_t kind, const VRect& rect, uint32_t fieldsRecord, imgPort* port)
@@ -162,6 +143,12 @@ bool LineSymbolManager::DrawLine(int32_t kind, const VRect& rect, uint32_t field
             port.DrawPolylinePoints(points, count);
     }
     buffer.Unlock();
+    // A polygon's text sits in its own (unmapped) rectangle inset by 5.
+    if (kind == kKindPolygon && !outlineOnly && fieldsRecord != 0 && !recording && GetDocument()) {
+        const int32_t text = FieldOf(kKeySymbolText);
+        if (text != 0)
+            DrawFieldValue(TextRectFor(kKindPolygon, rect), fieldsRecord, text, &port);
+    }
     return true;
 }
 
@@ -298,7 +285,7 @@ bool LineSymbolManager::DrawHandles(int32_t drawing, OVObjectId object, imgPort*
     for (const OVLinePoint& point : points.points) {
         VRect mark;
         RectAroundPoint(&mark, point.v, point.h, -kHitTolerance);
-        DrawPointHandle(held, *port, mark, filled);
+        DrawHandleMark(held, port, mark, filled);
     }
     return true;
 }

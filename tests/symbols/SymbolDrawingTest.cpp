@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SymbolDrawTestSupport.h"
+#include "symbols/LineSymbolManager.h"
 #include "symbols/OVObjectKind.h"
 
 #include <cstring>
@@ -382,17 +383,13 @@ TEST_F(SymbolDrawingTest, OutlineRegionCoversTheBody)
     EXPECT_FALSE(Base()->GetOutlineRegion(nullptr, 8, VRect(20, 20, 100, 100), 0, &port));
 }
 
-// The columns the inverting outline darkens along the object's middle row.
-int DarkSpan(const DibSurface& surface, int y)
+// The rows a drawing darkens in one column.
+int DarkRows(const DibSurface& surface, int x)
 {
-    int first = -1, last = -1;
-    for (int x = 0; x < surface.Width(); ++x)
-        if (surface.Pixel(x, y) != kWhitePixel) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    return first < 0 ? 0 : last - first + 1;
+    int rows = 0;
+    for (int y = 0; y < surface.Height(); ++y)
+        rows += surface.Pixel(x, y) != kWhitePixel;
+    return rows;
 }
 
 TEST_F(SymbolDrawingTest, InvertingOutlineIsTwoPixelsWiderForLinesAndGoesWhenDrawnAgain)
@@ -400,21 +397,32 @@ TEST_F(SymbolDrawingTest, InvertingOutlineIsTwoPixelsWiderForLinesAndGoesWhenDra
     const VRect rect(40, 40, 80, 120);
     for (int zoom : {50, 100, 200}) {
         SCOPED_TRACE(zoom);
-        int spans[2] = {};
-        int index = 0;
         for (int32_t kind : {kKindRectangle, kKindLine}) {
             Restart(zoom);
             const OVObjectId id = PlaceFilled(kind, rect);
             Record(id)->penKind = kPortColor;
+            Record(id)->penColor = VColor::kBlack;
             Record(id)->penWidth = 2;
+            int bodyRows = 0;
+            if (kind == kKindLine) {
+                // A line is drawn through its points: one along the middle row.
+                const OVLinePoint path[] = {{60, 40}, {60, 120}};
+                auto* lines = static_cast<LineSymbolManager*>(document->GetSymbolManager(kKindLine));
+                ASSERT_TRUE(lines->SetPathPoints(Record(id)->fieldsRecord, path, 2));
+                Record(id)->bounds = VRect(60, 40, 61, 120);
+                EXPECT_TRUE(Base()->Draw(Top(), id, &port));
+                bodyRows = DarkRows(surface, 80 * zoom / 100);
+                Restart(zoom);
+            }
             EXPECT_TRUE(Base()->DrawXorOutline(Top(), id, &port));
             EXPECT_EQ(kBlackPixel, At(60, 80));
-            spans[index++] = DarkSpan(surface, 60 * zoom / 100);
+            if (kind == kKindLine) {
+                EXPECT_EQ(bodyRows + 2, DarkRows(surface, 80 * zoom / 100));
+            }
             EXPECT_TRUE(Base()->DrawXorOutline(Top(), id, &port));
             EXPECT_EQ(surface.Width() * surface.Height(), surface.CountPixels(kWhitePixel));
             TopDrawing()->DeleteObject(id);
         }
-        EXPECT_EQ(spans[0] + 2, spans[1]);
     }
 }
 
