@@ -242,9 +242,11 @@ void CFrameWnd::OnFileClose() { OnClose(); }
 
 void CFrameWnd::OnDestroy()
 {
-    if (activeView_) {
-        activeView_ = nullptr;
-    }
+    activeView_ = nullptr;
+    // The menu on the bar goes with the window; the destructor must not
+    // destroy it a second time.
+    if (defaultMenu_ && ::GetMenu(m_hWnd) == defaultMenu_)
+        defaultMenu_ = nullptr;
 }
 
 void CFrameWnd::PostNcDestroy()
