@@ -7,10 +7,14 @@
 #include "model/OVNumberFormat.h"
 #include "model/OVValue.h"
 #include "symbols/FieldValueFormatter.h"
+#include "foundation/VMemoryHandle.h"
 #include "symbols/OVObjectKind.h"
+#include "text/OVStyledText.h"
+#include "text/TEEditModality.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +270,68 @@ TEST_F(SymbolFieldValueTest, PlaceholderLabelsShrinkToFitTheirBox)
     EXPECT_EQ(0, surface.CountPixels(kRedPixel));
     EXPECT_GT(surface.CountPixels(RECT{26, 26, 94, 54}, kBlackPixel), 5);
     EXPECT_EQ(kBlackPixel, At(20, 50));
+}
+
+} // namespace
+
+namespace {
+
+// The stored block of a styled text laid out in a frame of `frame`'s size.
+std::vector<uint8_t> StyledBlock(imgPort& port, const char* text, const VRect& frame)
+{
+    std::vector<uint8_t> bytes;
+    TEEditModality* editor = new TEEditModality();
+    if (editor->Open(nullptr, nullptr, frame, 36, TEEditModality::kUnshownMode)) {
+        editor->LendPort(&port, 10000);
+        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text));
+        editor->DoCommand(TEEditModality::kRelayoutCommand, 0);
+        VMemoryHandle stream;
+        if (stream.Init(0, false) && stream.Open(VStream::kWrite) && editor->WriteAll(&stream)) {
+            const auto* data = static_cast<const uint8_t*>(stream.LockedAddress());
+            if (data)
+                bytes.assign(data, data + stream.GetPosition());
+        }
+        stream.Close();
+        editor->LendPort(nullptr, 0);
+    }
+    editor->Release();
+    return bytes;
+}
+
+TEST_F(SymbolFieldValueTest, AStyledTextIsLaidOutOnceForItsBoxAndNothingIsModified)
+{
+    Restart(100);
+    const OVObjectId id = PlaceFilled(kKindRectangle, VRect(20, 20, 100, 200));
+    Record(id)->fillKind = kPortNone;
+    // Laid out for another box than the symbol's text box.
+    const std::vector<uint8_t> block = StyledBlock(port, "Hello", VRect(0, 0, 30, 60));
+    ASSERT_FALSE(block.empty());
+    SetKeyField(id, kKeySymbolText, block);
+    document->SetModifiedFlag(false);
+    const VRect text = SymbolManager::TextRectFor(kKindRectangle, Record(id)->bounds);
+
+    EXPECT_TRUE(Base()->Draw(Top(), id, &port));
+    const std::vector<uint8_t> stored = KeyField(id, kKeySymbolText);
+    VPoint box;
+    ASSERT_TRUE(GetStyledTextBox(stored.data(), uint32_t(stored.size()), &box));
+    EXPECT_EQ(VPoint(int16_t(text.Height()), int16_t(text.Width())), box);
+    const RECT inside = {text.left, text.top, text.right, text.bottom};
+    EXPECT_GT(surface.CountPixels(inside, kBlackPixel), 10);
+    EXPECT_FALSE(document->IsModified());
+
+    // The next paint draws the stored layout as it stands.
+    Restart(100);
+    EXPECT_TRUE(Base()->Draw(Top(), id, &port));
+    EXPECT_EQ(stored, KeyField(id, kKeySymbolText));
+    EXPECT_GT(surface.CountPixels(inside, kBlackPixel), 10);
+
+    // Text types other than plain text draw nothing here.
+    const uint32_t binary = Fields()->NewField();
+    ASSERT_TRUE(Fields()->SetFieldType(binary, kFieldBinary));
+    Fields()->SetField(Record(id)->fieldsRecord, binary, block.data(), uint32_t(block.size()));
+    Restart(100);
+    EXPECT_TRUE(Base()->DrawFieldValue(text, Record(id)->fieldsRecord, int32_t(binary), &port));
+    EXPECT_EQ(0, surface.CountPixels(kBlackPixel));
 }
 
 } // namespace

@@ -377,4 +377,38 @@ TEST_F(SymbolHitsTest, FeedbackOutlinesDrawTheObjectsOwnShapeAndResizeWithinLimi
     EXPECT_EQ(0, surface.CountPixels(kBlackPixel));
 }
 
+// A kind whose resizing keeps a standard size of 50 high, 100 wide.
+class ProportionalManager : public SymbolManager {
+public:
+    bool KeepsProportions(int32_t) override { return true; }
+    bool GetStandardSize(int32_t, VPoint* size) override
+    {
+        *size = VPoint(50, 100);
+        return true;
+    }
+};
+
+TEST_F(SymbolHitsTest, ResizingKeepsTheStandardProportionsWhereTheKindAsks)
+{
+    ProportionalManager manager;
+    manager.AttachDocument(document.get());
+    const struct {
+        uint32_t allowed;
+        VPoint offset;
+        VRect expected;
+    } cases[] = {
+        {12, {0, 60}, VRect(0, 0, 80, 160)},   // bottom-right: the width leads
+        {4, {0, -40}, VRect(0, 0, 30, 60)},    // right side only
+        {8, {20, 0}, VRect(0, 0, 70, 140)},    // bottom side only: the height leads
+        {12, {-200, -200}, VRect(0, 0, -50, -100)}, // turned over past the held corner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allowed);
+        std::unique_ptr<VDragOutline> outline(manager.CreateNewFeedback(VRect(0, 0, 50, 100), 300, c.allowed));
+        ASSERT_NE(nullptr, outline);
+        EXPECT_TRUE(outline->Offset(c.offset, 0));
+        EXPECT_EQ(c.expected, outline->Current());
+    }
+}
+
 } // namespace
