@@ -46,6 +46,19 @@ std::vector<uint8_t> ReadField(VDBAccess& fields, uint32_t record, uint32_t fiel
     return bytes;
 }
 
+// Draws a styled-text value from its stored layout; false when the layout
+// was made for another box (or the value is empty).
+bool DrawStoredTextField(VDBAccess& fields, uint32_t record, uint32_t field, const VRect& rect, imgPort* port)
+{
+    const uint32_t length = fields.GetFieldLength(record, field);
+    const uint8_t* block = length ? fields.GetFieldAddress(record, field) : nullptr;
+    if (!block)
+        return false;
+    const bool drawn = DrawStoredStyledText(port, rect, block, length);
+    fields.EndFieldAccess(record, field);
+    return drawn;
+}
+
 // The ascent of the font that measuring selected, in document units.
 int16_t MeasuredAscent(imgPort* port)
 {
@@ -110,31 +123,31 @@ bool SymbolManager::DrawFieldValue(const VRect& rect, uint32_t fieldsRecord, int
     }
     const uint32_t field = uint32_t(fieldId);
     const uint16_t type = fields->GetFieldType(field);
-    std::vector<uint8_t> value = ReadField(*fields, fieldsRecord, field);
-    if (value.empty())
+    if (fields->GetFieldLength(fieldsRecord, field) == 0)
         return true;
 
     if (IsTextType(type)) {
         if (type != kFieldText)
             return true;
-        int32_t start = -1, end = 0, index = 0;
-        if (m_document->IsPlacingMasterPage() &&
-            GetMasterPlaceholder(value.data(), uint32_t(value.size()), &start, &end, &index)) {
-            ExpandMasterPlaceholders(*m_document, port, rect, value.data(), uint32_t(value.size()));
-            return true;
+        if (m_document->IsPlacingMasterPage()) {
+            const std::vector<uint8_t> value = ReadField(*fields, fieldsRecord, field);
+            int32_t start = -1, end = 0, index = 0;
+            if (GetMasterPlaceholder(value.data(), uint32_t(value.size()), &start, &end, &index)) {
+                ExpandMasterPlaceholders(*m_document, port, rect, value.data(), uint32_t(value.size()));
+                return true;
+            }
         }
-        if (DrawStoredStyledText(port, rect, value.data(), uint32_t(value.size())))
+        // Painted straight from the record: no copy on every paint.
+        if (DrawStoredTextField(*fields, fieldsRecord, field, rect, port))
             return true;
-        if (RelayoutFieldText(rect, fieldsRecord, fieldId, port)) {
-            value = ReadField(*fields, fieldsRecord, field);
-            if (!value.empty())
-                DrawStoredStyledText(port, rect, value.data(), uint32_t(value.size()));
-        }
+        if (RelayoutFieldText(rect, fieldsRecord, fieldId, port))
+            DrawStoredTextField(*fields, fieldsRecord, field, rect, port);
         return true;
     }
 
     uint8_t bytes[sizeof(OVValue)] = {};
-    std::memcpy(bytes, value.data(), std::min(value.size(), sizeof(bytes)));
+    if (fields->GetField(fieldsRecord, field, bytes, sizeof(bytes)) == 0)
+        return true;
     if ((bytes[0] & OVValue::kHidden) != 0)
         return true;
     const OVValue number = OVValue::FromBytes(bytes);

@@ -226,6 +226,16 @@ TEST_F(SymbolDrawingTest, AHollowObjectHasAFramedShadowAndSomeKindsNone)
     EXPECT_GE(blue, 1);
     EXPECT_LE(blue, 2);
 
+    // A dome's shadow is a dome too: nothing of it below its flat side.
+    Restart(100);
+    const OVObjectId dome = PlaceFilled(kKindHalfOvalTop, VRect(20, 20, 100, 100));
+    Record(dome)->shadowStyle = 6;
+    Record(dome)->shadowColor = VColor::FromColorRef(kBluePixel);
+    EXPECT_TRUE(Base()->Draw(Top(), dome, &port));
+    EXPECT_GT(surface.CountPixels(RECT{20, 20, 110, 64}, kBluePixel), 0);
+    EXPECT_EQ(0, surface.CountPixels(RECT{0, 66, 200, 200}, kBluePixel));
+    TopDrawing()->DeleteObject(dome);
+
     // Text, connecting lines, placeholders and lines never show one; nor do
     // shadow values outside 1 to 8.
     const struct {

@@ -325,6 +325,19 @@ TEST_F(SymbolFieldValueTest, AStyledTextIsLaidOutOnceForItsBoxAndNothingIsModifi
     EXPECT_EQ(stored, KeyField(id, kKeySymbolText));
     EXPECT_GT(surface.CountPixels(inside, kBlackPixel), 10);
 
+    // A symbol narrower than 22 lays its text out in the box where it is
+    // edited, 12 wide, not in its frame inset by 5.
+    const OVObjectId low = PlaceFilled(kKindRectangle, VRect(120, 20, 220, 36));
+    SetKeyField(low, kKeySymbolText, block);
+    Restart(100);
+    EXPECT_TRUE(Base()->Draw(Top(), low, &port));
+    const std::vector<uint8_t> lowStored = KeyField(low, kKeySymbolText);
+    ASSERT_TRUE(GetStyledTextBox(lowStored.data(), uint32_t(lowStored.size()), &box));
+    EXPECT_EQ(VPoint(90, 12), box);
+    Restart(100);
+    EXPECT_TRUE(Base()->Draw(Top(), low, &port));
+    EXPECT_EQ(lowStored, KeyField(low, kKeySymbolText));
+
     // Text types other than plain text draw nothing here.
     const uint32_t binary = Fields()->NewField();
     ASSERT_TRUE(Fields()->SetFieldType(binary, kFieldBinary));
