@@ -76,7 +76,7 @@ class TEEditModality : public VModality {
     virtual bool InitialStyle(const OVTextAttr* attr);
     // True when the command was handled.
     virtual bool DoCommand(int32_t id, intptr_t argument);
-    // Keyboard input; none is handled yet.
+    // Keyboard input; this editor takes none and leaves keys to the view.
     virtual bool DoKey(uint32_t key, uint16_t modifiers, const VMessage* message);
     // How far the text wants to grow (v down, h right).
     virtual bool GrowToFit(VPoint* growth);

@@ -786,8 +786,9 @@ VRect TEEditModality::Relayout(imgPort* port)
             if (m_verticalShift != 0) {
                 ShiftRunsAfter(line.runs.back(), m_verticalShift);
                 if (IsShown() && port) {
+                    // What lies below the line on the screen, where the text is drawn.
                     VRect below = m_textRect;
-                    below.top = line.drawnBottom;
+                    below.top = int16_t(line.drawnBottom + m_verticalOffset);
                     ScrollText(port, line.drawnBottom, line.bottom, &below);
                 }
             }

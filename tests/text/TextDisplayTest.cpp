@@ -229,6 +229,44 @@ TEST_F(TextDisplay, ATypedCharacterStopsEarlyAndScrollsTheRest)
     editor->Release();
 }
 
+TEST_F(TextDisplay, TypingInsideALongParagraphStopsAtTheFirstUnchangedLine)
+{
+    OVTextAttr attr = Attr();
+    const VRect frame(10, 10, 190, 150);
+    TEEditModality* editor =
+        Show(frame, "one paragraph that wraps over several lines of the frame so that typing stays local "
+                     "even when many more lines follow it further down",
+                     attr);
+    ASSERT_NE(nullptr, editor);
+    editor->ShowCaret(nullptr, false);
+    int lines = 0;
+    for (uint16_t run = editor->Runs().First(); run; run = editor->Runs().Next(run))
+        lines += editor->Run(run)->Has(kRunLineStart);
+    ASSERT_GE(lines, 6);
+    const uint16_t firstLine = editor->Runs().Next(editor->Runs().First());
+    const uint16_t lastRun = editor->Runs().Last();
+    const VRect lastBox(editor->Run(lastRun)->top, editor->Run(lastRun)->left, editor->Run(lastRun)->bottom,
+                        editor->Run(lastRun)->right);
+    // A narrow character typed at the start changes no line break.
+    editor->InsertText(MakePosition(firstLine, 0), "i");
+    uint16_t stop = firstLine;
+    for (int i = 0; i < 3 && editor->Runs().Next(stop); ++i)
+        stop = editor->Runs().Next(stop);
+    editor->SetStopRun(stop);
+    editor->MarkForLayout(editor->LineStart(firstLine));
+    editor->Update(nullptr, nullptr, false);
+    EXPECT_TRUE(editor->StoppedEarly());
+    EXPECT_EQ(0, editor->VerticalShift());
+    const TERun* last = editor->Run(lastRun);
+    EXPECT_EQ(lastBox, VRect(last->top, last->left, last->bottom, last->right)) << "the last line was left alone";
+    const std::vector<COLORREF> incremental = Pixels(host.Surface());
+    host.Surface().Fill(kWhite);
+    editor->Update(nullptr, nullptr, true);
+    editor->ShowCaret(nullptr, false);
+    EXPECT_EQ(0, Differences(incremental, Pixels(host.Surface())));
+    editor->Release();
+}
+
 TEST_F(TextDisplay, AnUnshownEditorNeverTouchesTheWindow)
 {
     host.Validate();
