@@ -834,6 +834,7 @@ bool OVShapeArray::DrawShapeIcon(imgPort* port, int32_t id, const VRect& rect)
         }
         if (render) {
             render->BeginDraw(memory.Get());
+            render->State() = port->State();
             const VColor grey(VColor::kColor, 0xC000, 0xC000, 0xC000);
             render->DrawRectWith(VRect(0, 0, Clamp16(height), Clamp16(width)), grey, grey, 3, 3, 1);
             DrawShapeScaled(render, id, VRect(2, 2, Clamp16(height - 2), Clamp16(width - 2)));
