@@ -15,7 +15,8 @@
 #include "foundation/VPoint.h"
 #include "foundation/VRect.h"
 #include "model/OVObjectRecord.h"
-#include "symbols/SymbolDrawSave.h"
+#include "symbols/SymbolOrientationSave.h"
+#include "symbols/SymbolPortSave.h"
 
 #include <cstdint>
 
