@@ -9,7 +9,8 @@
 #include "symbols/OVElementFlags.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
-#include "symbols/SymbolDrawSave.h"
+#include "symbols/SymbolOrientationSave.h"
+#include "symbols/SymbolPortSave.h"
 
 #include <algorithm>
 #include <cstdlib>
