@@ -4,6 +4,7 @@
 
 #include "foundation/VCommandCenter.h"
 #include "foundation/imgPort.h"
+#include "text/TETextAttrCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,23 +179,23 @@ bool TEEditModality::HandleMessage(const VMessage& message)
 {
     switch (message.message) {
     case WM_COMMAND:
-        return DoCommand(int32_t(LOWORD(message.wParam)), intptr_t(message.lParam));
+        return DoMessageCommand(int32_t(LOWORD(message.wParam)), intptr_t(message.lParam));
     case WM_KEYDOWN:
     case WM_CHAR: {
-        uint16_t modifiers = 0;
-        if (::GetKeyState(VK_CONTROL) < 0)
-            modifiers |= 0x10;
-        if (::GetKeyState(VK_SHIFT) < 0)
-            modifiers |= 0x80;
-        if (::GetKeyState(VK_MENU) < 0)
-            modifiers |= 0x20;
         const uint32_t key = message.message == WM_KEYDOWN ? uint32_t(message.wParam) << 16
                                                            : uint32_t(message.wParam & 0xFFFF);
-        return DoKey(key, modifiers, &message);
+        return DoKey(key, KeyModifiers(), &message);
     }
     case WM_TIMER:
         return BlinkCaret(uint32_t(message.wParam));
+    case WM_CAPTURECHANGED:
+        // Noted, and left to the view as well.
+        if (reinterpret_cast<HWND>(message.lParam) != message.window)
+            CaptureLost();
+        return false;
     default:
+        if (VMessage::IsMouseMessage(message.message))
+            return HandleMouse(message);
         return false;
     }
 }
@@ -205,13 +206,11 @@ bool TEEditModality::Draw(imgPort* port, const VRect& update)
     return Update(port, &update, true);
 }
 
-bool TEEditModality::DoKey(uint32_t, uint16_t, const VMessage*)
-{
-    return false;
-}
-
 bool TEEditModality::DoCommand(int32_t id, intptr_t argument)
 {
+    // The collected attributes stay valid only until the next command.
+    if (id != TEAttrCommand::kCollectAttributes)
+        m_attributesValid = false;
     switch (id) {
     case kRelayoutCommand: {
         MarkForLayout(m_runs.First());
@@ -302,7 +301,7 @@ bool TEEditModality::DoCommand(int32_t id, intptr_t argument)
         return true;
     }
     default:
-        return false;
+        return DoEditCommand(id, argument);
     }
 }
 

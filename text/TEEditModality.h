@@ -9,12 +9,16 @@
 // commands, selection), TEEditModalityRuns.cpp (run operations),
 // TEEditModalityLayout.cpp (positions, measuring, line layout),
 // TEEditModalityDisplay.cpp (drawing, caret, pages) and
-// TEEditModalityBlock.cpp (the stored block).
+// TEEditModalityBlock.cpp (the stored block); editing by keys, mouse,
+// clipboard and attribute commands in TEEditModalityKeys.cpp,
+// TEEditModalityMouse.cpp, TEEditModalityClipboard.cpp and
+// TEEditModalityAttributes.cpp.
 #pragma once
 
 #include "foundation/VModality.h"
 #include "foundation/VRect.h"
 #include "text/OVTextAttr.h"
+#include "text/TEEditOwner.h"
 #include "text/TELineOffsetCache.h"
 #include "text/TERecords.h"
 #include "text/TESlotArray.h"
@@ -76,7 +80,8 @@ class TEEditModality : public VModality {
     virtual bool InitialStyle(const OVTextAttr* attr);
     // True when the command was handled.
     virtual bool DoCommand(int32_t id, intptr_t argument);
-    // Keyboard input; this editor takes none and leaves keys to the view.
+    // Keyboard input: key-downs with the key in the high 16 bits, characters
+    // in the low 16; true when consumed.
     virtual bool DoKey(uint32_t key, uint16_t modifiers, const VMessage* message);
     // How far the text wants to grow (v down, h right).
     virtual bool GrowToFit(VPoint* growth);
@@ -103,8 +108,8 @@ class TEEditModality : public VModality {
     bool IsOpen() const { return m_open; }
 
     // ---- Run operations ----
-    // Inserts the string into the run at the position (no pending style);
-    // the run, 0 on failure.
+    // Inserts the string into the run at the position, or, with a pending
+    // style, as a run of that style there; the run, 0 on failure.
     uint16_t InsertText(TEPosition position, const char* text);
     // Inserts `length` characters as a run of their own with `style` at the
     // position; the new run, 0 on failure.
@@ -193,6 +198,87 @@ class TEEditModality : public VModality {
     void SetRotation(uint16_t flags) { m_rotation = flags; }
     TELineOffsetCache& OffsetCache() { return m_offsetCache; }
 
+    // ---- Editing: keys, mouse, clipboard and attribute commands ----
+    // (TEEditModalityKeys.cpp, TEEditModalityMouse.cpp,
+    // TEEditModalityClipboard.cpp, TEEditModalityAttributes.cpp)
+    enum EditCommand : int32_t {
+        kUndoCommand = 57643,
+        kRedoCommand = 32015,
+        kSelectAllCommand = 32024,
+        kClearCommand = 32004,
+        kCopyCommand = 57634,
+        kCutCommand = 57635,
+        kPasteCommand = 57637,
+    };
+    enum Modifier : uint16_t { kControlKey = 0x10, kAltKey = 0x20, kShiftKey = 0x80 };
+    // Event codes of mouse messages: modifier bits, then one event.
+    enum MouseEvent : uint32_t {
+        kMouseLeftButton = 0x01,
+        kMouseMiddleButton = 0x02,
+        kMouseRightButton = 0x04,
+        kMouseControl = 0x10,
+        kMouseAlt = 0x20,
+        kMouseShift = 0x80,
+        kMouseLeftDown = 256,
+        kMouseLeftUp = 512,
+        kMouseLeftDoubleClick = 1024,
+        kMouseMoveNoButton = 2048,
+        kMouseMoveLeft = 4096,
+        kMouseMoveRight = 0x3000,
+        kMouseRightDown = 8448,
+        kMouseRightUp = 8704,
+        kMouseRightDoubleClick = 9216,
+    };
+    // What command 50014 writes at its argument.
+    struct AttributeRecord {
+        OVTextAttrMask mask;
+        OVTextAttr attr;
+    };
+
+    // The modifiers of the keyboard now: Control, Alt and Shift.
+    static uint16_t KeyModifiers();
+    static uint32_t MouseEventCode(const VMessage& message);
+    // A command that came in a window message. The ids whose argument is an
+    // address are refused: a message's lParam is no address of ours.
+    bool DoMessageCommand(int32_t id, intptr_t argument);
+    // The mouse messages of the view; true when consumed.
+    bool HandleMouse(const VMessage& message);
+    void MouseDown(VPoint point, bool shift);
+    void MouseMove(VPoint point);
+    void MouseUp(VPoint point);
+    void DoubleClick(VPoint point, bool shift);
+    // Another window took the mouse: a selection in progress ends there.
+    void CaptureLost();
+    bool MouseSelecting() const { return (m_state & kMouseSelecting) != 0; }
+    TEPosition WordAnchor() const { return m_wordAnchor; }
+    int16_t RememberedColumn() const { return m_rememberedColumn; }
+
+    // The clipboard format "OrvantaText", registered on first use.
+    static UINT ClipboardFormat();
+    // Only with a non-empty selection; false when the clipboard refused.
+    bool CopySelection();
+    // Deletes the selection only once it is on the clipboard.
+    bool CutSelection();
+    bool PasteClipboard();
+
+    // The view this editor edits on, when it takes the editor's requests.
+    TEEditOwner* EditOwner() const;
+    uint16_t PendingStyle() const { return m_pendingStyle; }
+    // Applies an attribute command to a style; false when the id is no
+    // attribute command or its argument is refused.
+    bool ApplyCommandToStyle(TEStyle* style, int32_t id, intptr_t argument, bool uniform) const;
+    // The colour of a colour command from the view's document; black when
+    // there is none.
+    VColor ColourFromCommand(int32_t id) const;
+    // Narrows the attributes agreeing so far to those the style shares; an
+    // empty mask takes all of the style's.
+    void CollectAttributes(const TEStyle& style, OVTextAttrMask* mask, OVTextAttr* attr) const;
+    // The attributes common to the selection (command 50014).
+    bool CollectSelectionAttributes(AttributeRecord* record);
+    // An attribute command at the selection, or at a caret on the pending
+    // style; false when the id is no attribute command.
+    bool ApplyAttributeCommand(int32_t id, intptr_t argument);
+
 protected:
     enum StateBits : uint16_t { kCaretDrawn = 0x03, kMouseSelecting = 0x0C };
 
@@ -253,4 +339,26 @@ protected:
     VRect m_outerRect;
     VModalityHost* m_view = nullptr;
     bool m_open = false;
+
+    // The edit commands beyond the engine's own; false when not handled.
+    bool DoEditCommand(int32_t id, intptr_t argument);
+    // Inserts the string as a run of the pending style.
+    uint16_t InsertWithPendingStyle(TEPosition position, const char* text);
+    bool DoKeyDown(uint16_t key, uint16_t modifiers);
+    bool TypeCharacter(char character);
+    // Deletes the selection, or the character before or after a caret.
+    void DeleteForKey(bool forward);
+    void MoveForKey(uint16_t key, uint16_t modifiers);
+    // Lays out from the line before the changed run's and draws.
+    void RedrawAfterEdit(uint16_t changedRun, bool fullPass);
+    TEPosition FirstOfSelection() const;
+    TEPosition LastOfSelection() const;
+    bool PositionBefore(TEPosition a, TEPosition b) const;
+    void SetMouseSelection(TEPosition anchor, TEPosition active);
+    VPoint MousePointInText(const VMessage& message) const;
+    bool ApplyToRange(int32_t id, intptr_t argument);
+
+    bool m_columnRemembered = false;
+    bool m_attributesValid = false;
+    AttributeRecord m_attributes = {};
 };

@@ -67,6 +67,8 @@ void TEEditModality::MoveSelectionEnds(uint16_t from, uint16_t fromOffset, uint1
 
 uint16_t TEEditModality::InsertText(TEPosition position, const char* text)
 {
+    if (m_pendingStyle)
+        return InsertWithPendingStyle(position, text);
     const uint16_t handle = PositionRun(position);
     TERun* run = Run(handle);
     if (!run || !text)
