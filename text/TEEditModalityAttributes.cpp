@@ -93,7 +93,7 @@ bool TEEditModality::DoEditCommand(int32_t id, intptr_t argument)
     if (IsAlignmentCommand(id)) {
         if (const uint16_t vertical = VerticalAlignmentOfCommand(id))
             m_displayFlags = uint16_t((m_displayFlags & ~kVerticalMask) | vertical);
-        if (id == kAlignTop || id == kAlignMiddle || id == kAlignBottom) {
+        if (id == kJustifyTop || id == kJustifyMiddle || id == kJustifyBottom) {
             // Nothing of the styles changes; the view hears of it as well.
             VRect area = m_textRect;
             InvalidateText(&area);
@@ -112,10 +112,10 @@ bool TEEditModality::ApplyCommandToStyle(TEStyle* style, int32_t id, intptr_t ar
         return true;
     };
     switch (id) {
-    case kAlignLeft: case 20015: case 20019: case 20023: return align(kAlignLeftBits);
-    case kAlignCentre: case 20016: case 20020: case 20024: return align(kAlignCentreBits);
-    case kAlignRight: case 20017: case 20021: case 20025: return align(kAlignRightBits);
-    case kAlignFull: case 20018: case 20022: case 20026: return align(kAlignFullBits);
+    case kJustifyLeft: case 20015: case 20019: case 20023: return align(kAlignLeftBits);
+    case kJustifyCentre: case 20016: case 20020: case 20024: return align(kAlignCentreBits);
+    case kJustifyRight: case 20017: case 20021: case 20025: return align(kAlignRightBits);
+    case kJustifyFull: case 20018: case 20022: case 20026: return align(kAlignFullBits);
     case kPlain:
         style->styleWord &= uint16_t(~kStyleBitsMask);
         return true;

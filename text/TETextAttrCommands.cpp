@@ -29,16 +29,16 @@ uint16_t ToggleBit(int32_t id)
 
 bool IsAlignmentCommand(int32_t id)
 {
-    return (id >= kAlignLeft && id <= kAlignBottom) || (id >= kFirstJustification && id <= kLastJustification);
+    return (id >= kJustifyLeft && id <= kJustifyBottom) || (id >= kFirstJustification && id <= kLastJustification);
 }
 
 uint16_t VerticalAlignmentOfCommand(int32_t id)
 {
-    if (id == kAlignTop || (id >= 20015 && id <= 20018))
+    if (id == kJustifyTop || (id >= 20015 && id <= 20018))
         return TEEditModality::kAlignTop;
-    if (id == kAlignMiddle || (id >= 20019 && id <= 20022))
+    if (id == kJustifyMiddle || (id >= 20019 && id <= 20022))
         return TEEditModality::kAlignMiddle;
-    if (id == kAlignBottom || (id >= 20023 && id <= 20026))
+    if (id == kJustifyBottom || (id >= 20023 && id <= 20026))
         return TEEditModality::kAlignBottom;
     return 0;
 }
@@ -54,13 +54,13 @@ bool IsSizeMenuValue(int32_t size)
 int32_t JustificationCommand(uint16_t justification)
 {
     switch (justification) {
-    case 1: return kAlignLeft;
-    case 2: return kAlignCentre;
-    case 4: return kAlignRight;
-    case 8: return kAlignFull;
-    case 16: return kAlignTop;
-    case 32: return kAlignMiddle;
-    case 64: return kAlignBottom;
+    case 1: return kJustifyLeft;
+    case 2: return kJustifyCentre;
+    case 4: return kJustifyRight;
+    case 8: return kJustifyFull;
+    case 16: return kJustifyTop;
+    case 32: return kJustifyMiddle;
+    case 64: return kJustifyBottom;
     default: break;
     }
     // Top and left has no id of its own beyond the first of the combined ones.
@@ -95,14 +95,14 @@ OVTextAttrMask TextAttrFromCommand(const OVColorTable* table, int32_t id, OVText
     } else if (id >= kFirstColourEntryCommand && id <= kLastColourEntryCommand) {
         if (ColourTableEntry(table, id - kFirstColourEntryCommand, &record.color))
             mask = kTextAttrColor;
-    } else if (id == kAlignLeft || (id >= kAlignCentre && id <= kAlignFull)) {
+    } else if (id == kJustifyLeft || (id >= kJustifyCentre && id <= kJustifyFull)) {
         static const uint16_t horizontal[4] = {OVTextAttr::kLeft, OVTextAttr::kCenter, OVTextAttr::kRight,
                                                OVTextAttr::kFull};
-        record.justification = horizontal[id == kAlignLeft ? 0 : id - kAlignCentre + 1];
+        record.justification = horizontal[id == kJustifyLeft ? 0 : id - kJustifyCentre + 1];
         mask = kTextAttrHorizontalJustify;
-    } else if (id == kAlignTop || id == kAlignMiddle || id == kAlignBottom) {
-        record.justification = id == kAlignTop ? OVTextAttr::kTop
-                               : id == kAlignMiddle ? OVTextAttr::kMiddle
+    } else if (id == kJustifyTop || id == kJustifyMiddle || id == kJustifyBottom) {
+        record.justification = id == kJustifyTop ? OVTextAttr::kTop
+                               : id == kJustifyMiddle ? OVTextAttr::kMiddle
                                                     : OVTextAttr::kBottom;
         mask = kTextAttrVerticalJustify;
     } else if (id >= kFirstJustification && id <= kLastJustification) {

@@ -13,13 +13,13 @@ struct OVColorTable;
 
 namespace TEAttrCommand {
 enum : int32_t {
-    kAlignLeft = 12000,
-    kAlignTop = 12001,
-    kAlignMiddle = 12002,
-    kAlignCentre = 12003,
-    kAlignRight = 12004,
-    kAlignFull = 12005,
-    kAlignBottom = 12006,
+    kJustifyLeft = 12000,
+    kJustifyTop = 12001,
+    kJustifyMiddle = 12002,
+    kJustifyCentre = 12003,
+    kJustifyRight = 12004,
+    kJustifyFull = 12005,
+    kJustifyBottom = 12006,
     kFirstSize = 20002, // 20002..20009: the Size menu's sizes
     kLastSize = 20009,
     kOtherSize = 20010,

@@ -96,7 +96,9 @@ LRESULT TextEditing::Mouse(UINT message, VPoint point, WPARAM keys)
 
 void TextEditing::Select(uint32_t anchor, uint32_t active)
 {
-    E().SetSelection(E().PositionFromOffset(anchor), E().PositionFromOffset(active));
+    // As the view sets it, by command.
+    E().DoCommand(TEEditModality::kSetSelectionStartCommand, intptr_t(anchor));
+    E().DoCommand(TEEditModality::kSetSelectionEndCommand, intptr_t(active));
 }
 
 std::string TextEditing::Text()
