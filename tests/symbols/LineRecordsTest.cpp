@@ -317,8 +317,9 @@ TEST_F(LineConnectTest, AFailedStepLeavesNeitherSymbolHoldingTheLine)
 
         EXPECT_FALSE(TopDrawing()->ConnectLine(line, a, VRect(), b, VRect())) << c.name;
         EXPECT_EQ(KeyField(a, kKeyLineConnInfo), aBefore) << c.name << ": the start list as it was";
-        if (!c.endCannotBeWritten)
+        if (!c.endCannotBeWritten) {
             EXPECT_EQ(KeyField(b, kKeyLineConnInfo), bBefore) << c.name << ": the end list as it was";
+        }
         Record(line)->fieldsRecord = lineFields;
         EXPECT_TRUE(KeyField(line, kKeySymConnInfo).empty()) << c.name;
     }
