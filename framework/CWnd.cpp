@@ -2,6 +2,7 @@
 
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
+#include "framework/FrameworkIds.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -250,6 +251,8 @@ void CWnd::UpdateMenuItems(HMENU popup, CCmdTarget* target, bool disableIfNoHand
         UINT id = ::GetMenuItemID(popup, index);
         if (id == 0 || id == UINT(-1))
             continue; // separators and submenus
+        if (id >= AFX_IDM_FIRST_MDICHILD)
+            continue; // the Window menu's list of document windows is the MDI client's
         state.m_nID = id;
         state.m_nIndex = UINT(index);
         state.m_nIndexMax = UINT(count);

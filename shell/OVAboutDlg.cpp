@@ -27,9 +27,3 @@ bool OVAboutDlg::OnInitDialog()
     }
     return true;
 }
-
-LRESULT OVAboutDlg::OnHelp(WPARAM, LPARAM)
-{
-    // FIXME: open help topic 22 once help topics exist.
-    return TRUE;
-}

@@ -11,8 +11,8 @@ public:
     const CBitmapButton& PictureButton() const { return picture_; }
 
 protected:
+    // FIXME: WM_HELP opens help topic 22 once help topics exist.
     bool OnInitDialog() override;
-    LRESULT OnHelp(WPARAM wParam, LPARAM lParam);
 
 private:
     CBitmapButton picture_;

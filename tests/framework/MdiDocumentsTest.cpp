@@ -37,6 +37,16 @@ TEST(MdiDocuments, TwoDocumentsAreNumberedAndTheActiveOneTitlesTheMainFrame)
     EXPECT_EQ(Caption(program.MainWindow()), "Test Program - Untitled 1");
     EXPECT_EQ(Caption(firstFrame->m_hWnd), "Untitled 1");
 
+    // The Window menu lists both windows, enabled, the active one checked.
+    HMENU windowMenu = ::GetSubMenu(::GetMenu(program.MainWindow()), 2);
+    program.MenuStateAfterOpening(2, ID_WINDOW_CASCADE);
+    int items = ::GetMenuItemCount(windowMenu);
+    ASSERT_GE(items, 2);
+    UINT firstChild = ::GetMenuItemID(windowMenu, items - 2);
+    EXPECT_GE(firstChild, UINT(AFX_IDM_FIRST_MDICHILD));
+    EXPECT_EQ(::GetMenuState(windowMenu, firstChild, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(::GetMenuState(windowMenu, firstChild + 1, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
     // A document's window closes it; the other stays and titles the frame.
     ::SendMessageA(firstFrame->m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.app.m_pDocManager->GetOpenDocumentCount(), 1);
