@@ -360,6 +360,13 @@ TEST_F(LineGeometryTest, ALineIsMetWhereTheRayFirstCrossesItsPieces)
     EXPECT_EQ(at, VPoint(50, 100)) << "an open line has no closing edge";
     EXPECT_FALSE(lines->GetConnectionPoint(Top(), open, VPoint(200, -300), VPoint(200, 300), &at));
     EXPECT_FALSE(lines->GetConnectionPoint(Top(), open, VPoint(50, -300), VPoint(50, 50), nullptr));
+
+    // A curve is met on its flattened pieces, not on its control polygon:
+    // the column h = 85 crosses the quadratic at v = 35 (t = 0.5).
+    const OVObjectId curve = PlaceLine(kKindLine, {{10, 10}, {10, 110, 1}, {110, 110}});
+    ASSERT_TRUE(lines->GetConnectionPoint(Top(), curve, VPoint(-100, 85), VPoint(300, 85), &at));
+    EXPECT_EQ(at.h, 85);
+    EXPECT_NEAR(at.v, 35, 1);
 }
 
 TEST_F(LineGeometryTest, OnlyPolygonsCarryText)
