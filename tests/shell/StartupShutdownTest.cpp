@@ -9,6 +9,8 @@
 #include "foundation/VPatternBrushTable.h"
 #include "framework/CCmdUI.h"
 #include "framework/CDocManager.h"
+#include "framework/CDocument.h"
+#include "framework/CFrameWnd.h"
 #include "framework/CWnd.h"
 #include "framework/ClassesRegistry.h"
 #include "framework/FrameworkIds.h"
@@ -20,6 +22,10 @@
 #include "text/FontManager.h"
 
 #include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <cstring>
 
 namespace {
 
@@ -246,6 +252,46 @@ TEST(Startup, UndoAndRedoFollowTheActiveChartWindow)
     EXPECT_TRUE(state(ID_EDIT_UNDO));
     EXPECT_TRUE(state(ID_EDIT_REDO));
     ::DestroyMenu(popup);
+    EXPECT_EQ(program.CloseAndRun(), 0);
+}
+
+// A saved document to open: the first document of a start, saved.
+std::string SaveFirstDocument(ShellProgram& program, const std::string& path)
+{
+    CFrameWnd* frame = static_cast<CFrameWnd*>(program.app->m_pMainWnd);
+    CDocument* document = frame->GetActiveDocument();
+    return document && document->DoSave(path.c_str()) ? path : std::string();
+}
+
+TEST(Startup, TheDocumentNamedOnTheCommandLineIsOpenedAndDroppedFilesToo)
+{
+    TempFolder files;
+    std::string first, second;
+    {
+        ShellProgram program;
+        ASSERT_TRUE(program.Start());
+        first = SaveFirstDocument(program, files.File("first chart.ov2"));
+        ASSERT_FALSE(first.empty());
+        second = files.File("second.ov2");
+        ASSERT_TRUE(::CopyFileA(first.c_str(), second.c_str(), FALSE));
+        EXPECT_EQ(program.CloseAndRun(), 0);
+    }
+    ShellProgram program;
+    std::string commandLine = "\"" + first + "\"";
+    ASSERT_TRUE(program.Start(commandLine.c_str()));
+    EXPECT_EQ(program.MainTitle(), "Orvanta 5.50 - first chart.ov2");
+    EXPECT_EQ(program.app->m_pDocManager->GetOpenDocumentCount(), 1);
+
+    // A file dropped on the main window opens beside it.
+    size_t bytes = sizeof(DROPFILES) + second.size() + 2;
+    HGLOBAL drop = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), second.c_str(), second.size());
+    ::GlobalUnlock(drop);
+    ::SendMessageA(program.MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(program.app->m_pDocManager->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(program.MainTitle(), "Orvanta 5.50 - second.ov2");
     EXPECT_EQ(program.CloseAndRun(), 0);
 }
 
