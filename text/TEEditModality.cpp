@@ -323,7 +323,7 @@ void TEEditModality::SetSelection(TEPosition anchor, TEPosition active, imgPort*
     };
     anchor = settle(anchor);
     active = settle(active);
-    m_pendingStyle = 0;
+    DropPendingStyle();
 
     bool borrowed = false;
     if (!port && IsShown()) {

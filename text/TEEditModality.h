@@ -264,6 +264,9 @@ class TEEditModality : public VModality {
     // The view this editor edits on, when it takes the editor's requests.
     TEEditOwner* EditOwner() const;
     uint16_t PendingStyle() const { return m_pendingStyle; }
+    // Forgets the style chosen for the next characters, and frees its record
+    // unless a run came to use it.
+    void DropPendingStyle();
     // Applies an attribute command to a style; false when the id is no
     // attribute command or its argument is refused.
     bool ApplyCommandToStyle(TEStyle* style, int32_t id, intptr_t argument, bool uniform) const;

@@ -260,6 +260,18 @@ bool TEEditModality::CollectSelectionAttributes(AttributeRecord* record)
     return true;
 }
 
+void TEEditModality::DropPendingStyle()
+{
+    const uint16_t pending = m_pendingStyle;
+    m_pendingStyle = 0;
+    if (!pending)
+        return;
+    for (uint16_t run = m_runs.First(); run; run = m_runs.Next(run))
+        if (Run(run)->style == pending)
+            return;
+    m_styles.Free(pending);
+}
+
 bool TEEditModality::ApplyAttributeCommand(int32_t id, intptr_t argument)
 {
     TEStyle scratch = {};

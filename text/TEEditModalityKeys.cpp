@@ -98,7 +98,7 @@ void TEEditModality::DeleteForKey(bool forward)
     const uint16_t changed = EarlierRun(m_runs.Prev(PositionRun(first)), PositionRun(first));
     MarkForLayout(changed ? LineStart(changed) : m_runs.First());
     DeleteRange(first, last);
-    m_pendingStyle = 0;
+    DropPendingStyle();
     m_selectionStart = m_selectionEnd = PositionFromOffset(caret);
     RedrawAfterEdit(PositionRun(m_selectionStart), true);
 }

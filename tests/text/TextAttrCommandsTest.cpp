@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TextEditSupport.h"
+#include "model/OVDocument.h"
 #include "text/TETextAttrCommands.h"
 
 #include <utility>
@@ -81,11 +82,14 @@ TEST_F(TextAttrCommands, MovingTheCaretForgetsTheChoice)
 {
     ASSERT_NE(nullptr, Open("abcd"));
     Caret(3);
+    const uint16_t styles = E().Styles().Count();
     ASSERT_TRUE(E().DoCommand(kToggleBold, 0));
     ASSERT_TRUE(E().DoCommand(kSize, 20));
+    EXPECT_EQ(styles + 1, E().Styles().Count()) << "one pending style for both choices";
     EXPECT_EQ(20, Collect().attr.size) << "the choice shows in the attributes at the caret";
     Key(VK_RIGHT);
     EXPECT_EQ(0, E().PendingStyle());
+    EXPECT_EQ(styles, E().Styles().Count()) << "the forgotten style's record is freed";
     Char('X');
     EXPECT_EQ("abcXd", Text());
     EXPECT_EQ(0, Bold(4));
@@ -387,6 +391,16 @@ TEST(TextAttrHelpers, TextAttrFromCommand)
     EXPECT_EQ(0u, TextAttrFromCommand(&table, 50800, &attr));
     EXPECT_EQ(0u, TextAttrFromCommand(static_cast<const OVColorTable*>(nullptr), 50801, &attr));
     EXPECT_EQ(0u, TextAttrFromCommand(static_cast<OVDocument*>(nullptr), 50801, &attr));
+
+    // A document's own table.
+    OVDocument document(false);
+    ASSERT_TRUE(document.PrepareDocument(true));
+    OVColorTable* colours = document.LockColorTable();
+    ASSERT_NE(nullptr, colours);
+    colours->entries[3] = VColor(0, 0x4400, 0x5500, 0x6600);
+    document.UnlockColorTable();
+    EXPECT_EQ(0x1000u, TextAttrFromCommand(&document, 50804, &attr));
+    EXPECT_EQ(VColor(0, 0x4400, 0x5500, 0x6600), attr.color);
 }
 
 TEST(TextAttrHelpers, JustificationCommand)

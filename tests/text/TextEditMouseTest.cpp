@@ -40,10 +40,16 @@ TEST_F(TextEditMouse, AClickPlacesTheCaretAndShiftClickExtends)
 TEST_F(TextEditMouse, ADragSelectsFromThePress)
 {
     ASSERT_NE(nullptr, Open(kTwoLines));
+    E().ShowCaret(nullptr, false);
+    const VPoint from = PointAt(3), to = PointAt(8);
+    const RECT band = {from.h + 1, from.v - 3, to.h - 1, from.v + 3};
+    const int inkBefore = InkIn(host.Surface(), band);
     Mouse(WM_LBUTTONDOWN, PointAt(3), MK_LBUTTON);
     Mouse(WM_MOUSEMOVE, PointAt(8), MK_LBUTTON);
     EXPECT_EQ(3u, Anchor());
     EXPECT_EQ(8u, Active());
+    const int area = (band.right - band.left) * (band.bottom - band.top);
+    EXPECT_EQ(area - inkBefore, InkIn(host.Surface(), band)) << "the selected characters are inverted";
     Mouse(WM_MOUSEMOVE, PointAt(20), MK_LBUTTON);
     EXPECT_EQ(20u, Active());
     Mouse(WM_LBUTTONUP, PointAt(16));
@@ -85,6 +91,22 @@ TEST_F(TextEditMouse, ADoubleClickSelectsAWordAndADragExtendsByWords)
     Mouse(WM_LBUTTONDBLCLK, PointAt(16), MK_LBUTTON | MK_SHIFT);
     Mouse(WM_LBUTTONUP, PointAt(16));
     EXPECT_EQ("world\nsecond ", Selected());
+}
+
+TEST_F(TextEditMouse, ClicksFindTheCharactersOfTextAlignedLower)
+{
+    const OVTextAttr bottom = Attr(12, OVTextAttr::kLeft | OVTextAttr::kBottom);
+    ASSERT_NE(nullptr, Open(kTwoLines, VRect(10, 10, 150, 280), &bottom));
+    ASSERT_GT(E().VerticalOffset(), 50);
+    for (uint32_t offset : {4u, 9u, 15u, 22u}) {
+        Mouse(WM_LBUTTONDOWN, PointAt(offset), MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, PointAt(offset));
+        EXPECT_EQ(offset, Active());
+    }
+    // Above the text, but inside its rectangle: the start of the text.
+    Mouse(WM_LBUTTONDOWN, VPoint(20, 50), MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, VPoint(20, 50));
+    EXPECT_EQ(1u, Active());
 }
 
 TEST_F(TextEditMouse, OutsideTheTextOnlyASelectionInProgressTakesTheMouse)
