@@ -16,7 +16,7 @@
 #include "resources/resource.h"
 #include "symbols/OVBuiltInShapes.h"
 #include "symbols/OVElementFlags.h"
-#include "symbols/OVLinePoint.h"
+#include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeDeleter.h"
 #include "symbols/OVShapePalette.h"
@@ -105,59 +105,6 @@ void ClampSpan(int32_t symbolLow, int32_t symbolHigh, bool fixedSize, int32_t& l
     }
     low = std::clamp(low, symbolLow, std::max(symbolLow, symbolHigh));
     high = std::clamp(high, symbolLow, std::max(symbolLow, symbolHigh));
-}
-
-// The bounds of a point list; a zero height or width is widened to 1.
-VRect PointBounds(const VPoint* points, int count)
-{
-    if (count <= 0)
-        return VRect();
-    VRect bounds(points[0].v, points[0].h, points[0].v, points[0].h);
-    for (int i = 1; i < count; ++i) {
-        bounds.top = std::min(bounds.top, points[i].v);
-        bounds.left = std::min(bounds.left, points[i].h);
-        bounds.bottom = std::max(bounds.bottom, points[i].v);
-        bounds.right = std::max(bounds.right, points[i].h);
-    }
-    if (bounds.bottom == bounds.top)
-        bounds.bottom = Clamp16(bounds.top + 1);
-    if (bounds.right == bounds.left)
-        bounds.right = Clamp16(bounds.left + 1);
-    return bounds;
-}
-
-// Stores a point list as an element's path: count, bounds, then the 6-byte
-// points, little-endian.
-bool WriteElementPath(OVDocument& document, const OVObjectRecord& record, const VPoint* points,
-                      const uint8_t* pointFlags, int count, VRect* bounds)
-{
-    VDBAccess* fields = document.GetFieldsDatabase();
-    const int32_t field = document.GetDataKeyField(kKeyLinePathInfo);
-    if (!fields || !record.fieldsRecord || field == 0 || count < 0)
-        return false;
-    const VRect box = PointBounds(points, count);
-    std::vector<uint8_t> block;
-    block.reserve(12 + 6 * size_t(count));
-    auto put16 = [&](uint16_t value) {
-        block.push_back(uint8_t(value));
-        block.push_back(uint8_t(value >> 8));
-    };
-    put16(uint16_t(count));
-    put16(uint16_t(uint32_t(count) >> 16));
-    put16(uint16_t(box.top));
-    put16(uint16_t(box.left));
-    put16(uint16_t(box.bottom));
-    put16(uint16_t(box.right));
-    for (int i = 0; i < count; ++i) {
-        put16(uint16_t(points[i].v));
-        put16(uint16_t(points[i].h));
-        put16(pointFlags[i]);
-    }
-    if (fields->SetField(record.fieldsRecord, uint32_t(field), block.data(), uint32_t(block.size())) == 0)
-        return false;
-    if (bounds)
-        *bounds = box;
-    return true;
 }
 
 std::string ReadTerminatedBlock(OVDocument* document, uint32_t handle)
@@ -452,7 +399,7 @@ bool OVShapeArray::AddBuiltInElement(OVDrawing& drawing, const OVBuiltInElement&
             // Open: the frame is not closed back to the first point.
             record->closedOutline = 0;
         }
-        if (!WriteElementPath(*m_document, *record, element.points, element.pointFlags, count, &bounds))
+        if (!WriteLinePathInfo(*m_document, record->fieldsRecord, element.pointFlags, element.points, count, &bounds))
             return false;
     } else {
         if (count < 2)
