@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class OVDocument;
+class VCommand;
 
 class OVDrawingWindow {
 public:
@@ -52,4 +53,8 @@ public:
     // while it shows none.
     virtual OVDocument* GetDrawingDocument() const { return nullptr; }
     virtual int32_t GetDrawingNumber() const { return 0; }
+    // Hands a command to the command centre with the view as target; the
+    // command centre then owns it. False (the caller keeps the command) for
+    // a null command or a view that cannot take one.
+    virtual bool PostCommand(VCommand*) { return false; }
 };

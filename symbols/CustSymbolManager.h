@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+class CreateSymbolCmd;
 class OVShapeArray;
-class VCommand;
 class VDragOutline;
 struct OVDrawing;
 
@@ -48,13 +48,20 @@ class CustSymbolManager : public SymbolManager {
     // already on the chain.
     static bool IsOnWalkChain(int32_t kind);
 
-    // Places a shape's elements as separate objects of the window's drawing
-    // through `command` (a CreateSymbolCmd), placed into `rect`, selected.
-    bool CreateShapeElements(int32_t kind, const VRect& rect, OVDrawingWindow* window, VCommand* command);
-    // Creates new objects from creation outlines, or moves and resizes the
-    // objects of the outlines.
-    bool CreateSymbolsFromList(OVDrawingWindow* window, const std::vector<VDragOutline*>& outlines);
-    bool CreateNewSymbols(OVDrawingWindow* window, const std::vector<VDragOutline*>& outlines);
+    // Places a shape's elements, with their attributes, fields and pictures,
+    // as separate objects of the window's drawing through `command`, placed
+    // into `rect` and selected. True without doing anything for a rectangle
+    // under 5 units either way (lines excepted).
+    bool CreateShapeElements(int32_t kind, const VRect& rect, OVDrawingWindow* window, CreateSymbolCmd* command);
+    // Creates new objects from a chain of creation outlines (posting one
+    // command to the window), or moves and resizes the objects of the
+    // outlines. False without the window's drawing.
+    bool CreateSymbolsFromList(OVDrawingWindow* window, VDragOutline* outlines);
+    // One object per outline of kind and normalised rectangle (a line keeps
+    // the rectangle as drawn), skipping rectangles under 5 x 5; a shape in a
+    // window that edits a shape becomes separate elements. All or nothing:
+    // on a failure no object is left behind and nothing is posted.
+    bool CreateNewSymbols(OVDrawingWindow* window, VDragOutline* outlines);
 
 private:
     OVShapeArray* Shapes() const;
