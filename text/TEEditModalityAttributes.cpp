@@ -322,9 +322,13 @@ bool TEEditModality::ApplyToRange(int32_t id, intptr_t argument)
 
     bool uniform = true;
     if (const uint16_t bit = ToggleBit(id)) {
-        const uint16_t value = Style(Run(firstRun)->style)->styleWord & bit;
+        auto bitOf = [this, bit](uint16_t run) {
+            const TEStyle* style = Style(Run(run)->style);
+            return style ? uint16_t(style->styleWord & bit) : uint16_t(0);
+        };
+        const uint16_t value = bitOf(firstRun);
         for (uint16_t run = firstRun; run && run != endRun; run = m_runs.Next(run))
-            if ((Style(Run(run)->style)->styleWord & bit) != value)
+            if (bitOf(run) != value)
                 uniform = false;
     }
 
@@ -332,7 +336,10 @@ bool TEEditModality::ApplyToRange(int32_t id, intptr_t argument)
     for (uint16_t run = firstRun; run && run != endRun; run = m_runs.Next(run)) {
         const uint16_t oldStyle = Run(run)->style;
         if (oldStyle != previousStyle || !newStyle) {
-            TEStyle style = *Style(oldStyle);
+            // A run without a style of its own is given one from nothing.
+            TEStyle style = {};
+            if (const TEStyle* held = Style(oldStyle))
+                style = *held;
             if (!ApplyCommandToStyle(&style, id, argument, uniform))
                 return false;
             uint16_t handle = FindStyle(style);
