@@ -334,6 +334,16 @@ public:
     static constexpr int32_t kDefaultNodeSize = 8;
     int32_t GetNodeStyle(int32_t* size) const;
 
+    // ---- Master page (OVDocumentMasterPage.cpp) -------------------------------
+
+    // The master-page drawing, made on first use: 612 x 792, titled "Master
+    // Page", with its objects on all pages. 0 when it cannot be made.
+    int32_t MakeMasterPage();
+    // The placement context while the master page is placed on one page of
+    // `drawing`; cleared when that page is done.
+    void SetPlacementContext(int16_t page, int16_t count, int32_t drawing);
+    void ClearPlacementContext();
+
 private:
     void TearDownDrawings();
     bool MakeSymbolManagers();

@@ -22,6 +22,7 @@
 class OVDocument;
 class OVDrawingWindow;
 class SymbolManager;
+class imgPort;
 
 // What the editable selection has in common (rebuilt by the selection summary).
 struct OVSelectionSummary {
@@ -117,6 +118,22 @@ struct OVDrawing {
     OVObjectId LastObject(OVObjectFilter filter) const;
     OVObjectId NextObject(OVObjectId id, OVObjectFilter filter) const;
     OVObjectId PrevObject(OVObjectId id, OVObjectFilter filter) const;
+
+    // The first object of `kind` passing the filter, in stacking order; 0 none.
+    OVObjectId FindObjectOfKind(int32_t kind, OVObjectFilter filter) const;
+
+    // ---- Master page (OVDrawingMasterPage.cpp) -------------------------------
+
+    // Places the document's master page on every page tile of `drawing`:
+    // `clip` limits what is drawn (all when null), `pageSize` replaces the
+    // document's page size, `count` is the page count (0: the tiles'). False
+    // without a drawing or a port; true with nothing drawn without a master page.
+    static bool PlaceMasterItems(OVDrawing* drawing, imgPort* port, const VRect* clip, const VPoint* pageSize,
+                                 int32_t count);
+    // Draws the master page's objects (only the page numbers, with
+    // `pageNumbersOnly`) anchored onto one tile of `paged`.
+    static void DrawMasterItemsOnTile(imgPort* port, OVDrawing* master, OVDrawing* paged, const VRect& tile,
+                                      const VRect& clip, bool pageNumbersOnly, int32_t page, int32_t count);
 
     // ---- Windows -----------------------------------------------------------
 

@@ -37,6 +37,12 @@
 #define IDS_LABEL_MODIFIED      35534
 #define IDS_LABEL_PRINTED       35535
 
+// Master page: its title, the date item's edited text and the time of day.
+#define IDS_MASTER_DATE_TIME    35501
+#define IDS_MASTER_AM           35508
+#define IDS_MASTER_PM           35509
+#define IDS_MASTER_PAGE_TITLE   35514
+
 // Fill patterns: 33 one-bit 8 x 8 bitmaps, fill kinds 4 to 36.
 #define IDB_PATTERN_FIRST 7000
 #define IDB_PATTERN_LAST 7032
