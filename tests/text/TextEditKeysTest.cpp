@@ -149,6 +149,24 @@ TEST_F(TextEditKeys, TypingCharacters)
     EXPECT_EQ(3u, Active());
 }
 
+TEST_F(TextEditKeys, TypingIntoAnEmptyTextAndDeletingItAll)
+{
+    ASSERT_NE(nullptr, Open(""));
+    for (char character : {'a', 'b', '\r', 'c'})
+        Char(character);
+    EXPECT_EQ("ab\nc", Text());
+    EXPECT_EQ(5u, Active());
+    const VRect text = E().TextRect();
+    EXPECT_GT(InkIn(host.Surface(), RECT{text.left, text.top, text.right, text.bottom}), 20);
+    for (int i = 0; i < 6; ++i)
+        Key(VK_BACK);
+    E().DoCommand(TEEditModality::kRelayoutCommand, 0);
+    EXPECT_EQ("", Text());
+    EXPECT_EQ(1u, Active());
+    Char('z');
+    EXPECT_EQ("z", Text());
+}
+
 TEST_F(TextEditKeys, ControlCharactersAreNotConsumedAndOtherKeyDownsAre)
 {
     ASSERT_NE(nullptr, Open(kTwoLines));

@@ -109,6 +109,24 @@ TEST_F(TextEditMouse, ClicksFindTheCharactersOfTextAlignedLower)
     EXPECT_EQ(1u, Active());
 }
 
+TEST_F(TextEditMouse, ClicksOnTurnedTextAreTurnedBack)
+{
+    ASSERT_NE(nullptr, Open(kTwoLines, VRect(10, 10, 110, 210)));
+    const VRect text = E().TextRect();
+    const VPoint centre(int16_t((text.top + text.bottom) / 2), int16_t((text.left + text.right) / 2));
+    for (uint16_t flags : {1, 2, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(flags);
+        E().SetRotation(flags);
+        for (uint32_t offset : {4u, 15u}) {
+            VPoint shown = PointAt(offset);
+            imgPort::RotateFlipPoint(shown, flags, centre);
+            Mouse(WM_LBUTTONDOWN, shown, MK_LBUTTON);
+            Mouse(WM_LBUTTONUP, shown);
+            EXPECT_EQ(offset, Active());
+        }
+    }
+}
+
 TEST_F(TextEditMouse, OutsideTheTextOnlyASelectionInProgressTakesTheMouse)
 {
     ASSERT_NE(nullptr, Open(kTwoLines, VRect(10, 10, 100, 200)));
