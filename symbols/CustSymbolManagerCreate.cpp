@@ -3,6 +3,7 @@
 #include "symbols/CustSymbolManager.h"
 
 #include "commands/CreateSymbolCmd.h"
+#include "commands/MoveSizeCmd.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
@@ -193,9 +194,18 @@ bool CustSymbolManager::CreateSymbolsFromList(OVDrawingWindow* window, VDragOutl
     const auto* first = dynamic_cast<const SymbolDragOutline*>(outlines);
     if (!first || first->ObjectId() == 0 || !drawing->GetObject(first->ObjectId()))
         return CreateNewSymbols(window, outlines);
-    // FIXME: moving and resizing existing objects posts a MoveSizeCmd made
-    // from the outlines once that command exists.
-    return false;
+    // The outlines move or resize existing objects.
+    MoveSizeCmd* command = nullptr;
+    try {
+        command = new MoveSizeCmd;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!command->InitFromOutlines(document, drawing->number, outlines) || !window->PostCommand(command)) {
+        command->Release();
+        return false;
+    }
+    return true;
 }
 
 bool CustSymbolManager::CreateNewSymbols(OVDrawingWindow* window, VDragOutline* outlines)

@@ -230,14 +230,51 @@ TEST_F(ShapeCreationTest, InsertionIntoShapeDrawingsAndItsRefusals)
     EXPECT_EQ(nullptr, design->GetObject(rect));
 }
 
-TEST_F(ShapeCreationTest, MovingExistingObjectsIsNotDoneHere)
+TEST_F(ShapeCreationTest, OutlinesOfExistingObjectsMoveAndResizeThemWithUndo)
 {
     PostingWindow window(*fixture.document, fixture.Top(), false);
-    const OVObjectId existing = fixture.Place(kKindRectangle, VRect(0, 0, 20, 20));
-    auto* outline = new SymbolDragOutline(cust, fixture.Top(), existing, kKindRectangle);
-    outline->Init(VRect(10, 10, 30, 30), VDragOutline::kRectangle);
-    tracker.AddOutline(outline);
-    EXPECT_FALSE(cust->CreateSymbolsFromList(&window, tracker.Outlines()));
+    const VPoint size = fixture.TopDrawing()->GetSize();
+    const OVObjectId moved = fixture.Place(kKindRectangle, VRect(0, 0, 20, 20));
+    const OVObjectId pushed = fixture.Place(kKindOval, VRect(0, 0, 50, 100));
+    const OVObjectId locked = fixture.Place(kKindRectangle, VRect(40, 40, 60, 60));
+    fixture.Record(locked)->flags |= OVObjectRecord::kLocked;
+    struct Move {
+        OVObjectId object;
+        VRect to;
+    } moves[] = {
+        {locked, {50, 50, 70, 70}},
+        {pushed, {100, int16_t(size.h - 50), 150, int16_t(size.h + 50)}}, // past the right edge
+        {moved, {30, 30, 10, 10}},                                        // dragged backwards
+    };
+    for (const Move& move : moves) {
+        auto* outline = new SymbolDragOutline(cust, fixture.Top(), move.object, kKindRectangle);
+        outline->Init(move.to, VDragOutline::kRectangle);
+        tracker.AddOutline(outline);
+    }
+    ASSERT_TRUE(cust->CreateSymbolsFromList(&window, tracker.Outlines()));
+    EXPECT_EQ(1, window.posted);
+    RunPending();
+    EXPECT_EQ(VRect(10, 10, 30, 30), fixture.Record(moved)->bounds);
+    EXPECT_EQ(VRect(100, int16_t(size.h - 100), 150, size.h), fixture.Record(pushed)->bounds)
+        << "moved back inside, not shrunk";
+    EXPECT_EQ(VRect(40, 40, 60, 60), fixture.Record(locked)->bounds);
+
+    VCommandCenter& center = GetCommandCenter();
+    ASSERT_TRUE(center.Undo(&window));
+    EXPECT_EQ(VRect(0, 0, 20, 20), fixture.Record(moved)->bounds);
+    EXPECT_EQ(VRect(0, 0, 50, 100), fixture.Record(pushed)->bounds);
+    ASSERT_TRUE(center.Redo(&window));
+    EXPECT_EQ(VRect(10, 10, 30, 30), fixture.Record(moved)->bounds);
+
+    // An outline whose object has gone makes no command at all.
+    VTracker stale;
+    auto* outline = new SymbolDragOutline(cust, fixture.Top(), 999, kKindRectangle);
+    outline->Init(VRect(0, 0, 20, 20), VDragOutline::kRectangle);
+    stale.AddOutline(outline);
+    auto* first = new SymbolDragOutline(cust, fixture.Top(), moved, kKindRectangle);
+    first->Init(VRect(0, 0, 20, 20), VDragOutline::kRectangle);
+    stale.AddOutline(first);
+    EXPECT_FALSE(cust->CreateSymbolsFromList(&window, stale.Outlines()));
     EXPECT_FALSE(cust->CreateSymbolsFromList(nullptr, tracker.Outlines()));
-    EXPECT_EQ(0, window.posted);
+    EXPECT_EQ(1, window.posted);
 }

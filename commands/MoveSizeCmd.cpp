@@ -1,0 +1,147 @@
+#include "commands/MoveSizeCmd.h"
+
+#include "foundation/VDragOutline.h"
+#include "foundation/VList.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/SymbolDragOutline.h"
+#include "symbols/SymbolManager.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kListCapacity = 5;
+constexpr uint32_t kListGrowBy = 5;
+
+} // namespace
+
+void MoveSizeCmd::Release()
+{
+    if (VList* entries = m_entries) {
+        m_entries = nullptr;
+        entries->Release();
+    }
+    m_document = nullptr;
+    VCommand::Release();
+}
+
+bool MoveSizeCmd::Init(OVDocument* document)
+{
+    if (!document)
+        return false;
+    if (!m_entries) {
+        VList* entries = nullptr;
+        try {
+            entries = new VList;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
+            entries->Release();
+            return false;
+        }
+        m_entries = entries;
+    }
+    m_document = document;
+    return InitCommand(kCommandId, true, true);
+}
+
+bool MoveSizeCmd::InitFromOutlines(OVDocument* document, int32_t drawing, VDragOutline* outlines)
+{
+    if (!document || drawing == 0 || !document->GetDrawing(drawing) || !Init(document))
+        return false;
+    for (VDragOutline* outline = outlines; outline; outline = outline->Next()) {
+        const auto* symbol = dynamic_cast<const SymbolDragOutline*>(outline);
+        VRect rect;
+        VDragOutline::NormalizeRect(rect, outline->Current(), true);
+        if (!symbol || !AddEntry(drawing, symbol->ObjectId(), rect)) {
+            m_entries->RemoveAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MoveSizeCmd::AddEntry(int32_t drawing, OVObjectId object, const VRect& rect)
+{
+    OVDrawing* sheet = m_document ? m_document->GetDrawing(drawing) : nullptr;
+    if (!sheet || !m_entries)
+        return false;
+    // Moved inside the drawing, never resized: right and bottom first, so a
+    // rectangle larger than the drawing ends at its top-left corner.
+    const VPoint size = sheet->GetSize();
+    int32_t dv = 0, dh = 0;
+    if (rect.right > size.h)
+        dh = size.h - rect.right;
+    if (rect.bottom > size.v)
+        dv = size.v - rect.bottom;
+    if (rect.left + dh < 0)
+        dh = -rect.left;
+    if (rect.top + dv < 0)
+        dv = -rect.top;
+    const VRect kept(int16_t(rect.top + dv), int16_t(rect.left + dh), int16_t(rect.bottom + dv), int16_t(rect.right + dh));
+
+    const OVObjectRecord* record = sheet->GetObject(object);
+    if (!record)
+        return false;
+    if (record->kind == kKindConnectingLine || record->IsLocked() || record->bounds == kept)
+        return true;
+    const uint32_t slot = m_entries->Insert(0);
+    void* element = slot ? m_entries->ElementAt(slot) : nullptr;
+    if (!element)
+        return false;
+    const Entry entry{drawing, object, record->bounds, kept};
+    std::memcpy(element, &entry, sizeof(entry));
+    return true;
+}
+
+uint32_t MoveSizeCmd::GetEntryCount() const
+{
+    return m_entries ? m_entries->GetCount() : 0;
+}
+
+MoveSizeCmd::Entry MoveSizeCmd::GetEntry(uint32_t index) const
+{
+    Entry entry = {};
+    if (m_entries && index >= 1 && index <= m_entries->GetCount())
+        std::memcpy(&entry, m_entries->ElementAt(index), sizeof(entry));
+    return entry;
+}
+
+bool MoveSizeCmd::Apply(bool newRects, bool failWhenEmpty)
+{
+    if (!m_document)
+        return false;
+    if (GetEntryCount() == 0)
+        return !failWhenEmpty;
+    for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
+        const Entry entry = GetEntry(i);
+        OVDrawing* drawing = m_document->GetDrawing(entry.drawing);
+        const OVObjectRecord* record = drawing ? drawing->GetObject(entry.object) : nullptr;
+        if (!record)
+            return false;
+        SymbolManager* manager = m_document->GetSymbolManager(record->kind);
+        if (!manager)
+            return true;
+        manager->SetRect(entry.drawing, entry.object, newRects ? entry.newRect : entry.oldRect, false);
+    }
+    return true;
+}
+
+bool MoveSizeCmd::Do(VCommandTarget*)
+{
+    return Apply(true, true);
+}
+
+bool MoveSizeCmd::Undo(VCommandTarget*)
+{
+    return Apply(false, false);
+}
+
+bool MoveSizeCmd::Redo(VCommandTarget*)
+{
+    return Apply(true, false);
+}
