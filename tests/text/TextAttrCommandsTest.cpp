@@ -224,7 +224,11 @@ TEST_F(TextAttrCommands, ColourAndFontCommands)
     EXPECT_EQ(2, StyleAt(2).font);
     ASSERT_TRUE(E().DoCommand(50103, 0));
     EXPECT_EQ(3, StyleAt(2).font);
-    ASSERT_TRUE(E().DoCommand(kPlain, 0) || true);
+    ASSERT_TRUE(E().DoCommand(kBoldOn, 0));
+    ASSERT_TRUE(E().DoCommand(kUnderlineOn, 0));
+    ASSERT_TRUE(E().DoCommand(kPlain, 0));
+    EXPECT_EQ(0, StyleAt(2).styleWord & kStyleBitsMask);
+    EXPECT_EQ(kAlignLeftBits, StyleAt(2).styleWord & kAlignmentMask) << "plain keeps the alignment";
 
     // An unshown editor has no view, and so no document colours.
     UnshownText unshown;
