@@ -111,6 +111,27 @@ TEST_F(CustomShapeTest, SelectableFillAndPenComeFromTheSymbolTheRestFromTheEleme
     }
 }
 
+TEST_F(CustomShapeTest, ASelectablePenFramesWithTheSymbolsPenAroundTheElementsFill)
+{
+    const int32_t shape = MakeShape(VRect(0, 0, 100, 200));
+    AddElement(shape, kKindRectangle, VRect(0, 0, 100, 200), kElementSelectablePen);
+    for (int zoom : {100, 200}) {
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << (turned ? " turned" : ""));
+            Restart(zoom);
+            const OVObjectId id = turned ? PlaceSymbol(shape, VRect(50, 150, 250, 250), 1)
+                                         : PlaceSymbol(shape, VRect(100, 100, 200, 300));
+            ASSERT_TRUE(DrawSymbol(id));
+            EXPECT_EQ(kGreenPixel, At(150, 200)) << "the element's own fill";
+            const VPoint edge = turned ? VPoint(150, 150) : VPoint(100, 200);
+            EXPECT_EQ(kBlackPixel, At(edge.v, edge.h)) << "the symbol's pen";
+            EXPECT_EQ(0, surface.CountPixels(kBluePixel));
+            EXPECT_EQ(0, surface.CountPixels(kRedPixel));
+            TopDrawing()->DeleteObject(id);
+        }
+    }
+}
+
 TEST_F(CustomShapeTest, TheNumberPlaceholderFollowsTheDocumentsNumberOption)
 {
     const int32_t shape = MakeShape(VRect(0, 0, 60, 120));
@@ -123,19 +144,30 @@ TEST_F(CustomShapeTest, TheNumberPlaceholderFollowsTheDocumentsNumberOption)
                                                            OVValue::FromInt(88).Bytes() + sizeof(OVValue)));
     Record(id)->textColor = VColor::FromColorRef(kBlackPixel);
 
-    for (uint8_t shown : {1, 0}) {
-        SCOPED_TRACE(int(shown));
-        Restart(100);
-        document->GetDefaults()->customShapeFlag = shown;
-        ASSERT_TRUE(DrawSymbol(id));
-        const int inked = CountIn(VRect(110, 110, 150, 210), kBlackPixel);
-        if (shown)
-            EXPECT_GT(inked, 10) << "the number is drawn";
-        else
-            EXPECT_EQ(0, inked) << "the number is suppressed";
-        // The placeholder itself is never drawn as a box.
-        EXPECT_EQ(kYellowPixel, At(115, 115));
+    for (int zoom : {100, 200}) {
+        for (uint8_t shown : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " shown " << int(shown));
+            Restart(zoom);
+            document->GetDefaults()->customShapeFlag = shown;
+            ASSERT_TRUE(DrawSymbol(id));
+            const int inked = CountIn(VRect(110, 110, 150, 210), kBlackPixel);
+            if (shown)
+                EXPECT_GT(inked, 10) << "the number is drawn";
+            else
+                EXPECT_EQ(0, inked) << "the number is suppressed";
+            // The placeholder itself is never drawn as a box.
+            EXPECT_EQ(kYellowPixel, At(115, 115));
+        }
     }
+    // Turned a quarter, the number still shows inside the turned symbol.
+    Restart(100);
+    document->GetDefaults()->customShapeFlag = 1;
+    Record(id)->bounds = VRect(70, 130, 190, 190);
+    Record(id)->flags = 1;
+    ASSERT_TRUE(DrawSymbol(id));
+    EXPECT_GT(CountIn(VRect(80, 140, 180, 180), kBlackPixel), 10);
+    Record(id)->bounds = VRect(100, 100, 160, 220);
+    Record(id)->flags = 0;
     EXPECT_TRUE(Cust()->IsTextField(Top(), id, number->fieldId));
     EXPECT_TRUE(Cust()->ShowsSymbolNumber(Top(), id));
 }
@@ -159,16 +191,18 @@ TEST_F(CustomShapeTest, AShapeThatContainsItselfDrawsARedCrossedBox)
     AddElement(shape, kKindRectangle, VRect(0, 0, 100, 100), kSelectableBoth);
     AddElement(shape, shape, VRect(20, 20, 80, 80), 0);
     for (int zoom : {100, 200}) {
-        SCOPED_TRACE(zoom);
-        Restart(zoom);
-        const OVObjectId id = PlaceSymbol(shape, VRect(100, 100, 200, 200));
-        ASSERT_TRUE(DrawSymbol(id));
-        EXPECT_EQ(kRedPixel, At(150, 150)) << "the diagonals cross in the middle";
-        EXPECT_EQ(kWhitePixel, At(130, 150)) << "the box is white off its diagonals";
-        EXPECT_EQ(kRedPixel, At(120, 150)) << "framed red";
-        EXPECT_EQ(kRedPixel, At(110, 110)) << "the symbol's own fill around it";
-        EXPECT_TRUE(CustSymbolManager::WalkChain().empty());
-        TopDrawing()->DeleteObject(id);
+        for (uint32_t turns : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " turns " << turns);
+            Restart(zoom);
+            const OVObjectId id = PlaceSymbol(shape, VRect(100, 100, 200, 200), turns);
+            ASSERT_TRUE(DrawSymbol(id));
+            EXPECT_EQ(kRedPixel, At(150, 150)) << "the diagonals cross in the middle";
+            EXPECT_EQ(kWhitePixel, At(130, 150)) << "the box is white off its diagonals";
+            EXPECT_EQ(kRedPixel, At(120, 150)) << "framed red";
+            EXPECT_EQ(kRedPixel, At(110, 110)) << "the symbol's own fill around it";
+            EXPECT_TRUE(CustSymbolManager::WalkChain().empty());
+            TopDrawing()->DeleteObject(id);
+        }
     }
 }
 
