@@ -244,6 +244,12 @@ TEST_F(CustomShapeTest, ACyclicPairIsDrawnClickedAndConnectedSafely)
     ASSERT_TRUE(Cust()->GetConnectionPoint(Top(), id, VPoint(150, 0), VPoint(150, 150), &meeting));
     EXPECT_EQ(VPoint(150, 100), meeting);
     EXPECT_FALSE(Cust()->GetTextRect(Top(), id, document->GetDataKeyField(kKeySymbolText), nullptr));
+    // Outlines (shadows, dragged outlines) walk the pair safely too.
+    Restart(100);
+    port.SetPen(VColor::kBlack, kPortNone, 1);
+    port.SetFill(VColor::FromColorRef(kBluePixel), kPortColor);
+    ASSERT_TRUE(Cust()->AddOutline(a, VRect(100, 100, 200, 200), 0, &port));
+    EXPECT_EQ(kBluePixel, At(150, 150));
     EXPECT_TRUE(CustSymbolManager::WalkChain().empty());
 }
 
