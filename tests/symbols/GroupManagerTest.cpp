@@ -1,0 +1,274 @@
+// The group manager: the frame and members it stores, resizing and turning
+// through the members, drawing, hits and connection points, and what it does
+// with damaged groups (members gone, short GroupInfo, groups that contain
+// themselves).
+#include "SymbolDrawTestSupport.h"
+
+#include "symbols/GroupSymbolManager.h"
+#include "symbols/LineSymbolManager.h"
+#include "symbols/OVLinePointBlock.h"
+#include "symbols/OVObjectKind.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using Member = GroupSymbolManager::Member;
+
+class GroupManagerTest : public ::testing::Test, public DrawingFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(prepared);
+        RecordingRouteQueue::Install();
+        groups = static_cast<GroupSymbolManager*>(document->GetSymbolManager(kKindGroup));
+        ASSERT_TRUE(groups->IsKindOf(GroupSymbolManager::ClassName()));
+    }
+    void TearDown() override { RecordingRouteQueue::Uninstall(); }
+
+    // A group of the objects as they stand.
+    OVObjectId Group(const std::vector<OVObjectId>& members)
+    {
+        const OVObjectId group = Place(kKindGroup, VRect());
+        std::vector<Member> entries;
+        for (OVObjectId id : members) {
+            entries.push_back({id, Record(id)->bounds});
+            Record(id)->groupId = group;
+        }
+        EXPECT_TRUE(groups->SetMembers(Top(), group, entries));
+        return group;
+    }
+    GroupSymbolManager::Info Info(OVObjectId group)
+    {
+        GroupSymbolManager::Info info;
+        EXPECT_TRUE(groups->ReadInfo(Record(group)->fieldsRecord, &info));
+        return info;
+    }
+    // The plain red box of the drawing fixture, placed.
+    OVObjectId Box(VRect rect) { return PlaceFilled(kKindRectangle, rect); }
+
+    GroupSymbolManager* groups = nullptr;
+};
+
+TEST_F(GroupManagerTest, TheFrameAndTheGroupAreTheUnionOfTheMembers)
+{
+    struct Case {
+        VRect a, b, union_;
+    };
+    const Case cases[] = {
+        {VRect(10, 10, 30, 50), VRect(40, 60, 80, 100), VRect(10, 10, 80, 100)},
+        {VRect(-50, -40, -10, -20), VRect(5, 5, 20, 20), VRect(-50, -40, 20, 20)},
+        {VRect(-30, -30, -10, -10), VRect(-60, -5, -40, -1), VRect(-60, -30, -10, -1)},
+    };
+    for (const Case& c : cases) {
+        const OVObjectId group = Group({Box(c.a), Box(c.b)});
+        EXPECT_EQ(Record(group)->bounds, c.union_);
+        const GroupSymbolManager::Info info = Info(group);
+        EXPECT_EQ(info.frame, c.union_);
+        EXPECT_FALSE(info.stale);
+        EXPECT_EQ(info.drawing, Top());
+        ASSERT_EQ(info.members.size(), 2u);
+        EXPECT_EQ(info.members[1].rect, c.b);
+    }
+    EXPECT_FALSE(groups->SetMembers(Top(), 999, {}));
+}
+
+TEST_F(GroupManagerTest, ResizingPlacesTheMembersFromTheFrame)
+{
+    struct Case {
+        VRect a, b;
+        VRect to;
+        VRect aPlaced, bPlaced;
+    };
+    const Case cases[] = {
+        // Twice as wide: widths and distances from the left edge double.
+        {VRect(10, 10, 30, 50), VRect(40, 60, 80, 100), VRect(10, 10, 80, 190), VRect(10, 10, 30, 90),
+         VRect(40, 110, 80, 190)},
+        {VRect(-50, -40, -10, -20), VRect(-30, 0, 10, 20), VRect(-50, -40, 10, 80), VRect(-50, -40, -10, 0),
+         VRect(-30, 40, 10, 80)},
+        // Moved without a change of size.
+        {VRect(10, 10, 30, 50), VRect(40, 60, 80, 100), VRect(-90, -90, -20, 0), VRect(-90, -90, -70, -50),
+         VRect(-60, -40, -20, 0)},
+    };
+    for (const Case& c : cases) {
+        const OVObjectId a = Box(c.a), b = Box(c.b);
+        const OVObjectId group = Group({a, b});
+        const VRect first = Record(group)->bounds;
+        ASSERT_TRUE(groups->SetRect(Top(), group, c.to, false));
+        EXPECT_EQ(Record(group)->bounds, c.to);
+        EXPECT_EQ(Record(a)->bounds, c.aPlaced);
+        EXPECT_EQ(Record(b)->bounds, c.bPlaced);
+        EXPECT_FALSE(Info(group).stale) << "the members' own resizing leaves the frame valid";
+        // Odd sizes in between, then back: exactly the first rectangles.
+        ASSERT_TRUE(groups->SetRect(Top(), group, VRect(first.top, first.left, first.top + 33, first.left + 77), false));
+        ASSERT_TRUE(groups->SetRect(Top(), group, first, false));
+        EXPECT_EQ(Record(a)->bounds, c.a);
+        EXPECT_EQ(Record(b)->bounds, c.b);
+    }
+}
+
+TEST_F(GroupManagerTest, AMemberMovedByItselfEnlargesTheGroupWhenItIsNextUsed)
+{
+    const OVObjectId a = Box(VRect(10, 10, 30, 50)), b = Box(VRect(40, 60, 80, 100));
+    const OVObjectId group = Group({a, b});
+    ASSERT_TRUE(Base()->SetRect(Top(), b, VRect(140, 160, 180, 200), false));
+    EXPECT_TRUE(Info(group).stale);
+    Restart(100);
+    ASSERT_TRUE(groups->Draw(Top(), group, &port));
+    EXPECT_EQ(Record(group)->bounds, VRect(10, 10, 180, 200));
+    EXPECT_EQ(Info(group).frame, VRect(10, 10, 180, 200));
+    EXPECT_FALSE(Info(group).stale);
+    EXPECT_EQ(At(160, 180), kRedPixel) << "the moved member is drawn where it went";
+}
+
+TEST_F(GroupManagerTest, DrawsHitsAndOutlinesThroughItsMembers)
+{
+    const OVObjectId a = Box(VRect(10, 10, 30, 50)), b = Box(VRect(40, 60, 80, 100));
+    const OVObjectId group = Group({a, b});
+    Restart(100);
+    ASSERT_TRUE(groups->Draw(Top(), group, &port));
+    EXPECT_EQ(At(20, 30), kRedPixel);
+    EXPECT_EQ(At(60, 80), kRedPixel);
+    EXPECT_EQ(At(35, 55), kWhitePixel) << "the group paints no frame of its own";
+    EXPECT_EQ(Record(a)->bounds, VRect(10, 10, 30, 50));
+
+    // Bodies drawn at another rectangle: the members follow it.
+    Restart(100);
+    port.SetFill(VColor::FromColorRef(kBluePixel), kPortColor);
+    port.SetPen(VColor::kBlack, kPortNone, 1);
+    ASSERT_TRUE(groups->DrawBody(kKindGroup, VRect(110, 110, 180, 200), Record(group)->fieldsRecord, &port));
+    EXPECT_EQ(At(120, 130), kBluePixel);
+    EXPECT_EQ(At(160, 180), kBluePixel);
+    EXPECT_EQ(At(20, 30), kWhitePixel);
+    EXPECT_EQ(Record(b)->bounds, VRect(40, 60, 80, 100));
+
+    EXPECT_NE(groups->HitObject(Top(), group, VPoint(20, 30)), 0);
+    EXPECT_NE(groups->HitObject(Top(), group, VPoint(60, 80)), 0);
+    EXPECT_EQ(groups->HitObject(Top(), group, VPoint(60, 20)), 0);
+    EXPECT_FALSE(groups->CanConnect(Top(), group));
+    EXPECT_FALSE(groups->IsTextField(Top(), group, document->GetDataKeyField(kKeySymbolText)));
+    EXPECT_FALSE(groups->ShowsSymbolNumber(Top(), group));
+}
+
+TEST_F(GroupManagerTest, TheConnectionPointIsTheMembersNearestOne)
+{
+    const OVObjectId a = Box(VRect(0, 0, 20, 20)), b = Box(VRect(0, 100, 20, 120));
+    const OVObjectId group = Group({a, b});
+    VPoint point;
+    ASSERT_TRUE(groups->GetConnectionPoint(Top(), group, VPoint(10, 200), VPoint(10, 60), &point));
+    VPoint nearB;
+    ASSERT_TRUE(Base()->GetConnectionPoint(Top(), b, VPoint(10, 200), VPoint(10, 60), &nearB));
+    EXPECT_EQ(point, nearB);
+    ASSERT_TRUE(groups->GetConnectionPoint(Top(), group, VPoint(10, -100), VPoint(10, 60), &point));
+    EXPECT_LE(point.h, 20);
+}
+
+TEST_F(GroupManagerTest, TurningAQuarterTurnsTheMembersAboutTheGroupsCentre)
+{
+    auto* lines = static_cast<LineSymbolManager*>(document->GetSymbolManager(kKindLine));
+    const OVObjectId box = Box(VRect(0, 0, 40, 100));
+    const std::vector<OVLinePoint> path = {{50, 0}, {90, 100}};
+    const OVObjectId line = Place(kKindLine, VRect(50, 0, 90, 100));
+    ASSERT_TRUE(lines->SetPathPoints(Record(line)->fieldsRecord, path.data(), int32_t(path.size())));
+    const OVObjectId group = Group({box, line});
+    ASSERT_EQ(Record(group)->bounds, VRect(0, 0, 90, 100));
+    const VPoint centre(45, 50);
+
+    ASSERT_TRUE(groups->Rotate(Top(), group, centre, 1));
+    VRect turned(0, 0, 40, 100);
+    imgPort::RotateFlipRect(turned, 1, centre);
+    EXPECT_EQ(Record(box)->bounds, turned);
+    EXPECT_EQ(Record(box)->flags & 3u, 1u) << "the rectangle's quarter turns";
+    VRect groupTurned(0, 0, 90, 100);
+    imgPort::RotateFlipRect(groupTurned, 1, centre);
+    EXPECT_EQ(Record(group)->bounds, groupTurned);
+
+    OVLinePointBlock computed;
+    ASSERT_TRUE(lines->GetLinePoints(Record(line)->fieldsRecord, &Record(line)->bounds, &computed));
+    ASSERT_EQ(computed.points.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        VPoint expected = path[i].Point();
+        imgPort::RotateFlipPoint(expected, 1, centre);
+        EXPECT_NEAR(computed.points[i].Point().v, expected.v, 1) << i;
+        EXPECT_NEAR(computed.points[i].Point().h, expected.h, 1) << i;
+    }
+    EXPECT_EQ(Record(line)->flags & 7u, 0u) << "a line keeps no orientation";
+}
+
+TEST_F(GroupManagerTest, TheInverseTurnOfEveryFlag)
+{
+    const uint16_t inverse[8] = {0, 3, 0, 1, 4, 5, 6, 7};
+    for (uint16_t flags = 0; flags < 8; ++flags) {
+        EXPECT_EQ(GroupSymbolManager::InverseTurn(flags), inverse[flags]) << flags;
+        // On a rectangle about its own centre, the inverse undoes the turn.
+        VRect rect(10, 20, 30, 80);
+        const VPoint centre(20, 50);
+        imgPort::RotateFlipRect(rect, flags, centre);
+        imgPort::RotateFlipRect(rect, GroupSymbolManager::InverseTurn(flags), centre);
+        EXPECT_EQ(rect, VRect(10, 20, 30, 80)) << flags;
+    }
+}
+
+TEST_F(GroupManagerTest, AMissingMemberIsSkipped)
+{
+    const OVObjectId a = Box(VRect(10, 10, 30, 50)), gone = Box(VRect(20, 20, 25, 25)), b = Box(VRect(40, 60, 80, 100));
+    const OVObjectId group = Group({a, gone, b});
+    TopDrawing()->DeleteObject(gone);
+    Restart(100);
+    EXPECT_TRUE(groups->Draw(Top(), group, &port));
+    EXPECT_EQ(At(60, 80), kRedPixel) << "the member after the missing one";
+    ASSERT_TRUE(groups->SetRect(Top(), group, VRect(10, 10, 80, 190), false));
+    EXPECT_EQ(Record(b)->bounds, VRect(40, 110, 80, 190));
+    EXPECT_NE(groups->HitObject(Top(), group, VPoint(60, 150)), 0);
+}
+
+TEST_F(GroupManagerTest, GroupInfoIsReadOnlyAsFarAsItsBytesGo)
+{
+    const OVObjectId a = Box(VRect(10, 10, 30, 50)), b = Box(VRect(40, 60, 80, 100));
+    const OVObjectId group = Group({a, b});
+    std::vector<uint8_t> bytes = KeyField(group, kKeyGroupInfo);
+    bytes[8] = 200; // the count says more than the bytes hold
+    bytes.resize(bytes.size() - 6);
+    SetKeyField(group, kKeyGroupInfo, bytes);
+    EXPECT_EQ(Info(group).members.size(), 1u);
+    Restart(100);
+    EXPECT_TRUE(groups->Draw(Top(), group, &port));
+    EXPECT_EQ(At(20, 30), kRedPixel);
+    SetKeyField(group, kKeyGroupInfo, std::vector<uint8_t>(20, 0));
+    EXPECT_FALSE(groups->Draw(Top(), group, &port));
+    EXPECT_FALSE(groups->SetRect(Top(), group, VRect(0, 0, 10, 10), false));
+    EXPECT_FALSE(GroupSymbolManager::MarkGroupDirty(*document, Top(), a));
+}
+
+TEST_F(GroupManagerTest, GroupsThatContainThemselvesEndEveryWalk)
+{
+    // One group lists itself; two others list each other.
+    const OVObjectId a = Box(VRect(10, 10, 30, 50));
+    const OVObjectId self = Group({a});
+    std::vector<Member> entries = {{a, Record(a)->bounds}, {self, Record(self)->bounds}};
+    ASSERT_TRUE(groups->SetMembers(Top(), self, entries));
+    const OVObjectId b = Box(VRect(100, 100, 120, 140));
+    const OVObjectId outer = Group({b});
+    const OVObjectId inner = Group({outer});
+    ASSERT_TRUE(groups->SetMembers(Top(), outer, {{b, Record(b)->bounds}, {inner, Record(inner)->bounds}}));
+    Record(outer)->groupId = inner;
+
+    for (OVObjectId group : {self, outer, inner}) {
+        const VRect before = Record(group)->bounds;
+        Restart(100);
+        EXPECT_TRUE(groups->Draw(Top(), group, &port)) << group;
+        EXPECT_EQ(Record(group)->bounds, before);
+        EXPECT_EQ(At(group == self ? 20 : 110, group == self ? 30 : 120), kRedPixel) << "the other members are drawn " << group;
+        groups->HitObject(Top(), group, VPoint(0, 0));
+        VPoint point;
+        groups->GetConnectionPoint(Top(), group, VPoint(0, 0), VPoint(500, 500), &point);
+        Base()->SetRect(Top(), a, Record(a)->bounds, false); // marks `self` stale
+        EXPECT_TRUE(groups->SetRect(Top(), group, VRect(before.top, before.left, before.bottom + 10, before.right + 10), false));
+        const VRect now = Record(group)->bounds;
+        EXPECT_TRUE(groups->Rotate(Top(), group, VPoint(int16_t((now.top + now.bottom) / 2), int16_t((now.left + now.right) / 2)), 2));
+    }
+}
+
+} // namespace
