@@ -9,6 +9,9 @@ BUILD="${ORVANTA_BUILD:-$ROOT/build}"
 "$ROOT/tools/build.sh"
 # shellcheck source=wineprefix.sh
 source "$ROOT/tools/wineprefix.sh" "$BUILD/wineprefix-test" null
+# A test program that crashes ends at once with a failure: Wine's debugger,
+# started on an unhandled fault, would otherwise wait until ctest's timeout.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 
 # A persistent server keeps each test program's start quick; its standard
 # streams go to /dev/null so nothing keeps ctest's output pipe open.
