@@ -5,9 +5,11 @@
 #include "foundation/VMemoryPool.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxProfile.h"
+#include "framework/CView.h"
 #include "framework/CWinApp.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDocTable.h"
+#include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "storage/OVOleDocObject.h"
@@ -355,8 +357,16 @@ bool OVDocument::ReadOlderFormats(const char* /*path*/)
 
 void OVDocument::ShowFirstView()
 {
-    // FIXME: set the first chart view to the top drawing, update its window
-    // title and record it, once documents have views.
+    // The first chart view shows the top drawing and records itself as the
+    // document's first view.
+    for (CView* view : GetViews()) {
+        auto* window = dynamic_cast<OVDrawingWindow*>(view);
+        if (!window || !window->IsChartWindow())
+            continue;
+        window->SetDrawing(this, m_topDrawing);
+        window->UpdateTitle();
+        break;
+    }
 }
 
 bool OVDocument::OnOpenDocument(const char* path)

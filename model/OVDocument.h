@@ -344,6 +344,15 @@ public:
     void SetPlacementContext(int16_t page, int16_t count, int32_t drawing);
     void ClearPlacementContext();
 
+    // ---- Views (view/OVDocumentViews.cpp) ------------------------------------
+
+    // The document's first chart view; null when it has none.
+    OVChartWindow* GetFirstChartView() const { return m_firstChartView; }
+    void SetFirstChartView(OVChartWindow* view) { m_firstChartView = view; }
+    // Shows or removes the ruler pair of every chart view's frame by the
+    // rulers switch; nothing while the document is edited in place.
+    void ShowRulers();
+
 private:
     void TearDownDrawings();
     bool MakeSymbolManagers();

@@ -15,7 +15,9 @@
 #include "shell/OVMainFrame.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
+#include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
+#include "view/ChartViewInstall.h"
 #include "view/OVChartWindow.h"
 
 #include <ole2.h>
@@ -63,6 +65,8 @@ bool OVApp::InitInstance()
     // 1-2: the start's show command and the program-wide services.
     g_nStartShowCmd = m_nCmdShow;
     GetCommandCenter().Init();
+    InstallSymbolManagers();
+    InstallChartViews();
     LoadPatternBrushes(m_hInstance);
     CreateFontManager(m_hInstance, AfxProfile::FileName().c_str());
 

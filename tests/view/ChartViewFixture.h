@@ -1,0 +1,63 @@
+// Chart views in real, hidden document windows: an application with an MDI
+// main frame and the program's template (document, child frame, chart view),
+// and a symbol manager that records what it is asked to draw.
+#pragma once
+
+#include "framework/CDocTemplate.h"
+#include "framework/CMDIFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "shell/OVChildFrame.h"
+#include "support/DibSurface.h"
+#include "support/TempFolder.h"
+#include "symbols/SymbolManager.h"
+#include "view/OVChartWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Draws every object as a black rectangle over its stored bounds and keeps
+// the ids it drew and whose handles it drew.
+class RecordingManager : public SymbolManager {
+public:
+    static std::vector<OVObjectId>& Drawn();
+    static std::vector<OVObjectId>& Handles();
+
+    bool GetBounds(int32_t drawing, OVObjectId object, VRect* bounds) override;
+    bool Draw(int32_t drawing, OVObjectId object, imgPort* port) override;
+    bool DrawHandles(int32_t drawing, OVObjectId object, imgPort* port) override;
+};
+
+class ViewTestApp : public CWinApp {
+public:
+    ViewTestApp() : CWinApp("Orvanta View Tests") {}
+};
+
+class ChartViewTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new document in its own window; the view shows its top drawing.
+    OVChartWindow* NewView();
+    OVDocument* Document() const { return view_ ? view_->GetOVDocument() : nullptr; }
+    OVDrawing* Drawing() const { return view_ ? view_->GetDrawing() : nullptr; }
+    OVChildFrame* Frame() const;
+    // An object of `kind` on `bounds` (top, left, bottom, right).
+    OVObjectId AddObject(int32_t kind, VRect bounds);
+    // The paint pass into a surface of the window's size or of its own,
+    // at the view's scroll position.
+    void Paint(DibSurface& surface);
+    // Sizes the frame so that its view's client area becomes about w x h.
+    void SizeFrame(int width, int height);
+
+    TempFolder folder;
+    ViewTestApp app;
+    CMDIFrameWnd* mainFrame = nullptr;
+    CMultiDocTemplate* docTemplate = nullptr;
+    OVChartWindow* view_ = nullptr;
+    // Whether the recording manager serves the plain kinds.
+    bool recording = true;
+};

@@ -1,0 +1,6 @@
+#include "view/ChartViewInstall.h"
+
+#include "model/OVDrawing.h"
+#include "view/OVChartWindow.h"
+
+void InstallChartViews() { OVDrawing::SetWindowOpener(&OVChartWindow::OpenWindow); }

@@ -1,0 +1,274 @@
+// The chart view's paint pass. The background steps work in device pixels
+// (the scrolled area, 32-bit) with plain GDI, since a large drawing at a high
+// zoom is far wider than the 16-bit document rectangles of the port; the
+// title, objects and handles go through the port in document coordinates.
+#include "view/OVChartWindow.h"
+
+#include "foundation/VDCSelection.h"
+#include "foundation/VGdiObject.h"
+#include "foundation/VPatternBrushTable.h"
+#include "foundation/imgPort.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "symbols/SymbolManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kGridMarkSize = 5;
+constexpr int16_t kTitleInset = 15;
+constexpr int32_t kTitleFont = 1;
+constexpr int32_t kTitleSize = 16;
+constexpr int32_t kFillSolid = 3;
+constexpr int32_t kFillFirstPattern = 4;
+
+bool Meets(const VRect& a, const VRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+LONG Scale32(long long value, int zoom) { return LONG(value * zoom / 100); }
+
+// The area to draw in document coordinates: the given one, else the window.
+VRect AreaOrWindow(const OVWindow& view, const VRect* rect)
+{
+    if (rect)
+        return *rect;
+    RECT client = {};
+    ::GetClientRect(view.m_hWnd, &client);
+    return view.ConvertRect(VRect(int16_t(client.top), int16_t(client.left), int16_t(client.bottom),
+                                  int16_t(client.right)),
+                            VModalityHost::kClient, VModalityHost::kDocument);
+}
+
+// A solid pen and brush of one colour selected for one fill.
+void FillDevice(HDC dc, const RECT& area, COLORREF color)
+{
+    HBRUSH brush = ::CreateSolidBrush(color);
+    if (!brush)
+        return;
+    ::FillRect(dc, &area, brush);
+    ::DeleteObject(brush);
+}
+
+void FillBackground(HDC dc, const RECT& area, const OVDrawing& drawing)
+{
+    const int32_t kind = drawing.stored.backgroundFill;
+    const COLORREF colour = drawing.stored.background.ToColorRef();
+    if (kind == kFillSolid) {
+        FillDevice(dc, area, colour);
+        return;
+    }
+    HBRUSH pattern = kind >= kFillFirstPattern ? GetPatternBrush(kind) : nullptr;
+    if (!pattern) {
+        // No fill or white: nothing shows through a window, so white.
+        FillDevice(dc, area, RGB(255, 255, 255));
+        return;
+    }
+    const COLORREF oldText = ::SetTextColor(dc, colour);
+    const COLORREF oldBack = ::SetBkColor(dc, RGB(255, 255, 255));
+    ::FillRect(dc, &area, pattern);
+    ::SetBkColor(dc, oldBack);
+    ::SetTextColor(dc, oldText);
+}
+
+void DrawDeviceLine(HDC dc, int x0, int y0, int x1, int y1)
+{
+    ::MoveToEx(dc, x0, y0, nullptr);
+    ::LineTo(dc, x1, y1);
+}
+
+} // namespace
+
+void OVChartWindow::OnDraw(HDC dc)
+{
+    imgPort port;
+    port.BeginDraw(dc, nullptr, false);
+    port.SetZoom(uint16_t(std::clamp(zoom_, 1, 0xFFFF)));
+
+    // Only what the paint asks for: after a scroll, the uncovered strip.
+    RECT box = {};
+    VRect update;
+    if (::GetClipBox(dc, &box) > NULLREGION) {
+        const VPoint topLeft = DeviceToDocument(POINT{box.left, box.top});
+        const VPoint bottomRight = DeviceToDocument(POINT{box.right, box.bottom});
+        update = VRect(topLeft, bottomRight);
+    } else {
+        update = AreaOrWindow(*this, nullptr);
+    }
+    update.bottom = int16_t(std::min(update.bottom + 1, 32767));
+    update.right = int16_t(std::min(update.right + 1, 32767));
+
+    DrawModalitiesBehind(&port, update);
+    DrawBackground(&port, &update);
+    DrawObjects(&port, &update);
+    DrawSelection(&port, &update);
+    DrawModalities(&port, update);
+    port.EndDraw();
+}
+
+bool OVChartWindow::DrawBackground(imgPort* port, const VRect* rect)
+{
+    OVDocument* document = GetOVDocument();
+    OVDrawing* drawing = GetDrawing();
+    const OVDocDefaults* defaults = document ? document->GetDefaults() : nullptr;
+    if (!port || !drawing || !defaults)
+        return false;
+    HDC dc = port->GetDrawDC();
+    if (!dc)
+        return false;
+    const int zoom = port->Zoom();
+    const VPoint size = drawing->GetSize();
+    const LONG width = Scale32(size.h, zoom);
+    const LONG height = Scale32(size.v, zoom);
+    const VRect area = AreaOrWindow(*this, rect);
+    RECT update = {Scale32(area.left, zoom), Scale32(area.top, zoom), Scale32(area.right, zoom),
+                   Scale32(area.bottom, zoom)};
+
+    // 1. Mid grey outside the drawing, kept out of everything drawn later.
+    if (width < update.right) {
+        RECT strip = {std::max(width, update.left), update.top, update.right, update.bottom};
+        FillDevice(dc, strip, kOutsideGrey);
+        ::ExcludeClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
+    }
+    if (height < update.bottom) {
+        RECT strip = {update.left, std::max(height, update.top), update.right, update.bottom};
+        FillDevice(dc, strip, kOutsideGrey);
+        ::ExcludeClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
+    }
+    update.right = std::min(update.right, width);
+    update.bottom = std::min(update.bottom, height);
+    if (update.right <= update.left || update.bottom <= update.top)
+        return true;
+
+    // 2. The drawing's background.
+    RECT background = update;
+    ::InflateRect(&background, 2, 2);
+    FillBackground(dc, background, *drawing);
+
+    // 3. Page breaks.
+    if (defaults->pageBreaksShown) {
+        const VPoint page = document->GetPageSize();
+        const LONG pageWidth = Scale32(page.h, zoom);
+        const LONG pageHeight = Scale32(page.v, zoom);
+        if (pageWidth > 0 && pageHeight > 0) {
+            VGdiObject<HPEN> pen(::CreatePen(PS_SOLID, 1, kOutsideGrey));
+            VDCSelection selectPen(dc, pen.Get());
+            const LONG rows = (height - 1) / pageHeight + 1;
+            const LONG columns = (width - 1) / pageWidth + 1;
+            for (LONG i = 1; i < rows; ++i) {
+                const LONG y = i * pageHeight;
+                if (y < update.top)
+                    continue;
+                if (y > update.bottom)
+                    break;
+                DrawDeviceLine(dc, std::max<LONG>(update.left, 0), y, std::min(width, update.right), y);
+            }
+            for (LONG j = 1; j < columns; ++j) {
+                const LONG x = j * pageWidth;
+                if (x < update.left)
+                    continue;
+                if (x > update.right)
+                    break;
+                DrawDeviceLine(dc, x, std::max<LONG>(update.top, 0), x, std::min(height, update.bottom));
+            }
+        }
+    }
+
+    // 4. Grid marks: one small picture copied to every grid point. A step
+    // that maps to nothing (a tiny grid at a low zoom, or 0 from a file)
+    // draws no marks.
+    const LONG gridHeight = Scale32(defaults->gridHeight, zoom);
+    const LONG gridWidth = Scale32(defaults->gridWidth, zoom);
+    if (defaults->gridVisible && zoom >= kGridZoom && gridHeight > 0 && gridWidth > 0) {
+        const bool coloured = drawing->stored.backgroundFill >= kFillSolid;
+        const COLORREF face = coloured ? drawing->stored.background.ToColorRef() : RGB(255, 255, 255);
+        const COLORREF mark = coloured && face == kGridGrey ? RGB(255, 255, 255) : kGridGrey;
+        HDC memory = ::CreateCompatibleDC(dc);
+        HBITMAP bitmap = memory ? ::CreateCompatibleBitmap(dc, kGridMarkSize, kGridMarkSize) : nullptr;
+        if (bitmap) {
+            HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+            RECT all = {0, 0, kGridMarkSize, kGridMarkSize};
+            FillDevice(memory, all, face);
+            RECT row = {0, 2, kGridMarkSize, 3};
+            RECT column = {2, 0, 3, kGridMarkSize};
+            FillDevice(memory, row, mark);
+            FillDevice(memory, column, mark);
+            const LONG y0 = ((update.top - gridHeight / 2) / gridHeight) * gridHeight;
+            const LONG x0 = ((update.left - gridWidth / 2) / gridWidth) * gridWidth;
+            for (LONG y = y0; y <= update.bottom; y += gridHeight)
+                for (LONG x = x0; x <= update.right; x += gridWidth)
+                    ::BitBlt(dc, x - 2, y - 2, kGridMarkSize, kGridMarkSize, memory, 0, 0, SRCCOPY);
+            ::SelectObject(memory, oldBitmap);
+            ::DeleteObject(bitmap);
+        }
+        if (memory)
+            ::DeleteDC(memory);
+    }
+    return true;
+}
+
+bool OVChartWindow::DrawObjects(imgPort* port, const VRect* rect)
+{
+    OVDocument* document = GetOVDocument();
+    OVDrawing* drawing = GetDrawing();
+    if (!port || !drawing)
+        return false;
+    const VRect area = AreaOrWindow(*this, rect);
+    const OVDocDefaults* defaults = document->GetDefaults();
+    if (!defaults)
+        return false;
+    titleRect_ = VRect(0, 0, 36, 72);
+
+    if (defaults->drawingTitlesShown) {
+        const std::string title = drawing->GetTitle();
+        if (!title.empty()) {
+            VPortTextStyle style;
+            style.font = kTitleFont;
+            style.size = kTitleSize;
+            style.color = VColor::kBlack;
+            HDC dc = port->GetDrawDC();
+            const int oldMode = dc ? ::SetBkMode(dc, TRANSPARENT) : 0;
+            port->DrawTextAt(title.c_str(), -1, VPoint(kTitleInset, kTitleInset), style);
+            const VPoint extent = port->MeasureTextIn(title.c_str(), -1, style);
+            if (dc)
+                ::SetBkMode(dc, oldMode);
+            titleRect_ = VRect(kTitleInset, kTitleInset, int16_t(kTitleInset + extent.v),
+                               int16_t(kTitleInset + extent.h));
+        }
+    }
+
+    // Bottom to top; a group draws its members itself.
+    for (OVObjectId id = drawing->FirstObject(kFilterListed); id != 0; id = drawing->NextObject(id, kFilterListed)) {
+        OVObjectRecord* record = drawing->GetObject(id);
+        SymbolManager* manager = record ? document->GetSymbolManager(record->kind) : nullptr;
+        if (!manager)
+            continue; // a kind nobody draws yet
+        VRect bounds;
+        if (record->groupId == 0 && manager->GetBounds(drawingNumber_, id, &bounds) && Meets(bounds, area))
+            manager->Draw(drawingNumber_, id, port);
+        AfterDrawObject(port, record);
+    }
+    return true;
+}
+
+bool OVChartWindow::DrawSelection(imgPort* port, const VRect* rect)
+{
+    OVDocument* document = GetOVDocument();
+    OVDrawing* drawing = GetDrawing();
+    if (!port || !drawing)
+        return false;
+    if (!drawSelection_)
+        return true;
+    const VRect area = AreaOrWindow(*this, rect);
+    for (OVObjectId id = drawing->FirstObject(kFilterSelection); id != 0;
+         id = drawing->NextObject(id, kFilterSelection)) {
+        OVObjectRecord* record = drawing->GetObject(id);
+        if (!record || record->groupId != 0 || !Meets(record->bounds, area))
+            continue;
+        if (SymbolManager* manager = document->GetSymbolManager(record->kind))
+            manager->DrawHandles(drawingNumber_, id, port);
+    }
+    return true;
+}

@@ -1,0 +1,174 @@
+// The base of the document views: a scroll view that shows one drawing of its
+// document (by number) at a zoom percent. It keeps the two modality lists and
+// offers every window message to the message list first, converts points
+// between screen, client and document coordinates, lends a graphics port for
+// one drawing pass, scrolls, titles its frame, marks the document and the
+// drawing modified, and is a member of its drawing's window list.
+//
+// Scroll positions and total sizes are device pixels held in 32 bits: a
+// drawing of 25 pages at 400 % is far wider than 32767 pixels. Document
+// coordinates stay 16-bit; results outside that range are clamped, never
+// wrapped.
+#pragma once
+
+#include "foundation/VCommandTarget.h"
+#include "foundation/VModalityHost.h"
+#include "framework/CScrollView.h"
+#include "model/OVDrawingWindow.h"
+
+#include <cstdint>
+#include <vector>
+
+class OVDocument;
+struct OVDrawing;
+class VCommand;
+class VModality;
+
+class OVWindow : public CScrollView, public VCommandTarget, public VModalityHost, public OVDrawingWindow {
+    DECLARE_RUNTIME_CLASS(OVWindow)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    // The window class every document view is made with.
+    static constexpr const char* kWindowClassName = "OV_DervMFCWnd";
+    static constexpr int kDefaultZoom = 100;
+
+    OVWindow();
+    ~OVWindow() override;
+
+    OVDocument* GetOVDocument() const;
+    // The drawing shown; null when there is none or it is gone.
+    OVDrawing* GetDrawing() const;
+    int32_t GetDrawingNumber() const { return drawingNumber_; }
+
+    // ---- Coordinates, scrolling and size --------------------------------
+
+    VPoint ConvertPoint(VPoint point, int from, int to) const override;
+    VRect ConvertRect(const VRect& rect, int from, int to) const;
+    // Device pixels of the scrolled area (32 bits) to document points and
+    // back; document results are held within 16 bits.
+    VPoint DeviceToDocument(POINT device) const;
+    POINT DocumentToDevice(VPoint document) const;
+    // The scroll position and total size, 16-bit (clamped) for the
+    // modalities; the 32-bit ones are the scroll view's own.
+    VPoint GetScrollPoint() const override;
+    VPoint GetTotalSize() const override;
+    // Scrolls so that `position` (device pixels) is the top left corner,
+    // held inside the scroll range; the rulers repaint when it moved.
+    void ScrollToPoint(VPoint position) override;
+    void ScrollToDevicePoint(POINT position);
+    // Sets the total scroll size in device pixels; a negative size is
+    // refused. A position past a size smaller than the window returns to 0.
+    bool SetTotalPixels(SIZE size);
+    // The drawing asks for a new scroll size (packed in 16 bits): the view
+    // computes it itself from the drawing's size at its zoom, in 32 bits.
+    void SetTotalSize(uint32_t packedSize) override;
+    // trunc(length x zoom x 0.01 + 1) each way.
+    static SIZE ScrollSizeFor(VPoint drawingSize, int zoom);
+    int GetZoom() const override { return zoom_; }
+    int GetViewMode() const { return viewMode_; }
+    void SetViewMode(int mode) { viewMode_ = mode; }
+    // Invalidates a document rectangle (with erase); null for the whole
+    // client area.
+    void InvalidateDocRect(const VRect* rect) override;
+
+    // ---- Drawing port ----------------------------------------------------
+
+    // A port on the window's device context, prepared for the scroll
+    // position and zoom; null when no device context can be had.
+    imgPort* AcquirePort() override;
+    void ReleasePort(imgPort* port) override;
+
+    // ---- Drawing, objects and selection ---------------------------------
+
+    // Makes the view show drawing `number` of its document: zoom 100,
+    // view mode 2, text editing state cleared, the view in the drawing's
+    // window list. False without a document.
+    bool AttachDrawing(int32_t number);
+    bool SelectObject(bool select, OVObjectId object);
+    void SelectAll(bool select);
+    void SelectAllExcept(bool select, OVObjectId object);
+    int32_t CountSelected() const;
+    bool InvalidateObjectInAllViews(OVObjectId object);
+    // Hands a command to the command centre for its next idle pass.
+    bool PostCommand(VCommand* command);
+
+    // ---- The view's own operations --------------------------------------
+
+    // WM_DESTROY reaches it (unless a modality took the message).
+    virtual bool OnDestroyView() { return true; }
+    // Called at the end of OnInitialUpdate.
+    virtual bool CreateRulers() { return true; }
+    virtual bool DrawHandlesNow(bool selected, OVObjectId object);
+    virtual void OnObjectListed(bool listed, OVObjectId object);
+    void InvalidateObject(OVObjectId object) override;
+    void UpdateTitle() override;
+    virtual OVObjectId GetNotecardObject() const { return 0; }
+    // Marks the document modified (with a non-zero flag) and sets the
+    // drawing's changed byte to the flag.
+    virtual void SetModified(bool modified);
+    virtual bool IsModified() const;
+
+    // In-place text editing: the edited object, its editor and field.
+    bool IsTextEditing() const { return editObject_ != 0 && editModality_ != nullptr; }
+    void SetTextEditState(OVObjectId object, VModality* editor, int32_t field);
+    OVObjectId GetEditObject() const { return editObject_; }
+    VModality* GetEditModality() const { return editModality_; }
+    int32_t GetEditField() const { return editField_; }
+    // Ends in-place editing (the editor leaves the view); false when the
+    // editor refuses. `byUser` is set when a user action ends it.
+    virtual bool EndTextEdit(bool byUser);
+
+    // ---- Framework -------------------------------------------------------
+
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    void OnDraw(HDC) override {}
+
+    // ---- What the command centre and the drawing ask ----------------------
+
+    void CommandChangedTarget() override { SetModified(true); }
+    HWND WindowHandle() const override { return m_hWnd; }
+    HWND GetWindowHandle() const override { return m_hWnd; }
+    HWND GetParentFrameHandle() const override;
+    bool IsChartWindow() const override { return false; }
+    void ObjectListedChanged(bool listed, OVObjectId id) override { OnObjectListed(listed, id); }
+    void DrawObjectNow(bool selected, OVObjectId id) override { DrawHandlesNow(selected, id); }
+    void ActivateFrame(int showCommand) override;
+    int GetZoomMode() const override { return viewMode_; }
+    void SetZoomMode(int mode) override { viewMode_ = mode; }
+    void SetZoom(int percent) override { zoom_ = percent > 0 ? percent : 1; }
+    bool IsShapeEditing() const override { return false; }
+    bool IsMasterPage() const override { return false; }
+    bool SetDrawing(OVDocument*, int32_t number) override { return AttachDrawing(number); }
+
+protected:
+    // Invalidates both ruler bars of the frame (the chart view has them).
+    virtual void InvalidateRulers() {}
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnUpdateEditCopy(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
+    // 1 for a standard edit control, 2 for a rich edit control, else 0.
+    static int FocusEditKind(HWND window);
+
+    int32_t zoom_ = kDefaultZoom;
+    int32_t viewMode_ = kZoom100;
+    int32_t drawingNumber_ = 0;
+    uint8_t drawSelection_ = 1;
+
+private:
+    struct LentPort {
+        imgPort* port;
+        HDC dc;
+    };
+    void LeaveDrawing();
+
+    OVObjectId editObject_ = 0;
+    VModality* editModality_ = nullptr;
+    int32_t editField_ = 0;
+    std::vector<LentPort> lentPorts_;
+};
