@@ -102,6 +102,8 @@ void OVChartWindow::OnDraw(HDC dc)
 
     DrawModalitiesBehind(&port, update);
     DrawBackground(&port, &update);
+    if (!IsShapeEditing() && !IsMasterPage())
+        OVDrawing::PlaceMasterItems(GetDrawing(), &port, &update, nullptr, 0);
     DrawObjects(&port, &update);
     DrawSelection(&port, &update);
     DrawModalities(&port, update);
