@@ -7,6 +7,7 @@
 #include "framework/Clock.h"
 #include "model/OVMasterPage.h"
 #include "model/OVMasterPlaceholders.h"
+#include "symbols/GroupSymbolManager.h"
 #include "text/OVStyledText.h"
 
 #include <gtest/gtest.h>
@@ -543,6 +544,46 @@ TEST_F(MasterPageTest, WithoutAMasterPageNothingIsDrawn)
     Restart(100);
     EXPECT_TRUE(OVDrawing::PlaceMasterItems(TopDrawing(), &port, nullptr, nullptr, 0));
     EXPECT_EQ(surface.CountPixels(kWhitePixel), surface.Width() * surface.Height());
+}
+
+TEST_F(MasterPageTest, GroupMembersAreDrawnByTheirGroupOnly)
+{
+    ASSERT_TRUE(prepared);
+    OVDrawing* master = Master();
+    const int32_t number = master->GetNumber();
+    auto box = [&](VRect rect) {
+        const OVObjectId id = master->NewObject(8);
+        OVObjectRecord* record = master->GetObject(id);
+        record->bounds = rect;
+        record->penKind = kPortNone;
+        record->fillKind = kPortColor;
+        record->fillColor = VColor::FromColorRef(kRedPixel);
+        record->shadowStyle = 0;
+        return id;
+    };
+    // A group in the middle of the master page with a box at its top left.
+    const OVObjectId member = box(VRect(300, 200, 320, 220));
+    const OVObjectId corner = box(VRect(480, 380, 500, 400));
+    const OVObjectId group = master->NewObject(22);
+    master->GetObject(group)->shadowStyle = 0;
+    auto* groups = static_cast<GroupSymbolManager*>(document->GetSymbolManager(22));
+    ASSERT_TRUE(groups->SetMembers(number, group, {{member, master->GetObject(member)->bounds},
+                                                  {corner, master->GetObject(corner)->bounds}}));
+    master->GetObject(member)->groupId = group;
+    master->GetObject(corner)->groupId = group;
+
+    TopDrawing()->SetSize(VPoint(200, 300));
+    const VPoint page(200, 300);
+    Restart(100);
+    ASSERT_TRUE(OVDrawing::PlaceMasterItems(TopDrawing(), &port, nullptr, &page, 0));
+    // The group keeps its 200 x 200 and is kept inside the 300 x 200 page,
+    // centred across: its members keep their places in it.
+    EXPECT_EQ(At(10, 60), kRedPixel);
+    EXPECT_EQ(At(190, 240), kRedPixel);
+    // Anchored by itself the member would stand near the page's centre.
+    EXPECT_EQ(At(78, 103), kWhitePixel);
+    EXPECT_EQ(master->GetObject(member)->bounds, VRect(300, 200, 320, 220));
+    EXPECT_EQ(master->GetObject(member)->elementFlags, 0u);
 }
 
 } // namespace
