@@ -586,4 +586,34 @@ TEST_F(MasterPageTest, GroupMembersAreDrawnByTheirGroupOnly)
     EXPECT_EQ(master->GetObject(member)->elementFlags, 0u);
 }
 
+TEST_F(MasterPageTest, AnItemWiderThanItsRectangleWidensAsItSays)
+{
+    ASSERT_TRUE(prepared);
+    document->SetTitle("A rather long file name.ov2");
+    const OVObjectId item = AddItem(16);
+    OVObjectRecord* record = Master()->GetObject(item);
+    const VRect rect(100, 300, 120, 320);
+    record->bounds = rect;
+    record->justification = 0x11;
+    std::string text;
+    ASSERT_TRUE(ComposeMasterItemText(1, 1, *TopDrawing(), *record, &text));
+    const int width = port.MeasureTextWith(text.c_str(), int(text.size()), record->fontNumber, record->fontSize,
+                                           record->textStyle, record->textColor).h;
+    ASSERT_GT(width, 100);
+    struct Case {
+        uint32_t widening;
+        int left; // where the text starts
+    };
+    const Case cases[] = {{2, 300}, {8, 320 - width}, {0x10000, 310 - width / 2}, {0, 300}, {4, 300}};
+    for (const Case& c : cases) {
+        record->textWidening = c.widening;
+        Restart(100);
+        ASSERT_TRUE(DrawMasterItem(1, 1, *TopDrawing(), *record, &port));
+        EXPECT_EQ(record->bounds, rect) << "the widening holds for the drawing only";
+        DibSurface expected(1224, 792);
+        DrawExpected(expected, item, {{text, VRect(rect.top, int16_t(c.left), rect.bottom, int16_t(c.left + width))}});
+        EXPECT_TRUE(SameAs(expected)) << c.widening;
+    }
+}
+
 } // namespace
