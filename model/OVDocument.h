@@ -334,6 +334,24 @@ public:
     static constexpr int32_t kDefaultNodeSize = 8;
     int32_t GetNodeStyle(int32_t* size) const;
 
+    // Crossing lists (NodeConectors) of connecting lines: each line lists
+    // where it crosses the connecting lines beneath it, ordered along
+    // itself. Shape drawings and the master page get none. Built by the
+    // line code (OVDocumentCrossings.cpp).
+    //
+    // Recomputes the list of `line` and of every object above it whose
+    // rectangle meets the line's. True, doing nothing, for an object that
+    // is not a connecting line or a drawing that gets no lists.
+    bool UpdateLineCrossings(int32_t drawing, OVObjectId line);
+    // Recomputes one line's own list while crossings are shown; an empty
+    // result leaves the list as it is (callers empty it first).
+    bool ComputeLineCrossings(int32_t drawing, OVObjectId line);
+    // Takes the line out of every other connecting line's list of the
+    // drawing and empties its own. False when it is not a connecting line.
+    bool RemoveLineCrossings(int32_t drawing, OVObjectId line);
+    // Empties and recomputes every list of every drawing, with the wait cursor.
+    void RecomputeAllCrossings();
+
     // ---- Master page (OVDocumentMasterPage.cpp) -------------------------------
 
     // The master-page drawing, made on first use: 612 x 792, titled "Master
