@@ -389,7 +389,8 @@ bool OVDocument::OnOpenDocument(const char* path)
     if (!directory.AttachStorage(GetRootStorage(), STGM_READ | STGM_SHARE_EXCLUSIVE))
         return false;
     if (!ReadFromStorage(directory, true)) {
-        ShowDocumentError(IDS_DOC_READ_UNKNOWN, IDS_DOC_READ_ERROR, MB_ICONERROR);
+        if (!m_readFailureShown)
+            ShowDocumentError(IDS_DOC_READ_UNKNOWN, IDS_DOC_READ_ERROR, MB_ICONERROR);
         return false;
     }
 

@@ -168,6 +168,21 @@ public:
     // Loads a whole document from a compound storage; `openingDocument` is
     // false for the template File New loads.
     bool ReadFromStorage(VDirectory& directory, bool openingDocument);
+    // Writes the template form: everything but the top drawing's branch,
+    // with a top drawing of 0.
+    bool WriteTemplateToStorage(VDirectory& directory);
+    // Adds the custom shapes of another document's or template's storage;
+    // a shape already here (same identity stamp) is not added twice. On
+    // failure the document's shapes and drawings are as they were.
+    bool ReadShapesFromStorage(VDirectory& directory);
+    void SetTopDrawing(int32_t number) { m_topDrawing = number; }
+    // File > Import > Shapes From... and Save Template As.
+    void OnImportShapes();
+    void OnSaveTemplateAs();
+    // Writes the document into a new compound file beside `path`, then puts
+    // it in the place of the file in one step; the old file stays whole
+    // until then. `template` writes the template form.
+    bool SaveCompoundFile(const char* path, bool asTemplate, bool reopenAsRoot);
 
 private:
     // The key table's slots: slot k holds the field id of built-in field k.
@@ -181,6 +196,15 @@ private:
     bool MakeNewContents();
     bool ReadOlderFormats(const char* path);
     void ShowFirstView();
+    // Phases of the compound file (storage/).
+    bool WriteRootRecords(VDirectory& directory);
+    bool WriteCustomSyms(VDirectory& directory);
+    int32_t WriteDrawings(VDirectory& directory);
+    bool WriteHeader(VDirectory& directory, int32_t drawingsWritten);
+    bool WriteTrailingRecords(VDirectory& directory);
+    void EmptyForReading();
+    // Set by a read that told the user why it failed (a version message).
+    bool m_readFailureShown = false;
 
     // Embedding object, made by PrepareDocument.
     std::unique_ptr<OVOleDocObject> m_oleObject;

@@ -1,142 +1,345 @@
-// Writing and reading a document's compound file. For now this covers the
-// document's own records (the header, the defaults with the master-page
-// labels, and the colour table) and the field definitions.
-// FIXME: the drawings, objects, key table stream, custom shapes, font table,
-// web options and print settings join when they exist.
+// Writing a document's compound file: the root records, the fields
+// database, the custom-shape list, every drawing breadth first with its
+// objects and their pictures, the header, the font table and the printer.
+// Each stream is collected in memory field by field and written at once; a
+// stream the document has and cannot write fails the save.
 #include "model/OVDocument.h"
 
 #include "foundation/VDirectory.h"
 #include "foundation/VOleFile.h"
+#include "framework/ModalSeam.h"
+#include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
+#include "storage/OVDocumentFile.h"
+#include "storage/StoredPictures.h"
+#include "storage/StoredStream.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+#include "text/FontManager.h"
 
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <set>
+#include <string>
 
 namespace {
 
-constexpr uint32_t kHeaderStreamSize = 36;
-constexpr uint32_t kDefaultsStreamSize = 274 + 448 + 1;
-constexpr uint32_t kColorTableStreamSize = 708;
+constexpr uint32_t kDefaultsStreamSize = OVDocumentFile::kDefaultsStreamSize;
 
-// A stream of the directory's current storage, open for one transfer and
-// released when the scope ends.
-class ScopedStream {
-public:
-    ScopedStream(const VDirectory& directory, const WCHAR* name, uint32_t mode)
-        : m_file(directory.MakeFile(name))
-    {
-        if (m_file && m_file->Open(mode) == 0) {
-            m_file->Release();
-            m_file = nullptr;
-        }
+std::wstring NumberedName(const char* format, int32_t number)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, format, long(number));
+    return std::wstring(name, name + std::strlen(name));
+}
+
+// The title as stored: line breaks as blanks, after the shape category and
+// a line feed when the drawing has one.
+std::string StoredTitle(OVDocument& document, OVDrawing& drawing)
+{
+    std::string title = drawing.GetTitle();
+    for (char& c : title)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (drawing.shapeCategory) {
+        const char* category = static_cast<const char*>(document.LockBlock(drawing.shapeCategory));
+        std::string text = category ? category : "";
+        document.UnlockBlock(drawing.shapeCategory);
+        if (!text.empty())
+            return text + "\n" + title;
     }
-    ~ScopedStream()
-    {
-        if (m_file) {
-            m_file->Close();
-            m_file->Release();
-        }
+    return title;
+}
+
+// Asks whether a picture that cannot be saved becomes a red rectangle.
+bool AcceptRedRectangle(const char* what)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "We Failed to save the %s information.  Object has been changed to a red rectangle.", what);
+    return ModalSeam::ShowMessageBox(OVDocument::MainWindow(), text, "Save Error",
+                                     MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+const char* PictureWord(int32_t kind)
+{
+    switch (kind) {
+    case kKindOleObject: return "Ole Object";
+    case kKindMetafile: return "Metafile";
+    default: return "Bitmap";
     }
-    ScopedStream(const ScopedStream&) = delete;
-    ScopedStream& operator=(const ScopedStream&) = delete;
+}
 
-    VOleFile* operator->() const { return m_file; }
-    VOleFile* Get() const { return m_file; }
-    explicit operator bool() const { return m_file != nullptr; }
+// Writes one picture storage of an object: a storage of `storageName`
+// holding the one stream `streamName` with the writer's bytes.
+bool WritePictureStorage(VDirectory& directory, const std::wstring& storageName, const WCHAR* streamName,
+                         StoredWriter& bytes)
+{
+    if (!StoredStream::RecreateStorage(directory, storageName.c_str()) ||
+        !directory.ChangeDirectory(storageName.c_str()))
+        return false;
+    const bool written = bytes.WriteTo(directory, streamName);
+    return directory.ChangeDirectory(L"..") && written;
+}
 
-private:
-    VOleFile* m_file;
-};
+// The picture of an object, by kind; true when it has none to write.
+bool WritePicture(VDirectory& directory, OVObjectId id, OVObjectRecord& record)
+{
+    const auto handle = reinterpret_cast<void*>(uintptr_t(record.pictureData));
+    StoredWriter bytes;
+    switch (record.kind) {
+    case kKindMetafile:
+        return StoredPictures::WriteMetafile(static_cast<HGLOBAL>(handle), bytes) &&
+               WritePictureStorage(directory, NumberedName("OVMetafile_%ld", id), L"Metafile_Data", bytes);
+    case kKindBitmap:
+        return StoredPictures::WriteBitmap(static_cast<HBITMAP>(handle), bytes) &&
+               WritePictureStorage(directory, NumberedName("OVBitmap_%ld", id), L"Bitmap_Data", bytes);
+    case kKindMacPicture:
+        if (!handle)
+            return true;
+        return StoredPictures::WriteBlock(static_cast<HGLOBAL>(handle), bytes) &&
+               WritePictureStorage(directory, NumberedName("OVMetafile_%ld", id), L"Metafile_Data", bytes);
+    case kKindDib:
+        return StoredPictures::WriteBlock(static_cast<HGLOBAL>(handle), bytes) &&
+               WritePictureStorage(directory, NumberedName("OVBitmap_%ld", id), L"Bitmap_Data", bytes);
+    case kKindOleObject:
+        // FIXME: embedded items are saved through their container item once
+        // the program has one; until then such an object has nothing kept.
+        return false;
+    default:
+        return true;
+    }
+}
 
-bool WriteAll(VOleFile* file, const void* data, uint32_t size) { return file->Write(data, size) == size; }
+void MakeRedRectangle(OVObjectRecord& record)
+{
+    record.pictureData = 0;
+    record.kind = kKindRectangle;
+    record.penColor = VColor(VColor::kColor, 0xFFFF, 0, 0);
+    record.fillColor = VColor(VColor::kColor, 0xFFFF, 0xFFFF, 0xFFFF);
+    record.penKind = 3;
+    record.fillKind = 3;
+}
 
+// One object: its picture storage, then id, record and fields record
+// appended to the drawing's objects stream.
+bool WriteObject(OVDocument& document, VDirectory& directory, OVObjectId id, OVObjectRecord& record,
+                 StoredWriter& objects)
+{
+    if (!WritePicture(directory, id, record)) {
+        if (!AcceptRedRectangle(PictureWord(record.kind)))
+            return false;
+        // FIXME: the picture handle is the picture code's to free.
+        MakeRedRectangle(record);
+    }
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint8_t* bytes = fields && record.fieldsRecord ? fields->LockRecord(record.fieldsRecord) : nullptr;
+    const uint32_t length = bytes ? fields->GetRecordLength(record.fieldsRecord) : 0;
+    // A record always goes with its object: an object without one gets an
+    // empty one, so that the reader can refuse a length of 0 as damage.
+    const uint8_t* stored = bytes && length ? bytes : OVDocumentFile::EmptyFieldsRecord();
+    const uint32_t storedLength = bytes && length ? length : OVDocumentFile::kEmptyFieldsRecordSize;
+    bool written = objects.Long(id) && record.Write(objects.Stream()) && objects.Long(int32_t(storedLength)) &&
+                   objects.Bytes(stored, storedLength);
+    if (bytes)
+        fields->UnlockRecord(record.fieldsRecord);
+    return written;
+}
+
+// One drawing: its storage with the objects stream (and the pasted palette
+// picture of a shape), its entry in the drawing list, and the lower-level
+// drawings of its symbols appended to the queue.
+bool WriteDrawing(OVDocument& document, VDirectory& directory, OVDrawing& drawing, StoredWriter& list,
+                  std::deque<int32_t>& queue)
+{
+    const std::wstring name = NumberedName("OVDrawing_%ld", drawing.number);
+    if (!StoredStream::RecreateStorage(directory, name.c_str()) || !directory.ChangeDirectory(name.c_str()))
+        return false;
+    bool complete = true;
+    if (drawing.pastedShapeImage) {
+        StoredWriter bitmap;
+        complete = StoredPictures::WriteBitmap(reinterpret_cast<HBITMAP>(uintptr_t(drawing.pastedShapeImage)), bitmap) &&
+                   WritePictureStorage(directory, L"Drawing_Bitmap", L"Bitmap_Data", bitmap);
+    }
+    StoredWriter objects;
+    int32_t count = 0;
+    for (OVObjectId id = drawing.objects.First(); complete && id != 0; id = drawing.objects.Next(id)) {
+        OVObjectRecord* record = drawing.objects.GetRecord(id);
+        if (!record || !record->IsListed())
+            continue;
+        if (!WriteObject(document, directory, id, *record, objects)) {
+            complete = false;
+            break;
+        }
+        ++count;
+        if (record->lowerDrawing > 0)
+            queue.push_back(record->lowerDrawing);
+    }
+    complete = complete && objects.WriteTo(directory, L"Drawing_Objects");
+    const bool back = directory.ChangeDirectory(L"..");
+
+    const std::string title = StoredTitle(document, drawing);
+    list.Long(drawing.number);
+    drawing.stored.Write(list.Stream());
+    list.Long(int32_t(title.size()));
+    list.Bytes(title.data(), uint32_t(title.size()));
+    list.Long(complete ? count : 0);
+    return complete && back && list.Good();
+}
 
 } // namespace
 
-bool OVDocument::WriteToStorage(VDirectory& directory)
+bool OVDocument::WriteRootRecords(VDirectory& directory)
 {
-    if (!IsPrepared() || !directory.ChangeDirectory(L"\\"))
-        return false;
-    m_header.StampSaved();
-
     {
-        ScopedStream stream(directory, L"OVDefaults", VStream::kWrite);
+        StoredWriter defaults;
         const uint8_t end = 0;
-        if (!stream || !stream->SetSize(kDefaultsStreamSize) ||
-            !m_defaults->Write(*stream.Get()) || !m_labels.Write(*stream.Get()) || !WriteAll(stream.Get(), &end, 1))
+        if (!m_defaults || !m_defaults->Write(defaults.Stream()) || !m_labels.Write(defaults.Stream()) ||
+            !defaults.Bytes(&end, 1) || defaults.Size() != kDefaultsStreamSize ||
+            !defaults.WriteTo(directory, L"OVDefaults"))
             return false;
     }
     {
         OVColorTable* colors = LockColorTable();
         if (!colors)
             return false;
-        ScopedStream stream(directory, L"OVColorTable", VStream::kWrite);
-        bool written = stream && stream->SetSize(kColorTableStreamSize) && colors->Write(*stream.Get());
+        StoredWriter table;
+        const bool collected = colors->Write(table.Stream());
         UnlockColorTable();
-        if (!written)
+        if (!collected || !table.WriteTo(directory, L"OVColorTable"))
             return false;
     }
-    // The data base phase.
-    if (m_fields && !m_fields->Save(directory))
-        return false;
     {
-        ScopedStream stream(directory, L"OVHeader", VStream::kWrite);
-        if (!stream || !stream->SetSize(kHeaderStreamSize) || !m_header.Write(*stream.Get()))
+        const auto* keys = static_cast<const int32_t*>(LockBlock(m_keyTable));
+        if (!keys)
             return false;
-        // FIXME: the number of drawings written once drawings are.
-        *stream.Get() << m_topDrawing << m_masterPageDrawing << int32_t(0);
-        if (stream->GetPosition() != kHeaderStreamSize)
+        StoredWriter table;
+        table.Long(int32_t(kKeyTableSlots));
+        for (size_t key = 1; key < kKeyTableSlots; ++key)
+            table.Long(keys[key]);
+        UnlockBlock(m_keyTable);
+        if (!table.WriteTo(directory, L"OVDefFields"))
             return false;
+    }
+    // FIXME: the web-options record is written here once documents have one.
+    return true;
+}
+
+bool OVDocument::WriteCustomSyms(VDirectory& directory)
+{
+    if (!m_shapes)
+        return false;
+    StoredWriter list;
+    const uint32_t count = m_shapes->GetCount();
+    list.Long(int32_t(count));
+    for (uint32_t position = 1; position <= count; ++position) {
+        const int32_t id = m_shapes->GetShapeAt(position);
+        if (id != 0)
+            list.Long(id);
+    }
+    return list.WriteTo(directory, L"CustomSyms");
+}
+
+int32_t OVDocument::WriteDrawings(VDirectory& directory)
+{
+    // The queue makes the order breadth first: top drawing, master page,
+    // shapes, then the lower levels level by level. An entry of 0 or of a
+    // missing drawing is passed over, and no drawing is written twice, so
+    // one odd entry never drops the drawings behind it.
+    std::deque<int32_t> queue;
+    if (m_topDrawing)
+        queue.push_back(m_topDrawing);
+    if (m_masterPageDrawing)
+        queue.push_back(m_masterPageDrawing);
+    if (m_shapes) {
+        for (uint32_t position = 1; position <= m_shapes->GetCount(); ++position) {
+            const int32_t id = m_shapes->GetShapeAt(position);
+            if (id > OVShapeArray::kShapeIdBase)
+                queue.push_back(id - OVShapeArray::kShapeIdBase);
+        }
+    }
+    StoredWriter list;
+    std::set<int32_t> written;
+    while (!queue.empty()) {
+        const int32_t number = queue.front();
+        queue.pop_front();
+        OVDrawing* drawing = number > 0 ? GetDrawing(number) : nullptr;
+        if (!drawing || !written.insert(number).second)
+            continue;
+        if (!WriteDrawing(*this, directory, *drawing, list, queue))
+            return 0;
+    }
+    if (written.empty() || !list.WriteTo(directory, L"OVDrawingList"))
+        return 0;
+    return int32_t(written.size());
+}
+
+bool OVDocument::WriteHeader(VDirectory& directory, int32_t drawingsWritten)
+{
+    StoredWriter header;
+    return m_header.Write(header.Stream()) && header.Long(m_topDrawing) && header.Long(m_masterPageDrawing) &&
+           header.Long(drawingsWritten) && header.Size() == OVDocumentFile::kHeaderStreamSize &&
+           header.WriteTo(directory, L"OVHeader");
+}
+
+bool OVDocument::WriteTrailingRecords(VDirectory& directory)
+{
+    if (FontManager* fonts = GetFontManager()) {
+        StoredWriter table;
+        if (fonts->WriteFontTable(&table.Stream()) <= 0 || !table.WriteTo(directory, L"OVFontInfo"))
+            return false;
+    }
+    HGLOBAL devMode = m_printer.DevMode();
+    HGLOBAL devNames = m_printer.DevNames();
+    if (devMode && devNames) {
+        StoredWriter printer;
+        printer.Bytes("VQPI", 4);
+        printer.Stream().WriteShort(uint16_t(m_printer.printScale));
+        printer.Stream().WriteByte(m_printer.fitToPage);
+        printer.Stream().WriteByte(m_printer.printOption);
+        printer.Stream().WriteShort(uint16_t(m_printer.printOption2));
+        if (!StoredPictures::WriteBlock(devMode, printer) || !StoredPictures::WriteBlock(devNames, printer) ||
+            !printer.WriteTo(directory, L"OVPrintDevInfo"))
+            return false;
+    } else if (directory.StreamExists(L"OVPrintDevInfo")) {
+        directory.DestroyElement(L"OVPrintDevInfo");
     }
     return true;
 }
 
-bool OVDocument::ReadFromStorage(VDirectory& directory, bool /*openingDocument*/)
+bool OVDocument::WriteToStorage(VDirectory& directory)
 {
     if (!IsPrepared() || !directory.ChangeDirectory(L"\\"))
         return false;
+    m_header.StampSaved();
+    if (!WriteRootRecords(directory))
+        return false;
+    if (!m_fields || !m_fields->Save(directory) || !directory.ChangeDirectory(L"\\"))
+        return false;
+    if (!WriteCustomSyms(directory))
+        return false;
+    const int32_t drawings = WriteDrawings(directory);
+    if (drawings == 0 || !directory.ChangeDirectory(L"\\"))
+        return false;
+    return WriteHeader(directory, drawings) && WriteTrailingRecords(directory);
+}
 
-    // Read into locals first, so a damaged file leaves the document as it was.
-    OVDocHeader header = {};
-    {
-        ScopedStream stream(directory, L"OVHeader", VStream::kRead);
-        if (!stream || stream->GetSize() < kHeaderStreamSize || !header.Read(*stream.Get()))
-            return false;
-        if (!header.HasSignature() || header.majorVersion != OVDocHeader::kMajorVersion)
-            return false;
-    }
-    OVDocDefaults defaults;
-    OVLabelTable labels;
-    {
-        ScopedStream stream(directory, L"OVDefaults", VStream::kRead);
-        if (!stream || !defaults.Read(*stream.Get()) || !labels.Read(*stream.Get()))
-            return false;
-    }
-    OVColorTable colors;
-    {
-        ScopedStream stream(directory, L"OVColorTable", VStream::kRead);
-        if (!stream || !colors.Read(*stream.Get()))
-            return false;
-    }
-
-    // A fresh database with the built-in fields, then the stored definitions
-    // in their place. A file without them keeps the built-in fields, under
-    // which records hold their values either way; damaged ones refuse the
-    // file, so that saving it again cannot lose the user's fields.
-    if (!CreateFieldsDatabase() || !m_fields->Load(directory))
+bool OVDocument::WriteTemplateToStorage(VDirectory& directory)
+{
+    if (!IsPrepared() || !directory.ChangeDirectory(L"\\"))
         return false;
-    if (!directory.ChangeDirectory(L"\\"))
+    m_header.StampSaved();
+    const bool defaults = WriteRootRecords(directory);
+    const bool database = m_fields && m_fields->Save(directory) && directory.ChangeDirectory(L"\\");
+    const bool shapes = WriteCustomSyms(directory);
+    // The template leaves out the top drawing and everything below it.
+    const int32_t top = m_topDrawing;
+    m_topDrawing = 0;
+    const int32_t drawings = WriteDrawings(directory);
+    const bool header = drawings > 0 && directory.ChangeDirectory(L"\\") && WriteHeader(directory, drawings);
+    m_topDrawing = top;
+    if (!defaults || !database || !shapes || !header)
         return false;
-    OVColorTable* table = LockColorTable();
-    if (!table)
-        return false;
-    *table = colors;
-    UnlockColorTable();
-    m_header = header;
-    *m_defaults = defaults;
-    m_labels = labels;
-    // FIXME: the drawings are read here once they are written; until then
-    // the document gets an empty top drawing, as every document has one.
-    if (m_topDrawing == 0)
-        m_topDrawing = NewDrawing(0, 0, false);
-    return m_topDrawing != 0;
+    return WriteTrailingRecords(directory);
 }

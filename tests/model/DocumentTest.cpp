@@ -374,7 +374,6 @@ TEST_F(DocumentTest, OpeningADamagedOrForeignFileIsRefusedWithAReadError)
         {"colour table cut short", L"OVColorTable", 700, 0, 0},
         {"defaults cut short", L"OVDefaults", 300, 0, 0},
         {"foreign signature", L"OVHeader", 0, 0x21212121, 4},
-        {"newer major version", L"OVHeader", 4, 4, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,352 @@
+// The compound document file: documents saved and opened again whole, with
+// their drawings breadth first, objects, fields records and pictures;
+// templates, versions, and damaged files refused.
+#include <gtest/gtest.h>
+
+#include "foundation/VDirectory.h"
+#include "framework/AfxProfile.h"
+#include "model/OVDocTable.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/VDBAccess.h"
+#include "storage/OVDocumentFile.h"
+#include "storage/StoredPictures.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TempFolder.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DocumentDeleter {
+    void operator()(OVDocument* document) const
+    {
+        document->OnCloseDocument();
+    }
+};
+using DocumentPtr = std::unique_ptr<OVDocument, DocumentDeleter>;
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int32_t DrawingCount(OVDocument& document)
+{
+    int32_t count = 0;
+    for (int32_t n = document.FirstDrawing(); n != 0; n = document.NextDrawing(n))
+        ++count;
+    return count;
+}
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousProfile_ = AfxProfile::FileName();
+        AfxProfile::SetFileName(folder_.File("Orvanta.ini"));
+    }
+    void TearDown() override { AfxProfile::SetFileName(previousProfile_); }
+
+    static DocumentPtr NewDocument()
+    {
+        DocumentPtr document(OVDocument::CreateObject());
+        document->SetAutoDelete(false);
+        EXPECT_TRUE(document->OnNewDocument());
+        return document;
+    }
+    static DocumentPtr Open(const std::string& path)
+    {
+        DocumentPtr document(OVDocument::CreateObject());
+        document->SetAutoDelete(false);
+        if (!document->OnOpenDocument(path.c_str()))
+            return nullptr;
+        return document;
+    }
+    static OVObjectId AddObject(OVDocument& document, int32_t drawing, int32_t kind, const char* text)
+    {
+        OVDrawing* d = document.GetDrawing(drawing);
+        const OVObjectId id = d->NewObject(kind);
+        OVObjectRecord* record = d->GetObject(id);
+        record->bounds = VRect(int16_t(10 * id), 20, int16_t(10 * id + 40), 90);
+        if (text) {
+            const int32_t field = document.GetDataKeyField(kKeyNoteCardTitle);
+            document.GetFieldsDatabase()->SetField(record->fieldsRecord, uint32_t(field), text,
+                                                   uint32_t(std::strlen(text)));
+        }
+        return id;
+    }
+    // A lower-level drawing under the symbol.
+    static int32_t AddLower(OVDocument& document, int32_t drawing, OVObjectId symbol)
+    {
+        const int32_t lower = document.NewDrawing(0, 0, false);
+        OVDrawing* d = document.GetDrawing(lower);
+        d->stored.parentDrawing = drawing;
+        d->stored.parentSymbol = symbol;
+        document.GetDrawing(drawing)->GetObject(symbol)->lowerDrawing = lower;
+        return lower;
+    }
+    // Saves and lets go of the file, so that another document can open it.
+    bool Save(OVDocument& document, const std::string& path)
+    {
+        document.SetModifiedFlag(true);
+        const bool saved = document.DoSave(path.c_str());
+        document.SetRootStorage(nullptr);
+        return saved;
+    }
+
+    TempFolder folder_;
+    std::string previousProfile_;
+};
+
+std::string FieldText(OVDocument& document, const OVObjectRecord& record)
+{
+    char text[64] = {};
+    const int32_t field = document.GetDataKeyField(kKeyNoteCardTitle);
+    document.GetFieldsDatabase()->GetField(record.fieldsRecord, uint32_t(field), text, sizeof text - 1);
+    return text;
+}
+
+// Object ids of a drawing in stacking order.
+std::vector<OVObjectId> Objects(OVDrawing& drawing)
+{
+    std::vector<OVObjectId> ids;
+    for (OVObjectId id = drawing.objects.First(); id != 0; id = drawing.objects.Next(id))
+        ids.push_back(id);
+    return ids;
+}
+
+HBITMAP MakeBitmap(int width, int height, int bpp)
+{
+    std::vector<uint8_t> bits(size_t(((width * bpp + 15) / 16) * 2 * height));
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = uint8_t(i * 37 + 11);
+    return ::CreateBitmap(width, height, 1, UINT(bpp), bits.data());
+}
+
+std::vector<uint8_t> BitmapBits(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    ::GetObjectA(bitmap, sizeof info, &info);
+    std::vector<uint8_t> bits(size_t(info.bmWidthBytes) * size_t(info.bmHeight));
+    ::GetBitmapBits(bitmap, LONG(bits.size()), bits.data());
+    return bits;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, DrawingsObjectsAndTitlesComeBackBreadthFirst)
+{
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    const OVObjectId a = AddObject(*document, top, kKindRectangle, "alpha");
+    const OVObjectId b = AddObject(*document, top, kKindOval, "beta");
+    const OVObjectId hidden = AddObject(*document, top, kKindOval, "undone");
+    document->GetDrawing(top)->SetObjectListed(false, hidden);
+    const int32_t lowerA = AddLower(*document, top, a);
+    const int32_t lowerB = AddLower(*document, top, b);
+    const OVObjectId deep = AddObject(*document, lowerA, kKindRoundRect, "deep");
+    const int32_t lowest = AddLower(*document, lowerA, deep);
+    document->GetDrawing(lowerA)->SetTitle("First\r\nlevel");
+    document->GetDrawing(lowest)->SetTitle("Lowest");
+    const std::string path = folder_.File("Tree.OV2");
+    ASSERT_TRUE(Save(*document, path));
+    const int32_t drawings = DrawingCount(*document);
+
+    DocumentPtr reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(0u, recorder.Count());
+    EXPECT_EQ(top, reopened->GetTopDrawing());
+    EXPECT_EQ(drawings, DrawingCount(*reopened));
+    OVDrawing* read = reopened->GetDrawing(top);
+    ASSERT_NE(nullptr, read);
+    // The unlisted object is not written.
+    EXPECT_EQ((std::vector<OVObjectId>{a, b}), Objects(*read));
+    for (OVObjectId id : {a, b}) {
+        const OVObjectRecord* before = document->GetDrawing(top)->GetObject(id);
+        const OVObjectRecord* after = read->GetObject(id);
+        EXPECT_EQ(0, std::memcmp(before, after, kStoredObjectRecordSize)) << id;
+        EXPECT_EQ(FieldText(*document, *before), FieldText(*reopened, *after));
+    }
+    EXPECT_EQ(lowerA, read->GetObject(a)->lowerDrawing);
+    EXPECT_EQ(lowerB, read->GetObject(b)->lowerDrawing);
+    EXPECT_EQ("First  level", reopened->GetDrawing(lowerA)->GetTitle());
+    EXPECT_EQ("Lowest", reopened->GetDrawing(lowest)->GetTitle());
+    EXPECT_EQ(lowest, reopened->GetDrawing(lowerA)->GetObject(deep)->lowerDrawing);
+    EXPECT_EQ(0, std::memcmp(&document->GetDrawing(lowerB)->stored, &reopened->GetDrawing(lowerB)->stored, 84));
+    EXPECT_EQ(document->GetShapeArray()->GetCount(), reopened->GetShapeArray()->GetCount());
+    EXPECT_FALSE(reopened->IsModified());
+
+    // Saving twice into the same file reads back the same.
+    reopened->GetDrawing(top)->GetObject(a)->fillKind = 5;
+    ASSERT_TRUE(Save(*reopened, path));
+    ASSERT_TRUE(Save(*reopened, path));
+    reopened.reset();
+    DocumentPtr again = Open(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(5, again->GetDrawing(top)->GetObject(a)->fillKind);
+    EXPECT_EQ(drawings, DrawingCount(*again));
+}
+
+TEST_F(DocumentFileTest, ADrawingQueueEntryOfNothingDropsNoDrawingBehindIt)
+{
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    const OVObjectId a = AddObject(*document, top, kKindRectangle, nullptr);
+    // A shape without a drawing, and a zero, before the lower level.
+    OVShapeArray* shapes = document->GetShapeArray();
+    ASSERT_TRUE(shapes->InsertShapeAt(1, 0));
+    ASSERT_TRUE(shapes->InsertShapeAt(1, 999 + OVShapeArray::kShapeIdBase));
+    const int32_t lower = AddLower(*document, top, a);
+    const uint32_t entries = shapes->GetCount();
+    const std::string path = folder_.File("Queue.OV2");
+    ASSERT_TRUE(Save(*document, path));
+    DocumentPtr reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    ASSERT_NE(nullptr, reopened->GetDrawing(lower));
+    EXPECT_EQ(lower, reopened->GetDrawing(top)->GetObject(a)->lowerDrawing);
+    // The list keeps its length; the zero goes to the end.
+    OVShapeArray* read = reopened->GetShapeArray();
+    ASSERT_EQ(entries, read->GetCount());
+    EXPECT_EQ(999 + OVShapeArray::kShapeIdBase, read->GetShapeAt(1));
+    EXPECT_EQ(0, read->GetShapeAt(entries));
+    EXPECT_EQ(shapes->GetShapeAt(3), read->GetShapeAt(2));
+}
+
+TEST_F(DocumentFileTest, PicturesOfEveryKindComeBack)
+{
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    OVDrawing* drawing = document->GetDrawing(top);
+    struct Bitmap {
+        int width, height, bpp;
+    } const bitmaps[] = {{1, 16, 1}, {17, 3, 1}, {13, 5, 8}, {7, 9, 24}, {32, 32, 32}};
+    std::vector<std::pair<OVObjectId, std::vector<uint8_t>>> expected;
+    for (const Bitmap& b : bitmaps) {
+        const OVObjectId id = AddObject(*document, top, kKindBitmap, nullptr);
+        HBITMAP bitmap = MakeBitmap(b.width, b.height, b.bpp);
+        ASSERT_NE(nullptr, bitmap);
+        drawing->GetObject(id)->pictureData = uint32_t(reinterpret_cast<uintptr_t>(bitmap));
+        expected.emplace_back(id, BitmapBits(bitmap));
+    }
+    // A metafile picture.
+    HDC recorderDc = ::CreateMetaFileA(nullptr);
+    ::Rectangle(recorderDc, 0, 0, 100, 50);
+    HMETAFILE metafile = ::CloseMetaFile(recorderDc);
+    HGLOBAL picture = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    auto* mfp = static_cast<METAFILEPICT*>(::GlobalLock(picture));
+    *mfp = METAFILEPICT{MM_ANISOTROPIC, 2540, 1270, metafile};
+    ::GlobalUnlock(picture);
+    const OVObjectId meta = AddObject(*document, top, kKindMetafile, nullptr);
+    drawing->GetObject(meta)->pictureData = uint32_t(reinterpret_cast<uintptr_t>(picture));
+    // A Macintosh picture and a packed device-independent bitmap as held.
+    const OVObjectId mac = AddObject(*document, top, kKindMacPicture, nullptr);
+    HGLOBAL macBlock = ::GlobalAlloc(GMEM_MOVEABLE, 40);
+    std::memset(::GlobalLock(macBlock), 0x5A, 40);
+    ::GlobalUnlock(macBlock);
+    drawing->GetObject(mac)->pictureData = uint32_t(reinterpret_cast<uintptr_t>(macBlock));
+    const OVObjectId dib = AddObject(*document, top, kKindDib, nullptr);
+    const uint32_t dibSize = 40 + 2 * 4 + 4 * 2;
+    HGLOBAL dibBlock = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, dibSize);
+    auto* header = static_cast<BITMAPINFOHEADER*>(::GlobalLock(dibBlock));
+    *header = BITMAPINFOHEADER{40, 3, 2, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+    ::GlobalUnlock(dibBlock);
+    drawing->GetObject(dib)->pictureData = uint32_t(reinterpret_cast<uintptr_t>(dibBlock));
+
+    const std::string path = folder_.File("Pictures.OV2");
+    ASSERT_TRUE(Save(*document, path));
+    EXPECT_EQ(0u, recorder.Count());
+    DocumentPtr reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(0u, recorder.Count());
+    OVDrawing* read = reopened->GetDrawing(top);
+    for (const auto& [id, bits] : expected) {
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(uintptr_t(read->GetObject(id)->pictureData));
+        ASSERT_NE(nullptr, bitmap) << id;
+        EXPECT_EQ(bits, BitmapBits(bitmap)) << "bitmap " << id;
+    }
+    auto* readPicture = static_cast<METAFILEPICT*>(
+        ::GlobalLock(reinterpret_cast<HGLOBAL>(uintptr_t(read->GetObject(meta)->pictureData))));
+    ASSERT_NE(nullptr, readPicture);
+    EXPECT_EQ(MM_ANISOTROPIC, readPicture->mm);
+    EXPECT_EQ(2540, readPicture->xExt);
+    EXPECT_EQ(::GetMetaFileBitsEx(metafile, 0, nullptr), ::GetMetaFileBitsEx(readPicture->hMF, 0, nullptr));
+    HGLOBAL readMac = reinterpret_cast<HGLOBAL>(uintptr_t(read->GetObject(mac)->pictureData));
+    ASSERT_EQ(40u, ::GlobalSize(readMac));
+    EXPECT_EQ(0x5A, static_cast<uint8_t*>(::GlobalLock(readMac))[39]);
+    HGLOBAL readDib = reinterpret_cast<HGLOBAL>(uintptr_t(read->GetObject(dib)->pictureData));
+    ASSERT_EQ(dibSize, ::GlobalSize(readDib));
+}
+
+TEST_F(DocumentFileTest, StoredBitmapsKeepTheirRowPadding)
+{
+    // 1 x 16 at one bit: the older size rule gives 3 bytes, the rows need 32.
+    BITMAP narrow = {0, 1, 16, 2, 1, 1, nullptr};
+    EXPECT_EQ(32u, StoredPictures::BitmapBitsSize(narrow));
+    BITMAP wide = {0, 64, 2, 8, 1, 1, nullptr};
+    EXPECT_EQ(17u, StoredPictures::BitmapBitsSize(wide));  // the older rule, larger here
+    BITMAP odd = {0, 7, 9, 22, 1, 24, nullptr};
+    EXPECT_EQ(22u * 9, StoredPictures::BitmapBitsSize(odd));  // rows of 21 bytes padded to 22
+}
+
+TEST_F(DocumentFileTest, VersionsOfTheFileAreTold)
+{
+    const std::string path = folder_.File("Base.OV2");
+    {
+        DocumentPtr document = NewDocument();
+        ASSERT_TRUE(Save(*document, path));
+    }
+    struct Case {
+        const char* name;
+        uint16_t major, minor;
+        const char* message;  // null: opens
+    } const cases[] = {
+        {"3.1", 3, 1, "Unable to open this document.  This document was saved with a newer version of Orvanta."},
+        {"2.5", 2, 5, "Unable to open this document.  This document was saved with an older version of Orvanta."},
+        {"4.0", 4, 0, "Unable to open this document.  This document was saved with a newer version of Orvanta."},
+        {"3.0", 3, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = folder_.File(std::string("V") + c.name + ".OV2");
+        ASSERT_TRUE(::CopyFileA(path.c_str(), copy.c_str(), FALSE));
+        {
+            std::wstring wide(copy.begin(), copy.end());
+            IStorage* storage = nullptr;
+            ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
+                                             0, &storage));
+            IStream* stream = nullptr;
+            ASSERT_EQ(S_OK, storage->OpenStream(L"OVHeader", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stream));
+            LARGE_INTEGER at;
+            at.QuadPart = 4;
+            stream->Seek(at, STREAM_SEEK_SET, nullptr);
+            const uint16_t version[2] = {c.major, c.minor};
+            stream->Write(version, 4, nullptr);
+            stream->Release();
+            storage->Release();
+        }
+        MessageBoxRecorder recorder;
+        DocumentPtr document = Open(copy);
+        if (!c.message) {
+            ASSERT_TRUE(document);
+            EXPECT_EQ(0u, recorder.Count());
+            continue;
+        }
+        EXPECT_FALSE(document);
+        ASSERT_EQ(1u, recorder.Count());
+        EXPECT_EQ("Incorrect Version", recorder.Last().caption);
+        EXPECT_EQ(c.message, recorder.Last().text);
+    }
+}
