@@ -725,6 +725,21 @@ bool VDBAccess::SetFormula(uint32_t id, const char* displayText, const uint8_t* 
     return true;
 }
 
+bool VDBAccess::SetFormulaTexts(uint32_t id, const char* displayText, const uint8_t* codedText, uint32_t length)
+{
+    OVFieldDef* def = FindDef(id);
+    if (!def || def->type != kFieldFormula || !displayText || (length && !codedText) ||
+        length > OVFieldDef::kFormulaSize)
+        return false;
+    std::memset(def->formulaText, 0, sizeof(def->formulaText));
+    if (length)
+        std::memcpy(def->formulaText, codedText, length);
+    def->formulaTextLength = length;
+    std::memset(def->displayText, 0, sizeof(def->displayText));
+    std::strncpy(def->displayText, displayText, sizeof(def->displayText) - 1);
+    return true;
+}
+
 bool VDBAccess::RecalcDependants(uint32_t record, uint32_t id, int32_t* error)
 {
     std::vector<uint32_t> dependants;

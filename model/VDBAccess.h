@@ -95,6 +95,9 @@ class VDBAccess : public VObject {
     // filled in; when only the computing failed the formula stays stored.
     bool SetFormula(uint32_t id, const char* displayText, const uint8_t* codedText, uint32_t length,
                     FormulaError* error);
+    // Stores a formula's texts without checking or computing it (a copied
+    // formula keeps its texts even when its check fails in this database).
+    bool SetFormulaTexts(uint32_t id, const char* displayText, const uint8_t* codedText, uint32_t length);
 
     // The formula value: bytes owned by the definition.
     uint32_t GetFormulaValue(uint32_t id, void* destination, uint32_t capacity) const;
