@@ -24,10 +24,24 @@ class OVDrawingWindow;
 class SymbolManager;
 class imgPort;
 
-// What the editable selection has in common (rebuilt by the selection summary).
+// What the editable selection has in common (GetSelectionAttributes). A
+// value is meaningful only while its bit of the agreement mask is set.
 struct OVSelectionSummary {
+    enum : uint32_t {
+        kShadowColor = 0x000001, kShadowStyle = 0x000002, kFillColor = 0x000004, kFillKind = 0x000008,
+        kPenColor = 0x000010, kPenKind = 0x000020, kPenWidth = 0x000040, kLineStyle = 0x000080,
+        kFontNumber = 0x000100, kFontSize = 0x000200, kBold = 0x000400, kHorizontalJustification = 0x000800,
+        kTextColor = 0x001000, kTextBackground = 0x002000, kBeginLineEnd = 0x004000, kInsideLineEnd = 0x008000,
+        kEndLineEnd = 0x010000, kLineSetting = 0x020000, kClosedOutline = 0x040000, kItalic = 0x080000,
+        kUnderline = 0x100000, kVerticalJustification = 0x200000,
+        kAllAttributes = 0x3FFFFF,
+        // Bits an object's attribute mask never narrows.
+        kUnmaskedTextBits = 0x7C0FF,
+    };
+
     uint32_t agreementMask;
     uint8_t closedOutline;
+    // Laid out as an object record from offset 18 to 99.
     uint8_t attributes[82];
 };
 
@@ -134,6 +148,25 @@ struct OVDrawing {
     // `pageNumbersOnly`) anchored onto one tile of `paged`.
     static void DrawMasterItemsOnTile(imgPort* port, OVDrawing* master, OVDrawing* paged, const VRect& tile,
                                       const VRect& clip, bool pageNumbersOnly, int32_t page, int32_t count);
+
+    // ---- Selection summary (OVDrawingSelectionSummary.cpp) -------------------
+
+    // Rebuilds the summary of the editable selection (the defaults when it
+    // is empty), sets the shape palette's colour wells and clears the
+    // summary-stale byte. `view`, when given, has its shape-editing state
+    // brought up to date first and its menus adjusted after.
+    void GetSelectionAttributes(OVDrawingWindow* view);
+    // The summary's attribute block as the fields of an object record.
+    OVObjectRecord SummaryAttributes() const;
+    // How the summary reaches the shape editor and the shape palette.
+    struct SelectionSummaryHooks {
+        void (*updateShapeEditState)(OVDrawing& drawing, bool update) = nullptr;
+        // Whether the main window has a shape palette.
+        bool (*hasShapePalette)() = nullptr;
+        void (*setColorWell)(int well, const VColor& color, int32_t kind) = nullptr;
+        void (*updateMenusForShapeEdit)(OVDrawingWindow* view) = nullptr;
+    };
+    static void SetSelectionSummaryHooks(const SelectionSummaryHooks& hooks);
 
     // ---- Windows -----------------------------------------------------------
 
