@@ -34,7 +34,7 @@ void OVDocDefaults::Init()
     snapToGrid = 1;
     pageBreaksShown = 1;
     rulersShown = 1;
-    createSymbolFlag93 = 1;
+    autoChart = 1;
     contextCursor = 1;
 
     setting178 = 1;
@@ -107,8 +107,8 @@ bool Transfer(OVRecordTransfer& t, OVDocDefaults& d)
     FIELD(pageBreaksShown);
     FIELD(rulersShown);
     FIELD(drawingTitlesShown);
-    FIELD(createSymbolFlag93);
-    FIELD(createSymbolFlag94);
+    FIELD(autoChart);
+    FIELD(starBurst);
     FIELD(contextCursor);
     FIELD(flag96);
     FIELD(doubleClickFollowsLinks);

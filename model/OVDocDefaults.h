@@ -52,8 +52,8 @@ struct OVDocDefaults {
     uint8_t pageBreaksShown;       //  90
     uint8_t rulersShown;           //  91
     uint8_t drawingTitlesShown;    //  92
-    uint8_t createSymbolFlag93;    //  93  read by the create-symbol command
-    uint8_t createSymbolFlag94;    //  94  read by the create-symbol command
+    uint8_t autoChart;             //  93  new symbols join the chart anchor, which moves on
+    uint8_t starBurst;             //  94  new symbols join the chart anchor, which stays
     uint8_t contextCursor;         //  95
     uint8_t flag96;                //  96
     uint8_t doubleClickFollowsLinks; // 97

@@ -22,6 +22,7 @@
 class OVDocument;
 class OVDrawingWindow;
 class SymbolManager;
+class VList;
 class imgPort;
 
 // What the editable selection has in common (GetSelectionAttributes). A
@@ -116,6 +117,13 @@ struct OVDrawing {
     // path number and bend distance stay). False when `line` is not a
     // connecting line with SymConnInfo, or a value cannot be written.
     bool DisconnectLine(OVObjectId line);
+    // The connecting lines attached to the listed, selected objects (only
+    // the unlocked ones with `unlockedOnly`; selected lines themselves with
+    // `includeLines`), each once. A line whose two ends both travel with the
+    // selection goes to `travelling`, any other to `rerouted`; when both are
+    // the same list every line goes to it. Each entry gets the line id in
+    // its first 32 bits. False when an entry cannot be added.
+    bool CollectAttachedLines(VList* travelling, VList* rerouted, bool includeLines, bool unlockedOnly);
 
     // ---- Selection ---------------------------------------------------------
 

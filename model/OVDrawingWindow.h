@@ -57,4 +57,12 @@ public:
     // command centre then owns it. False (the caller keeps the command) for
     // a null command or a view that cannot take one.
     virtual bool PostCommand(VCommand*) { return false; }
+    // Starts in-place editing of a text field of an object in its text
+    // rectangle (document coordinates). Called by a command while it is
+    // performed on the idle pass; false when the view edits no text.
+    virtual bool BeginTextEdit(OVObjectId /*object*/, int32_t /*field*/, const VRect& /*rect*/, int32_t /*select*/,
+                               int32_t /*first*/, int32_t /*last*/)
+    {
+        return false;
+    }
 };

@@ -107,3 +107,7 @@
 #define IDS_SHAPE_UNTITLED          35629
 #define IDS_SHAPE_IN_USE            35630
 #define IDS_BUILT_IN_SHAPE_FIRST    35632
+
+// Deleting objects: the lower-level question.
+#define IDS_DELETE_LOWER_LEVEL      35499
+#define IDS_DELETE_WARNING          35500
