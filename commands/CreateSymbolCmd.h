@@ -1,7 +1,9 @@
 // The undoable insertion of new objects into one drawing. Objects are made
 // hidden as they are added and become listed when the command is done;
 // undo hides them again, and a command that leaves the history undone
-// deletes them.
+// deletes them. With Auto Chart or Star Burst on, the first Do joins a new
+// chartable symbol to the drawing's chart anchor with a connecting line,
+// which then comes and goes with the command's other objects.
 #pragma once
 
 #include "foundation/VCommand.h"
@@ -42,6 +44,13 @@ class CreateSymbolCmd : public VCommand {
     // Records an object already made in the command's drawing.
     bool AddObject(OVObjectId object);
 
+    // Joins `from` to `to` with a new connecting line of the document's
+    // default path, recorded as one of the command's objects and drawn
+    // under the lower of the two symbols. True without a line in a shape
+    // drawing or the master page. A line that cannot be made whole is
+    // deleted again.
+    bool AutoConnect(OVDrawing* drawing, OVObjectId from, OVObjectId to);
+
     bool Do(VCommandTarget* target) override;
     bool Commit(VCommandTarget* target) override;
     void Finish() override;
@@ -54,10 +63,14 @@ class CreateSymbolCmd : public VCommand {
 private:
     OVDrawing* Drawing() const;
     bool AppendEntry(const Entry& entry);
+    bool IsOwnObject(OVObjectId object) const;
+    OVObjectId SearchAnchor(OVDrawing& drawing) const;
+    void BeginEditingText(VCommandTarget* target, OVDrawing& drawing, OVObjectId object, int32_t field);
 
     int32_t m_drawing = 0;
     OVDocument* m_document = nullptr;
     VList* m_entries = nullptr;
+    OVObjectId m_savedAnchor = 0;
     uint16_t m_doneOnce = 0;
     uint8_t m_interactive = 0;
 };

@@ -49,6 +49,25 @@ bool MoveSizeCmd::Init(OVDocument* document)
     return InitCommand(kCommandId, true, true);
 }
 
+bool MoveSizeCmd::InitMoveBy(OVDocument* document, int32_t drawing, uint32_t offset)
+{
+    const int16_t dv = int16_t(offset & 0xFFFF);
+    const int16_t dh = int16_t(offset >> 16);
+    OVDrawing* sheet = document && drawing ? document->GetDrawing(drawing) : nullptr;
+    if (!sheet || (dv == 0 && dh == 0) || !Init(document))
+        return false;
+    for (OVObjectId id = sheet->FirstObject(kFilterSelection); id != 0; id = sheet->NextObject(id, kFilterSelection)) {
+        const VRect& bounds = sheet->GetObject(id)->bounds;
+        const VRect moved(int16_t(bounds.top + dv), int16_t(bounds.left + dh), int16_t(bounds.bottom + dv),
+                          int16_t(bounds.right + dh));
+        if (!AddEntry(drawing, id, moved)) {
+            m_entries->RemoveAll();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MoveSizeCmd::InitFromOutlines(OVDocument* document, int32_t drawing, VDragOutline* outlines)
 {
     if (!document || drawing == 0 || !document->GetDrawing(drawing) || !Init(document))

@@ -1,5 +1,5 @@
 // The undoable change of objects' rectangles: the end of a move or resize
-// drag. Each entry keeps an object's old and new rectangle; doing sets the
+// drag and the arrow-key nudge. Each entry keeps an object's old and new rectangle; doing sets the
 // new ones through the objects' managers (which queue their attached lines),
 // undoing the old ones.
 #pragma once
@@ -32,6 +32,10 @@ class MoveSizeCmd : public VCommand {
     void Release() override;
 
     bool Init(OVDocument* document);
+    // The arrow-key nudge: every listed, selected object of the drawing
+    // moved by `offset` (vertical in the low 16 bits, horizontal in the high
+    // 16 bits). False for a zero offset or a missing drawing; all or nothing.
+    bool InitMoveBy(OVDocument* document, int32_t drawing, uint32_t offset);
     // One entry per outline of a tracker's chain: the outline's object at
     // its current rectangle, normalised. All or nothing.
     bool InitFromOutlines(OVDocument* document, int32_t drawing, VDragOutline* outlines);

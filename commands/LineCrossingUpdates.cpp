@@ -1,0 +1,19 @@
+#include "commands/LineCrossingUpdates.h"
+
+namespace {
+LineCrossingHooks g_hooks;
+}
+
+void SetLineCrossingHooks(const LineCrossingHooks& hooks) { g_hooks = hooks; }
+
+void UpdateLineCrossings(OVDocument& document, int32_t drawing, OVObjectId line)
+{
+    if (g_hooks.update)
+        g_hooks.update(document, drawing, line);
+}
+
+void RemoveLineCrossings(OVDocument& document, int32_t drawing, OVObjectId line)
+{
+    if (g_hooks.remove)
+        g_hooks.remove(document, drawing, line);
+}

@@ -1,0 +1,216 @@
+// Deleting the selection, its attached lines and lower levels, and the
+// commit that frees them for good.
+#include <gtest/gtest.h>
+
+#include "EditCommandsTestSupport.h"
+#include "support/MessageBoxRecorder.h"
+#include "commands/CutCmd.h"
+#include "commands/DeleteDwgCmd.h"
+#include "commands/DeleteObjectCmd.h"
+#include "model/OVDataKey.h"
+#include "model/OVLinkRecord.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class DeleteObjectCmdTest : public EditCommandsTest {
+protected:
+    bool Delete(bool quiet = false)
+    {
+        auto* command = new DeleteObjectCmd;
+        EXPECT_TRUE(command->Init(Top(), quiet));
+        window->PostCommand(command);
+        RunPending();
+        return GetCommandCenter().CanUndo(window.get());
+    }
+    // A symbol of the top drawing with a lower level shown in a window of
+    // its own, and a drawing under that one.
+    struct Branch {
+        OVObjectId symbol;
+        int32_t lower;
+        int32_t lowest;
+    };
+    Branch MakeBranch(VRect rect)
+    {
+        Branch branch{fixture.Place(kKindRectangle, rect), 0, 0};
+        branch.lower = fixture.document->NewDrawing(fixture.Top(), branch.symbol, false);
+        Top()->GetObject(branch.symbol)->lowerDrawing = branch.lower;
+        OVDrawing* lower = fixture.document->GetDrawing(branch.lower);
+        const OVObjectId inner = lower->NewObject(kKindRectangle);
+        branch.lowest = fixture.document->NewDrawing(branch.lower, inner, false);
+        lower->GetObject(inner)->lowerDrawing = branch.lowest;
+        views.push_back(std::make_unique<HiddenChartWindow>(*fixture.document, branch.lower));
+        views.push_back(std::make_unique<HiddenChartWindow>(*fixture.document, branch.lowest));
+        return branch;
+    }
+    void SetLink(OVObjectId symbol, int32_t target)
+    {
+        OVLinkRecord link = {};
+        link.ownerDrawing = fixture.Top();
+        link.symbol = symbol;
+        link.targetDrawing = target;
+        std::strcpy(link.address, "Lower");
+        uint8_t bytes[OVLinkRecord::kStoredSize];
+        link.Write(bytes);
+        fixture.SetKeyField(symbol, kKeyOffPageConectors, std::vector<uint8_t>(bytes, bytes + sizeof(bytes)));
+    }
+
+    std::vector<std::unique_ptr<HiddenChartWindow>> views;
+};
+
+TEST_F(DeleteObjectCmdTest, OnlyLockedObjectsSelectedDeletesNothing)
+{
+    const OVObjectId locked = fixture.Place(kKindRectangle, VRect(10, 10, 50, 90));
+    Top()->GetObject(locked)->flags |= OVObjectRecord::kLocked;
+    Top()->SelectObject(true, locked);
+    EXPECT_FALSE(Delete()) << "no undo entry";
+    EXPECT_TRUE(Top()->GetObject(locked)->IsListed());
+    EXPECT_FALSE(Top()->IsSelected(locked)) << "deselected";
+}
+
+TEST_F(DeleteObjectCmdTest, AttachedLinesGoAndReturnWithTheirCrossings)
+{
+    const OVObjectId a = fixture.Place(kKindRectangle, VRect(10, 10, 50, 90));
+    const OVObjectId b = fixture.Place(kKindRectangle, VRect(100, 10, 140, 90));
+    const OVObjectId c = fixture.Place(kKindRectangle, VRect(200, 10, 240, 90));
+    const OVObjectId ab = Connect(a, b);
+    const OVObjectId bc = Connect(b, c);
+    const OVObjectId ac = Connect(a, c);
+    Top()->SelectObject(true, b);
+    Top()->lastSelected = b;
+    ASSERT_TRUE(Delete());
+    EXPECT_FALSE(Top()->GetObject(b)->IsListed());
+    EXPECT_FALSE(Top()->GetObject(ab)->IsListed());
+    EXPECT_FALSE(Top()->GetObject(bc)->IsListed());
+    EXPECT_TRUE(Top()->GetObject(ac)->IsListed());
+    EXPECT_EQ((std::vector<OVObjectId>{ab, bc}), CrossingLog::Removed());
+    EXPECT_EQ(0, Top()->lastSelected);
+
+    ASSERT_TRUE(Undo());
+    for (OVObjectId id : {b, ab, bc})
+        EXPECT_TRUE(Top()->GetObject(id)->IsListed());
+    EXPECT_EQ((std::vector<OVObjectId>{ab, bc}), CrossingLog::Updated());
+    EXPECT_EQ(0, Top()->lastSelected) << "a deleted anchor stays cleared";
+
+    ASSERT_TRUE(Redo());
+    FlushHistory();
+    EXPECT_EQ(nullptr, Top()->GetObject(b));
+    EXPECT_EQ(nullptr, Top()->GetObject(ab));
+    EXPECT_EQ(std::vector<int32_t>{ac}, LinesOf(a)) << "the deleted lines leave the symbols that stay";
+    EXPECT_EQ(std::vector<int32_t>{ac}, LinesOf(c));
+}
+
+TEST_F(DeleteObjectCmdTest, OneQuestionForAnyNumberOfLowerLevelsAndCancelChangesNothing)
+{
+    const Branch first = MakeBranch(VRect(10, 10, 50, 90));
+    const Branch second = MakeBranch(VRect(100, 10, 140, 90));
+    Top()->SelectAll(true);
+    {
+        MessageBoxRecorder boxes(IDCANCEL);
+        EXPECT_FALSE(Delete());
+        ASSERT_EQ(1u, boxes.Count());
+        EXPECT_EQ("Delete Warning!", boxes.Last().caption);
+        EXPECT_EQ("Some of the objects selected contain a lower level.\nDo you want to continue and delete the lower "
+                  "level?",
+                  boxes.Last().text);
+        EXPECT_EQ(UINT(MB_OKCANCEL | MB_ICONWARNING), boxes.Last().style);
+        EXPECT_EQ(window->Frame(), boxes.Last().owner);
+    }
+    EXPECT_TRUE(Top()->GetObject(first.symbol)->IsListed());
+    EXPECT_EQ(second.lower, Top()->GetObject(second.symbol)->lowerDrawing);
+    for (const auto& view : views)
+        EXPECT_TRUE(view->FrameShown());
+    {
+        MessageBoxRecorder boxes(IDOK);
+        EXPECT_TRUE(Delete());
+        EXPECT_EQ(1u, boxes.Count());
+    }
+    ASSERT_TRUE(Undo());
+    {
+        // The drag-out deletion never asks (the test main fails on any box).
+        EXPECT_TRUE(Delete(true));
+    }
+}
+
+TEST_F(DeleteObjectCmdTest, ADeletedBranchHidesItsFramesAndDropsTheLinksIntoItUntilUndone)
+{
+    const Branch branch = MakeBranch(VRect(10, 10, 50, 90));
+    const OVObjectId linked = fixture.Place(kKindRectangle, VRect(100, 10, 140, 90));
+    SetLink(linked, branch.lowest);
+    const std::vector<uint8_t> link = fixture.KeyField(linked, kKeyOffPageConectors);
+    Top()->SelectObject(true, branch.symbol);
+    ASSERT_TRUE(Delete(true));
+    for (const auto& view : views)
+        EXPECT_FALSE(view->FrameShown());
+    EXPECT_TRUE(fixture.KeyField(linked, kKeyOffPageConectors).empty());
+    EXPECT_EQ(0, Top()->GetObject(branch.symbol)->lowerDrawing);
+
+    ASSERT_TRUE(Undo());
+    for (const auto& view : views)
+        EXPECT_TRUE(view->FrameShown());
+    EXPECT_EQ(link, fixture.KeyField(linked, kKeyOffPageConectors));
+    EXPECT_EQ(branch.lower, Top()->GetObject(branch.symbol)->lowerDrawing);
+}
+
+TEST_F(DeleteObjectCmdTest, ACommittedDeletionLeavesNoDrawingOfItsBranchAndNoFrame)
+{
+    for (bool undoneAndRedone : {false, true}) {
+        SCOPED_TRACE(undoneAndRedone ? "undone and redone" : "done");
+        const Branch branch = MakeBranch(VRect(10, 10, 50, 90));
+        Top()->SelectAll(false);
+        Top()->SelectObject(true, branch.symbol);
+        ASSERT_TRUE(Delete(true));
+        if (undoneAndRedone) {
+            ASSERT_TRUE(Undo());
+            ASSERT_TRUE(Redo());
+        }
+        FlushHistory();
+        EXPECT_EQ(nullptr, Top()->GetObject(branch.symbol));
+        EXPECT_EQ(nullptr, fixture.document->GetDrawing(branch.lower));
+        EXPECT_EQ(nullptr, fixture.document->GetDrawing(branch.lowest));
+        for (const auto& view : views)
+            EXPECT_FALSE(::IsWindow(view->Frame()));
+        views.clear();
+    }
+}
+
+TEST_F(DeleteObjectCmdTest, AnUndoneDeletionLeavingTheHistoryKeepsEverything)
+{
+    const Branch branch = MakeBranch(VRect(10, 10, 50, 90));
+    Top()->SelectObject(true, branch.symbol);
+    ASSERT_TRUE(Delete(true));
+    ASSERT_TRUE(Undo());
+    FlushHistory();
+    EXPECT_TRUE(Top()->GetObject(branch.symbol)->IsListed());
+    EXPECT_NE(nullptr, fixture.document->GetDrawing(branch.lowest));
+    for (const auto& view : views)
+        EXPECT_TRUE(view->FrameShown());
+}
+
+TEST_F(DeleteObjectCmdTest, ClearMatchesAChartWindowWithASelection)
+{
+    DeleteObjectCmd prototype;
+    EXPECT_FALSE(prototype.MatchesCommandId(window.get(), DeleteObjectCmd::kClearCommand, 0));
+    const OVObjectId a = fixture.Place(kKindRectangle, VRect(10, 10, 50, 90));
+    Top()->SelectObject(true, a);
+    EXPECT_TRUE(prototype.MatchesCommandId(window.get(), DeleteObjectCmd::kClearCommand, 0));
+    EXPECT_FALSE(prototype.MatchesCommandId(window.get(), 32003, 0));
+    struct DocumentTarget : VCommandTarget {
+    } document;
+    EXPECT_EQ(nullptr, prototype.CreateForCommand(&document, DeleteObjectCmd::kClearCommand, 0));
+    VCommand* made = prototype.CreateForCommand(window.get(), DeleteObjectCmd::kClearCommand, 0);
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->IsA(DeleteObjectCmd::ClassName()));
+    window->PostCommand(made);
+    RunPending();
+    EXPECT_FALSE(Top()->GetObject(a)->IsListed());
+
+    CutCmd cut;
+    EXPECT_TRUE(cut.IsKindOf(DeleteObjectCmd::ClassName()));
+    EXPECT_TRUE(cut.IsKindOf(CutCmd::ClassName()));
+    EXPECT_FALSE(cut.IsA(DeleteObjectCmd::ClassName()));
+}
+
+} // namespace
