@@ -49,6 +49,8 @@ protected:
     {
         ASSERT_TRUE(fixture.prepared);
         GetCommandCenter().Init();
+        // New documents chart automatically; these tests make no lines.
+        fixture.document->GetDefaults()->autoChart = 0;
         shapes = fixture.document->GetShapeArray();
         cust = static_cast<CustSymbolManager*>(fixture.document->GetSymbolManager(kKindFirstCustomShape + 1));
     }
