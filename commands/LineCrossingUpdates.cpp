@@ -1,5 +1,7 @@
 #include "commands/LineCrossingUpdates.h"
 
+#include "model/OVDocument.h"
+
 namespace {
 LineCrossingHooks g_hooks;
 }
@@ -10,10 +12,14 @@ void UpdateLineCrossings(OVDocument& document, int32_t drawing, OVObjectId line)
 {
     if (g_hooks.update)
         g_hooks.update(document, drawing, line);
+    else
+        document.UpdateLineCrossings(drawing, line);
 }
 
 void RemoveLineCrossings(OVDocument& document, int32_t drawing, OVObjectId line)
 {
     if (g_hooks.remove)
         g_hooks.remove(document, drawing, line);
+    else
+        document.RemoveLineCrossings(drawing, line);
 }

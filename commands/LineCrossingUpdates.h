@@ -1,6 +1,6 @@
 // Keeping the crossing lists of connecting lines right as lines appear and
-// disappear through commands. The line code installs what computes the
-// crossings; until it does, the commands change no crossing list.
+// disappear through commands: the document's own crossing code, or what a
+// test installs in its place to watch which lines are renewed.
 #pragma once
 
 #include "model/OVObjectRecord.h"
@@ -10,6 +10,7 @@
 class OVDocument;
 
 struct LineCrossingHooks {
+    // Null: the document's UpdateLineCrossings and RemoveLineCrossings.
     // Computes a line's crossings against the lines whose bounds meet it.
     void (*update)(OVDocument& document, int32_t drawing, OVObjectId line) = nullptr;
     // Takes a line out of the crossing lists of the other lines and empties its own.
