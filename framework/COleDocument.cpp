@@ -203,6 +203,17 @@ bool COleDocument::OnSaveDocument(const char* path)
     return true;
 }
 
+bool COleDocument::RootStorageIsFor(const char* path) const
+{
+    return rootStorage_ && path && SamePath(rootPath_, path);
+}
+
+bool COleDocument::ReopenRootStorage(const char* path)
+{
+    SetRootStorage(nullptr);
+    return path && *path && OpenRootStorage(path);
+}
+
 void COleDocument::OnCloseDocument()
 {
     SetRootStorage(nullptr);

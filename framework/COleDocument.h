@@ -42,6 +42,12 @@ public:
     bool OnSaveDocument(const char* path) override;
     void OnCloseDocument() override;
 
+    // True when the root storage was opened or made from the file at `path`.
+    bool RootStorageIsFor(const char* path) const;
+    // Opens the compound file at `path` as the root storage, as Open does;
+    // false, with no root storage, when it cannot be opened.
+    bool ReopenRootStorage(const char* path);
+
 private:
     bool OpenRootStorage(const char* path);
     bool EmptyRootStorage();

@@ -403,6 +403,22 @@ bool OVDocument::OnOpenDocument(const char* path)
 
 bool OVDocument::OnSaveDocument(const char* path)
 {
+    if (!IsEmbedded() && path && *path) {
+        // A file is replaced only by a whole new one.
+        const FileSave result = SaveCompoundFile(path, false, true);
+        if (result == FileSave::kCannotCreate || result == FileSave::kCannotReplace) {
+            std::string text = AfxLoadString(IDS_FW_CANNOT_SAVE);
+            const size_t mark = text.find("%1");
+            if (mark != std::string::npos)
+                text.replace(mark, 2, path);
+            AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        } else if (result == FileSave::kWriteFailed) {
+            ShowDocumentError(IDS_DOC_WRITE_UNKNOWN, IDS_DOC_WRITE_ERROR, MB_ICONERROR);
+        }
+        SetModifiedFlag(result != FileSave::kSaved);
+        return result == FileSave::kSaved;
+    }
+
     const bool fileExisted = path && *path && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
     if (!COleServerDoc::OnSaveDocument(path))
         return false;
@@ -420,9 +436,7 @@ bool OVDocument::OnSaveDocument(const char* path)
     // What a failed save wrote must not reach the file with a later commit.
     if (!saved && GetRootStorage()) {
         GetRootStorage()->Revert();
-        // A file this save made is let go and removed again, so a failed
-        // save under a new name leaves nothing behind.
-        if (!fileExisted) {
+        if (!fileExisted && path && *path) {
             SetRootStorage(nullptr);
             ::DeleteFileA(path);
         }

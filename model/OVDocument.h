@@ -180,9 +180,11 @@ public:
     void OnImportShapes();
     void OnSaveTemplateAs();
     // Writes the document into a new compound file beside `path`, then puts
-    // it in the place of the file in one step; the old file stays whole
-    // until then. `template` writes the template form.
-    bool SaveCompoundFile(const char* path, bool asTemplate, bool reopenAsRoot);
+    // it in the place of the file in one step; until then the old file
+    // stays whole, and on failure the new one goes. With `reopenAsRoot` the
+    // saved file becomes the document's root storage.
+    enum class FileSave { kSaved, kCannotCreate, kWriteFailed, kCannotReplace };
+    FileSave SaveCompoundFile(const char* path, bool asTemplate, bool reopenAsRoot);
 
 private:
     // The key table's slots: slot k holds the field id of built-in field k.

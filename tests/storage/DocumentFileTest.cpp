@@ -350,3 +350,89 @@ TEST_F(DocumentFileTest, VersionsOfTheFileAreTold)
         EXPECT_EQ(c.message, recorder.Last().text);
     }
 }
+
+namespace {
+
+std::vector<std::string> FolderFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, AFailedSaveAtAnyPhaseLeavesTheOldFileByteForByte)
+{
+    struct Case {
+        const char* name;
+        bool compoundTarget;  // else the target is some other file
+        void (*breakIt)(OVDocument& document);
+        int answer;  // to the picture question
+        const char* caption;
+    } const cases[] = {
+        {"colour table", true, [](OVDocument& d) { d.FreeBlock(d.GetColorTableHandle()); }, IDOK, "Write Error"},
+        {"key table", true, [](OVDocument& d) { d.FreeBlock(d.GetKeyTableHandle()); }, IDOK, "Write Error"},
+        {"a picture, cancelled", true,
+         [](OVDocument& d) { d.GetDrawing(d.GetTopDrawing())->NewObject(kKindBitmap); }, IDCANCEL, "Save Error"},
+        {"not a compound file, colour table", false, [](OVDocument& d) { d.FreeBlock(d.GetColorTableHandle()); },
+         IDOK, "Write Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("Precious.OV2");
+        if (c.compoundTarget) {
+            DocumentPtr first = NewDocument();
+            AddObject(*first, first->GetTopDrawing(), kKindRectangle, "kept");
+            ASSERT_TRUE(Save(*first, path));
+        } else {
+            std::ofstream(path, std::ios::binary) << "some other program's words";
+        }
+        const std::vector<uint8_t> before = FileBytes(path);
+        const std::vector<std::string> filesBefore = FolderFiles(folder.Path());
+
+        MessageBoxRecorder recorder;
+        recorder.QueueAnswer(c.answer);
+        DocumentPtr document = NewDocument();
+        c.breakIt(*document);
+        document->SetModifiedFlag(true);
+        EXPECT_FALSE(document->DoSave(path.c_str()));
+        ASSERT_LE(1u, recorder.Count());
+        EXPECT_EQ(c.caption, recorder.Requests()[0].caption);
+        EXPECT_TRUE(document->IsModified());
+        document.reset();
+        EXPECT_EQ(before, FileBytes(path));
+        EXPECT_EQ(filesBefore, FolderFiles(folder.Path())) << "the new file is removed again";
+    }
+}
+
+TEST_F(DocumentFileTest, ASaveThatCannotReplaceTheFileLeavesItAndTellsTheUser)
+{
+    const std::string path = folder_.File("Locked.OV2");
+    std::ofstream(path, std::ios::binary) << "held elsewhere";
+    HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    document->SetModifiedFlag(true);
+    EXPECT_FALSE(document->DoSave(path.c_str()));
+    EXPECT_EQ(1u, recorder.Count());
+    ::CloseHandle(held);
+    EXPECT_EQ(std::vector<uint8_t>({'h', 'e', 'l', 'd', ' ', 'e', 'l', 's', 'e', 'w', 'h', 'e', 'r', 'e'}),
+              FileBytes(path));
+    for (const std::string& name : FolderFiles(folder_.Path()))
+        EXPECT_TRUE(name == "Locked.OV2" || name == "Orvanta.ini") << name << " left behind";
+
+    // Saved over a file that is not a compound file, it becomes one.
+    ASSERT_TRUE(Save(*document, path));
+    EXPECT_TRUE(Open(path));
+}
