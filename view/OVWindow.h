@@ -143,6 +143,7 @@ public:
     bool IsShapeEditing() const override { return false; }
     bool IsMasterPage() const override { return false; }
     bool SetDrawing(OVDocument*, int32_t number) override { return AttachDrawing(number); }
+    OVDocument* GetDrawingDocument() const override { return GetOVDocument(); }
 
 protected:
     // Invalidates both ruler bars of the frame (the chart view has them).
