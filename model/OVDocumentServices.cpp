@@ -405,6 +405,12 @@ bool OVDocument::OnDocumentCommand(UINT id)
     case ID_FILE_PRINT:
         OnFilePrint();
         return true;
+    case ID_FILE_SAVE_TEMPLATE:
+        OnSaveTemplateAs();
+        return true;
+    case ID_FILE_IMPORT_SHAPES:
+        OnImportShapes();
+        return true;
     default:
         return false;
     }
@@ -415,10 +421,9 @@ bool OVDocument::OnUpdateDocumentCommand(UINT id, bool& enabled)
     switch (id) {
     case ID_FILE_PRINT_SETUP:
     case ID_FILE_PRINT:
-        enabled = true;
-        return true;
     case ID_FILE_SAVE_TEMPLATE:
-        enabled = false;
+    case ID_FILE_IMPORT_SHAPES:
+        enabled = true;
         return true;
     default:
         return false;

@@ -77,6 +77,7 @@
 // Document commands.
 #define ID_WINDOW_FONT_MANAGER  32922
 #define ID_FILE_SAVE_TEMPLATE   32923
+#define ID_FILE_IMPORT_SHAPES   32009
 #define ID_FILE_EXPORT_WEB      35697
 #define ID_FILE_PRINT_SETUP     57606
 #define ID_FILE_PRINT           57607

@@ -5,6 +5,10 @@
 #include "model/OVDocument.h"
 
 #include "foundation/VDirectory.h"
+#include "foundation/VFile.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/ModalSeam.h"
+#include "resources/resource.h"
 
 #include <string>
 
@@ -85,4 +89,18 @@ OVDocument::FileSave OVDocument::SaveCompoundFile(const char* path, bool asTempl
     if (heldOpen || (moved && reopenAsRoot))
         ReopenRootStorage(path);
     return moved ? FileSave::kSaved : FileSave::kCannotReplace;
+}
+
+void OVDocument::OnSaveTemplateAs()
+{
+    VFile file;
+    if (!file.Init(false, "Template.OVT"))
+        return;
+    if (!file.ChooseFileToSave(AfxLoadString(IDS_TITLE_SAVE_TEMPLATE).c_str(), VFile::kTemplateFiles))
+        return;
+    const std::string path = file.PathName();
+    if (path.empty())
+        return;
+    if (SaveCompoundFile(path.c_str(), true, false) != FileSave::kSaved)
+        ModalSeam::ShowMessageBox(MainWindow(), "Failed to save the shape template.", "Error", MB_OK | MB_ICONERROR);
 }

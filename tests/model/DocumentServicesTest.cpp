@@ -437,7 +437,7 @@ TEST_F(DocumentServicesTest, TheDocumentDoesNotPrintItself)
     EXPECT_EQ(boxes.Last().style & MB_ICONMASK, UINT(MB_ICONERROR));
     bool enabled = true;
     EXPECT_TRUE(document->OnUpdateDocumentCommand(ID_FILE_SAVE_TEMPLATE, enabled));
-    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(enabled);  // templates are saved through the file dialog
     EXPECT_FALSE(document->OnDocumentCommand(12345));
 }
 

@@ -9,10 +9,12 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
+#include "resources/resource.h"
 #include "storage/OVDocumentFile.h"
 #include "storage/StoredPictures.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
+#include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
@@ -435,4 +437,126 @@ TEST_F(DocumentFileTest, ASaveThatCannotReplaceTheFileLeavesItAndTellsTheUser)
     // Saved over a file that is not a compound file, it becomes one.
     ASSERT_TRUE(Save(*document, path));
     EXPECT_TRUE(Open(path));
+}
+
+TEST_F(DocumentFileTest, ATemplateHoldsAllButTheTopBranchAndOpensWithANewTopDrawing)
+{
+    MessageBoxRecorder recorder;
+    FileDialogRecorder dialogs;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    const OVObjectId symbol = AddObject(*document, top, kKindRectangle, "top");
+    const int32_t lower = AddLower(*document, top, symbol);
+    OVShapeArray* shapes = document->GetShapeArray();
+    const uint32_t shapeCount = shapes->GetCount();
+    ASSERT_LT(0u, shapeCount);
+    const int32_t shapeDrawing = shapes->GetShapeAt(1) - OVShapeArray::kShapeIdBase;
+    const std::string path = folder_.File("Shapes.OVT");
+    dialogs.QueuePath(path);
+    ASSERT_TRUE(document->OnDocumentCommand(ID_FILE_SAVE_TEMPLATE));
+    EXPECT_EQ(0u, recorder.Count());
+    ASSERT_EQ(1u, dialogs.Count());
+    EXPECT_EQ(top, document->GetTopDrawing()) << "the top drawing is back after the save";
+
+    DocumentPtr opened = Open(path);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->IsModified());
+    EXPECT_EQ(shapeCount, opened->GetShapeArray()->GetCount());
+    ASSERT_NE(nullptr, opened->GetDrawing(shapeDrawing));
+    EXPECT_TRUE(opened->GetDrawing(shapeDrawing)->IsShapeDesign());
+    EXPECT_EQ(nullptr, opened->GetDrawing(lower)) << "the top branch stays out";
+    OVDrawing* newTop = opened->GetDrawing(opened->GetTopDrawing());
+    ASSERT_NE(nullptr, newTop);
+    EXPECT_EQ(0, newTop->objects.First());
+}
+
+TEST_F(DocumentFileTest, ImportingShapesTwiceAddsThemOnceAndWorksFromTheDocumentsOwnFile)
+{
+    MessageBoxRecorder recorder;
+    FileDialogRecorder dialogs;
+    // A file with one shape of its own besides the standard ones.
+    const std::string source = folder_.File("Source.OV2");
+    int32_t customId = 0;
+    {
+        DocumentPtr document = NewDocument();
+        customId = document->GetShapeArray()->NewShape();
+        ASSERT_NE(0, customId);
+        document->GetDrawing(customId - OVShapeArray::kShapeIdBase)->SetTitle("Mine");
+        ASSERT_TRUE(Save(*document, source));
+    }
+    DocumentPtr target = NewDocument();
+    OVShapeArray* shapes = target->GetShapeArray();
+    const uint32_t before = shapes->GetCount();
+    const int32_t drawingsBefore = DrawingCount(*target);
+    dialogs.QueuePath(source);
+    ASSERT_TRUE(target->OnDocumentCommand(ID_FILE_IMPORT_SHAPES));
+    // Every shape of the file whose stamp this document lacks is added.
+    const uint32_t afterFirst = shapes->GetCount();
+    EXPECT_LT(before, afterFirst);
+    const int32_t added = shapes->GetShapeAt(afterFirst);
+    EXPECT_EQ("Mine", target->GetDrawing(added - OVShapeArray::kShapeIdBase)->GetTitle());
+    EXPECT_EQ(drawingsBefore + int32_t(afterFirst - before), DrawingCount(*target));
+
+    dialogs.QueuePath(source);
+    ASSERT_TRUE(target->OnDocumentCommand(ID_FILE_IMPORT_SHAPES));
+    EXPECT_EQ(afterFirst, shapes->GetCount()) << "the second import finds every shape by its stamp";
+    EXPECT_EQ(drawingsBefore + int32_t(afterFirst - before), DrawingCount(*target));
+
+    // From the document's own file, which it holds open.
+    const std::string own = folder_.File("Own.OV2");
+    target->SetModifiedFlag(true);
+    ASSERT_TRUE(target->DoSave(own.c_str()));
+    dialogs.QueuePath(own);
+    ASSERT_TRUE(target->OnDocumentCommand(ID_FILE_IMPORT_SHAPES));
+    EXPECT_EQ(afterFirst, shapes->GetCount());
+    EXPECT_EQ(0u, recorder.Count());
+
+    // Cancelled, nothing changes.
+    dialogs.QueueCancel();
+    ASSERT_TRUE(target->OnDocumentCommand(ID_FILE_IMPORT_SHAPES));
+    EXPECT_EQ(afterFirst, shapes->GetCount());
+}
+
+TEST_F(DocumentFileTest, AFailedImportLeavesNoDrawingBehind)
+{
+    MessageBoxRecorder recorder;
+    const std::string source = folder_.File("Broken.OV2");
+    {
+        DocumentPtr document = NewDocument();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(0, document->GetShapeArray()->NewShape());
+        ASSERT_TRUE(Save(*document, source));
+    }
+    // The last drawing of the list loses its storage.
+    {
+        std::wstring wide(source.begin(), source.end());
+        IStorage* storage = nullptr;
+        ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                         &storage));
+        IEnumSTATSTG* elements = nullptr;
+        storage->EnumElements(0, nullptr, 0, &elements);
+        std::wstring last;
+        int highest = 0;
+        STATSTG stat;
+        while (elements->Next(1, &stat, nullptr) == S_OK) {
+            std::wstring name = stat.pwcsName;
+            ::CoTaskMemFree(stat.pwcsName);
+            if (name.rfind(L"OVDrawing_", 0) == 0 && std::stoi(name.substr(10)) > highest) {
+                highest = std::stoi(name.substr(10));
+                last = name;
+            }
+        }
+        elements->Release();
+        ASSERT_EQ(S_OK, storage->DestroyElement(last.c_str()));
+        storage->Commit(STGC_DEFAULT);
+        storage->Release();
+    }
+    DocumentPtr target = NewDocument();
+    const uint32_t before = target->GetShapeArray()->GetCount();
+    const int32_t drawingsBefore = DrawingCount(*target);
+    VDirectory directory;
+    ASSERT_EQ(VDirectory::kOpened, directory.Open(source.c_str(), STGM_READ | STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE));
+    EXPECT_FALSE(target->ReadShapesFromStorage(directory));
+    EXPECT_EQ(before, target->GetShapeArray()->GetCount());
+    EXPECT_EQ(drawingsBefore, DrawingCount(*target));
 }
