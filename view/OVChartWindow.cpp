@@ -1,5 +1,6 @@
 #include "view/OVChartWindow.h"
 
+#include "framework/CCreateContext.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CFrameWnd.h"
 #include "model/OVDocument.h"
@@ -40,6 +41,21 @@ OVChartWindow::~OVChartWindow()
     if (OVDocument* document = GetOVDocument())
         if (document->GetFirstChartView() == this)
             document->SetFirstChartView(nullptr);
+}
+
+bool OVChartWindow::Create(CWnd* parent, UINT id, CCreateContext* context)
+{
+    CView* current = context && context->m_pCurrentFrame ? context->m_pCurrentFrame->GetActiveView() : nullptr;
+    if (!OVWindow::Create(parent, id, context))
+        return false;
+    auto* other = dynamic_cast<OVChartWindow*>(current);
+    if (other && other != this && other->GetOVDocument() == GetOVDocument()) {
+        SetDrawing(GetOVDocument(), other->drawingNumber_);
+        viewMode_ = other->viewMode_;
+        SetZoom(other->zoom_);
+        SetScrollSizeForZoom();
+    }
+    return true;
 }
 
 // ---- Attaching a drawing ---------------------------------------------------------

@@ -35,6 +35,9 @@ public:
     // Binds a drawing: the base attach, the press state cleared, the window
     // text and scroll size from the drawing, and the document's first view.
     bool SetDrawing(OVDocument* document, int32_t number) override;
+    // A second window on a drawing (the current view of the creation
+    // context is a chart view) shows the same drawing at the same zoom.
+    bool Create(CWnd* parent, UINT id, CCreateContext* context) override;
     bool IsChartWindow() const override { return true; }
     bool IsShapeEditing() const override;
     bool IsMasterPage() const override;

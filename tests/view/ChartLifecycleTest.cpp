@@ -5,6 +5,7 @@
 
 #include "foundation/VCommand.h"
 #include "foundation/VCommandCenter.h"
+#include "framework/FrameworkIds.h"
 
 namespace {
 
@@ -43,6 +44,25 @@ TEST_F(ChartLifecycle, ADrawingWithoutAWindowOpensOne)
     EXPECT_NE(frame, Frame()->m_hWnd);
     EXPECT_EQ(static_cast<OVChartWindow*>(window)->GetDrawingNumber(), lower);
     EXPECT_EQ(drawing->FindWindow(true), window);
+}
+
+TEST_F(ChartLifecycle, ASecondWindowShowsTheSameDrawingAtTheSameZoom)
+{
+    ASSERT_TRUE(NewView());
+    Drawing()->SetSize(VPoint(2000, 2000));
+    ::SendMessageA(Frame()->m_hWnd, WM_COMMAND, MAKEWPARAM(OVChartWindow::kZoom200Command, 0), 0);
+    Frame()->ActivateFrame();
+    ::SendMessageA(mainFrame->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_WINDOW_NEW, 0), 0);
+    OVChartWindow* second = nullptr;
+    for (CView* view : Document()->GetViews())
+        if (view != view_)
+            second = dynamic_cast<OVChartWindow*>(view);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetDrawingNumber(), view_->GetDrawingNumber());
+    EXPECT_EQ(second->GetZoom(), 200);
+    EXPECT_EQ(second->GetViewMode(), OVDrawingWindow::kZoom200);
+    EXPECT_EQ(static_cast<CScrollView*>(second)->GetTotalSize().cx, 4001);
+    EXPECT_EQ(Document()->GetFirstChartView(), view_);
 }
 
 TEST_F(ChartLifecycle, ADestroyedViewLeavesNoCommandWindowEntryOrActiveView)
