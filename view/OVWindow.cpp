@@ -303,9 +303,7 @@ bool OVWindow::InvalidateObjectInAllViews(OVObjectId object)
 
 bool OVWindow::PostCommand(VCommand* command)
 {
-    if (command)
-        GetCommandCenter().PostCommand(this, command);
-    return true;
+    return command && GetCommandCenter().PostCommand(this, command);
 }
 
 bool OVWindow::DrawHandlesNow(bool, OVObjectId object)

@@ -39,7 +39,7 @@ public:
     OVDocument* GetOVDocument() const;
     // The drawing shown; null when there is none or it is gone.
     OVDrawing* GetDrawing() const;
-    int32_t GetDrawingNumber() const { return drawingNumber_; }
+    int32_t GetDrawingNumber() const override { return drawingNumber_; }
 
     // ---- Coordinates, scrolling and size --------------------------------
 
@@ -90,8 +90,9 @@ public:
     void SelectAllExcept(bool select, OVObjectId object);
     int32_t CountSelected() const;
     bool InvalidateObjectInAllViews(OVObjectId object);
-    // Hands a command to the command centre for its next idle pass.
-    bool PostCommand(VCommand* command);
+    // Hands a command to the command centre for its next idle pass; false
+    // (the caller keeps it) for a null command.
+    bool PostCommand(VCommand* command) override;
 
     // ---- The view's own operations --------------------------------------
 
