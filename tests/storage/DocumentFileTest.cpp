@@ -560,3 +560,26 @@ TEST_F(DocumentFileTest, AFailedImportLeavesNoDrawingBehind)
     EXPECT_EQ(before, target->GetShapeArray()->GetCount());
     EXPECT_EQ(drawingsBefore, DrawingCount(*target));
 }
+
+// Writes the document that an independent compound-file reader checks (a
+// ctest entry outside Wine); without ORVANTA_SAMPLE_DOCUMENT it does nothing.
+TEST_F(DocumentFileTest, WritesTheSampleForTheIndependentReader)
+{
+    char target[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA("ORVANTA_SAMPLE_DOCUMENT", target, sizeof target) == 0)
+        GTEST_SKIP() << "no sample asked for";
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    const OVObjectId a = AddObject(*document, top, kKindRectangle, "alpha");
+    AddObject(*document, top, kKindOval, "beta");
+    const OVObjectId picture = AddObject(*document, top, kKindBitmap, nullptr);
+    document->GetDrawing(top)->GetObject(picture)->pictureData =
+        uint32_t(reinterpret_cast<uintptr_t>(MakeBitmap(1, 16, 1)));
+    const int32_t lower = AddLower(*document, top, a);
+    AddObject(*document, lower, kKindRoundRect, "gamma");
+    document->GetDrawing(lower)->SetTitle("Lower level");
+    ::DeleteFileA(target);
+    ASSERT_TRUE(Save(*document, target));
+    EXPECT_EQ(0u, recorder.Count());
+}
