@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -274,6 +275,7 @@ bool CreateSymbolCmd::Do(VCommandTarget* target)
     // Past a few objects one repaint of the windows is cheaper than a
     // rectangle each.
     const bool redrawEach = GetEntryCount() <= kObjectsRedrawnOneByOne;
+    std::vector<OVObjectId> lines;
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);
         OVObjectRecord* record = drawing->GetObject(entry.object);
@@ -294,12 +296,8 @@ bool CreateSymbolCmd::Do(VCommandTarget* target)
         if (m_interactive)
             record->selected = 0;
         drawing->SetObjectListed(inEffect, entry.object);
-        if (record->kind == kKindConnectingLine) {
-            if (inEffect)
-                UpdateLineCrossings(*m_document, m_drawing, entry.object);
-            else
-                RemoveLineCrossings(*m_document, m_drawing, entry.object);
-        }
+        if (record->kind == kKindConnectingLine)
+            lines.push_back(entry.object);
         if (redrawEach)
             drawing->RedrawObject(entry.object);
         if (firstRun && textObject == 0 && textField != 0) {
@@ -308,6 +306,10 @@ bool CreateSymbolCmd::Do(VCommandTarget* target)
                 textObject = entry.object;
         }
     }
+    if (inEffect)
+        UpdateLineCrossings(*m_document, m_drawing, lines);
+    else
+        RemoveLineCrossings(*m_document, m_drawing, lines);
     if (!redrawEach)
         drawing->InvalidateAllWindows();
     if (textObject != 0)

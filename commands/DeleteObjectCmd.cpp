@@ -197,6 +197,7 @@ bool DeleteObjectCmd::Do(VCommandTarget* target)
 void DeleteObjectCmd::Hide(OVDrawing& drawing, VCommandTarget* target, bool redo)
 {
     const bool redrawEach = GetEntryCount() <= kObjectsRedrawnOneByOne;
+    std::vector<OVObjectId> lines;
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);
         if (entry.lowerLevel) {
@@ -212,8 +213,9 @@ void DeleteObjectCmd::Hide(OVDrawing& drawing, VCommandTarget* target, bool redo
             drawing.RedrawObject(entry.object);
         drawing.SetObjectListed(false, entry.object);
         if (record->kind == kKindConnectingLine)
-            RemoveLineCrossings(*m_document, m_drawing, entry.object);
+            lines.push_back(entry.object);
     }
+    RemoveLineCrossings(*m_document, m_drawing, lines);
     if (!redrawEach)
         drawing.InvalidateAllWindows();
     m_hidden = 1;
@@ -225,6 +227,7 @@ bool DeleteObjectCmd::Undo(VCommandTarget* target)
     if (!drawing)
         return false;
     const bool redrawEach = GetEntryCount() <= kObjectsRedrawnOneByOne;
+    std::vector<OVObjectId> lines;
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);
         const OVObjectRecord* record = drawing->GetObject(entry.object);
@@ -236,8 +239,9 @@ bool DeleteObjectCmd::Undo(VCommandTarget* target)
         if (redrawEach)
             drawing->RedrawObject(entry.object);
         if (record->kind == kKindConnectingLine)
-            UpdateLineCrossings(*m_document, m_drawing, entry.object);
+            lines.push_back(entry.object);
     }
+    UpdateLineCrossings(*m_document, m_drawing, lines);
     if (!redrawEach)
         drawing->InvalidateAllWindows();
     m_hidden = 0;

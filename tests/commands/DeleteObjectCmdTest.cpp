@@ -9,6 +9,10 @@
 #include "commands/DeleteObjectCmd.h"
 #include "model/OVDataKey.h"
 #include "model/OVLinkRecord.h"
+#include "symbols/LineSymbolManager.h"
+#include "symbols/OVLineCrossing.h"
+
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
@@ -211,6 +215,54 @@ TEST_F(DeleteObjectCmdTest, ClearMatchesAChartWindowWithASelection)
     EXPECT_TRUE(cut.IsKindOf(DeleteObjectCmd::ClassName()));
     EXPECT_TRUE(cut.IsKindOf(CutCmd::ClassName()));
     EXPECT_FALSE(cut.IsA(DeleteObjectCmd::ClassName()));
+}
+
+} // namespace
+
+namespace {
+
+// With the document's own crossing lists: many lines deleted and brought
+// back at once leave the lists of the lines that stay as they were.
+TEST_F(DeleteObjectCmdTest, ManyLinesDeletedAndUndoneLeaveTheOtherCrossingListsAsTheyWere)
+{
+    CrossingLog::Uninstall();
+    fixture.document->GetDefaults()->lineCrossings = uint8_t(OVDocument::kNodeJump);
+    auto* lines = static_cast<LineSymbolManager*>(fixture.document->GetSymbolManager(kKindConnectingLine));
+    auto place = [&](OVLinePoint a, OVLinePoint b) {
+        const OVObjectId line = fixture.Place(kKindConnectingLine, VRect(std::min(a.v, b.v), std::min(a.h, b.h),
+                                                                          int16_t(std::max(a.v, b.v) + 1),
+                                                                          int16_t(std::max(a.h, b.h) + 1)));
+        const OVLinePoint points[2] = {a, b};
+        EXPECT_TRUE(lines->SetPathPoints(Top()->GetObject(line)->fieldsRecord, points, 2));
+        return line;
+    };
+    std::vector<OVObjectId> rungs;
+    for (int i = 0; i < 12; ++i)
+        rungs.push_back(place(OVLinePoint(int16_t(20 + 20 * i), 10), OVLinePoint(int16_t(20 + 20 * i), 200)));
+    const OVObjectId rail = place(OVLinePoint(10, 100), OVLinePoint(300, 100));
+    const OVObjectId other = place(OVLinePoint(15, 150), OVLinePoint(50, 150));
+    fixture.document->RecomputeAllCrossings();
+    const std::vector<uint8_t> railList = fixture.KeyField(rail, kKeyNodeConectors);
+    const std::vector<uint8_t> otherList = fixture.KeyField(other, kKeyNodeConectors);
+    std::vector<OVLineCrossing> crossings;
+    ASSERT_TRUE(OVLineCrossing::ReadList(railList.data(), uint32_t(railList.size()), &crossings));
+    ASSERT_EQ(12u, crossings.size());
+    ASSERT_TRUE(OVLineCrossing::ReadList(otherList.data(), uint32_t(otherList.size()), &crossings));
+    ASSERT_EQ(2u, crossings.size());
+
+    for (OVObjectId rung : rungs)
+        Top()->SelectObject(true, rung);
+    ASSERT_TRUE(Delete());
+    const std::vector<uint8_t> left = fixture.KeyField(rail, kKeyNodeConectors);
+    ASSERT_TRUE(OVLineCrossing::ReadList(left.data(), uint32_t(left.size()), &crossings));
+    EXPECT_TRUE(crossings.empty());
+    const std::vector<uint8_t> otherLeft = fixture.KeyField(other, kKeyNodeConectors);
+    ASSERT_TRUE(OVLineCrossing::ReadList(otherLeft.data(), uint32_t(otherLeft.size()), &crossings));
+    EXPECT_TRUE(crossings.empty()) << "the rung it crossed is gone";
+
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(railList, fixture.KeyField(rail, kKeyNodeConectors));
+    EXPECT_EQ(otherList, fixture.KeyField(other, kKeyNodeConectors));
 }
 
 } // namespace
