@@ -141,6 +141,8 @@ inline bool Build(OVDocument& document, int n, uint32_t seed, Chart* chart)
             int targetRow = row + rowsDown, targetColumn = column + across;
             if (targetRow >= rows || targetRow * kColumns + targetColumn >= n)
                 targetRow = row - rowsDown;
+            if (targetRow < 0)
+                targetRow = row == 0 ? 1 : 0; // a chart of few rows
             if (targetColumn < 0 || targetColumn >= kColumns)
                 targetColumn = column - across;
             target = targetRow * kColumns + targetColumn;
