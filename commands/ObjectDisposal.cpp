@@ -50,9 +50,11 @@ bool DisposeObject(OVDrawing& drawing, OVObjectId object)
         if (picture)
             ::GlobalFree(reinterpret_cast<HGLOBAL>(picture));
         break;
+    case kKindOleObject:
+        // FIXME: close and release the embedded item's container item here
+        // once container items exist.
+        break;
     default:
-        // FIXME: an embedded item's container item is closed and released
-        // here once container items exist.
         break;
     }
     if (record->kind == kKindMetafile || record->kind == kKindBitmap || record->kind == kKindMacPicture ||

@@ -4,6 +4,7 @@
 
 #include "EditCommandsTestSupport.h"
 #include "support/MessageBoxRecorder.h"
+#include "commands/CreateSymbolCmd.h"
 #include "commands/CutCmd.h"
 #include "commands/DeleteDwgCmd.h"
 #include "commands/DeleteObjectCmd.h"
@@ -263,6 +264,75 @@ TEST_F(DeleteObjectCmdTest, ManyLinesDeletedAndUndoneLeaveTheOtherCrossingListsA
     ASSERT_TRUE(Undo());
     EXPECT_EQ(railList, fixture.KeyField(rail, kKeyNodeConectors));
     EXPECT_EQ(otherList, fixture.KeyField(other, kKeyNodeConectors));
+}
+
+} // namespace
+
+namespace {
+
+// Whether the picture an object held is still there.
+struct PictureCase {
+    int32_t kind;
+    uintptr_t (*make)();
+    bool (*alive)(uintptr_t);
+};
+
+uintptr_t MakeBitmap()
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 8, 8);
+    ::ReleaseDC(nullptr, screen);
+    return uintptr_t(bitmap);
+}
+bool BitmapAlive(uintptr_t handle) { return ::GetObjectType(reinterpret_cast<HGDIOBJ>(handle)) == OBJ_BITMAP; }
+
+uintptr_t MakeMetafilePicture()
+{
+    HDC recorder = ::CreateMetaFileA(nullptr);
+    ::Rectangle(recorder, 0, 0, 10, 10);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    auto* picture = static_cast<METAFILEPICT*>(::GlobalLock(block));
+    *picture = METAFILEPICT{MM_ANISOTROPIC, 100, 100, ::CloseMetaFile(recorder)};
+    ::GlobalUnlock(block);
+    return uintptr_t(block);
+}
+bool BlockAlive(uintptr_t handle) { return ::GlobalFlags(reinterpret_cast<HGLOBAL>(handle)) != GMEM_INVALID_HANDLE; }
+uintptr_t MakeBlock() { return uintptr_t(::GlobalAlloc(GMEM_MOVEABLE, 64)); }
+
+TEST_F(DeleteObjectCmdTest, PicturesDeletedOrInsertedAndUndoneForGoodGiveBackWhatTheyHeld)
+{
+    const PictureCase cases[] = {
+        {kKindBitmap, &MakeBitmap, &BitmapAlive},
+        {kKindMetafile, &MakeMetafilePicture, &BlockAlive},
+        {kKindMacPicture, &MakeBlock, &BlockAlive},
+        {kKindDib, &MakeBlock, &BlockAlive},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // Deleted: freed when the deletion commits, not before.
+        const OVObjectId deleted = fixture.Place(c.kind, VRect(10, 10, 50, 90));
+        const uintptr_t held = c.make();
+        Top()->GetObject(deleted)->pictureData = uint32_t(held);
+        Top()->SelectAll(false);
+        Top()->SelectObject(true, deleted);
+        ASSERT_TRUE(Delete());
+        EXPECT_TRUE(c.alive(held)) << "undo can still bring it back";
+        FlushHistory();
+        EXPECT_FALSE(c.alive(held));
+
+        // Pasted, then the paste undone for good.
+        auto* paste = new CreateSymbolCmd;
+        ASSERT_TRUE(paste->Init(Top(), false));
+        const OVObjectId pasted = fixture.Place(c.kind, VRect(10, 10, 50, 90));
+        const uintptr_t pastedHeld = c.make();
+        Top()->GetObject(pasted)->pictureData = uint32_t(pastedHeld);
+        ASSERT_TRUE(paste->AddObject(pasted));
+        window->PostCommand(paste);
+        RunPending();
+        ASSERT_TRUE(Undo());
+        FlushHistory();
+        EXPECT_FALSE(c.alive(pastedHeld));
+    }
 }
 
 } // namespace
