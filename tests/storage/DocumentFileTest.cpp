@@ -12,6 +12,8 @@
 #include "resources/resource.h"
 #include "storage/OVDocumentFile.h"
 #include "storage/StoredPictures.h"
+#include "foundation/VIDMapper.h"
+#include "text/FontManager.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "support/FileDialogRecorder.h"
@@ -582,4 +584,340 @@ TEST_F(DocumentFileTest, WritesTheSampleForTheIndependentReader)
     ::DeleteFileA(target);
     ASSERT_TRUE(Save(*document, target));
     EXPECT_EQ(0u, recorder.Count());
+}
+
+namespace {
+
+// Opens each storage of a "/"-separated element path of a closed file and
+// lets `edit` change the bytes of its last element, a stream.
+template <typename Edit>
+void RewriteStream(const std::string& path, const std::wstring& element, Edit edit)
+{
+    std::wstring wide(path.begin(), path.end());
+    IStorage* root = nullptr;
+    ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root));
+    std::vector<IStorage*> storages{root};
+    size_t start = 0;
+    for (size_t slash; (slash = element.find(L'/', start)) != std::wstring::npos; start = slash + 1) {
+        IStorage* inner = nullptr;
+        ASSERT_EQ(S_OK, storages.back()->OpenStorage(element.substr(start, slash - start).c_str(), nullptr,
+                                                     STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &inner));
+        storages.push_back(inner);
+    }
+    IStream* stream = nullptr;
+    ASSERT_EQ(S_OK, storages.back()->OpenStream(element.substr(start).c_str(), nullptr,
+                                                STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stream));
+    STATSTG stat = {};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::vector<uint8_t> bytes(size_t(stat.cbSize.QuadPart));
+    ULONG read = 0;
+    if (!bytes.empty())
+        stream->Read(bytes.data(), ULONG(bytes.size()), &read);
+    edit(bytes);
+    LARGE_INTEGER zero = {};
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    ULARGE_INTEGER size;
+    size.QuadPart = bytes.size();
+    stream->SetSize(size);
+    if (!bytes.empty())
+        stream->Write(bytes.data(), ULONG(bytes.size()), nullptr);
+    stream->Release();
+    for (auto it = storages.rbegin(); it != storages.rend(); ++it)
+        (*it)->Release();
+}
+
+void PutLong(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+{
+    if (at + 4 <= bytes.size())
+        std::memcpy(bytes.data() + at, &value, 4);
+}
+
+int32_t GetLong(const std::vector<uint8_t>& bytes, size_t at)
+{
+    int32_t value = 0;
+    if (at + 4 <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+} // namespace
+
+class DamagedFileTest : public DocumentFileTest {
+protected:
+    void SetUp() override
+    {
+        DocumentFileTest::SetUp();
+        base_ = folder_.File("Base.OV2");
+        MessageBoxRecorder recorder;
+        DocumentPtr document = NewDocument();
+        top_ = document->GetTopDrawing();
+        const OVObjectId a = AddObject(*document, top_, kKindRectangle, "alpha");
+        AddObject(*document, top_, kKindOval, "beta");
+        const OVObjectId bitmap = AddObject(*document, top_, kKindBitmap, nullptr);
+        document->GetDrawing(top_)->GetObject(bitmap)->pictureData =
+            uint32_t(reinterpret_cast<uintptr_t>(MakeBitmap(9, 7, 8)));
+        bitmap_ = bitmap;
+        lower_ = AddLower(*document, top_, a);
+        AddObject(*document, lower_, kKindRoundRect, "gamma");
+        ASSERT_TRUE(Save(*document, base_));
+    }
+    std::wstring Objects() const { return L"OVDrawing_" + std::to_wstring(top_) + L"/Drawing_Objects"; }
+
+    std::string base_;
+    int32_t top_ = 0;
+    int32_t lower_ = 0;
+    OVObjectId bitmap_ = 0;
+};
+
+TEST_F(DamagedFileTest, DamagedFilesAreRefusedWithAReadError)
+{
+    using Bytes = std::vector<uint8_t>;
+    struct Case {
+        const char* name;
+        std::wstring stream;
+        void (*edit)(Bytes& bytes);
+    } const cases[] = {
+        {"more drawings than the list holds", L"OVHeader", [](Bytes& b) { PutLong(b, 32, 5000); }},
+        {"a drawing count below 0", L"OVHeader", [](Bytes& b) { PutLong(b, 32, -1); }},
+        {"a drawing number taken twice", L"OVDrawingList",
+         [](Bytes& b) {
+             const size_t second = 4 + 84 + 4 + size_t(GetLong(b, 88)) + 4;
+             PutLong(b, second, GetLong(b, 0));
+         }},
+        {"a drawing number of 0", L"OVDrawingList", [](Bytes& b) { PutLong(b, 0, 0); }},
+        {"a title longer than the list", L"OVDrawingList", [](Bytes& b) { PutLong(b, 88, 0x7FFFFFF0); }},
+        {"a title length below 0", L"OVDrawingList", [](Bytes& b) { PutLong(b, 88, -5); }},
+        {"more objects than the stream holds", L"OVDrawingList",
+         [](Bytes& b) { PutLong(b, 92 + size_t(GetLong(b, 88)), 0x01000000); }},
+        {"a custom-shape count past all reason", L"CustomSyms", [](Bytes& b) { PutLong(b, 0, 0x40000000); }},
+        {"the drawing list cut short", L"OVDrawingList", [](Bytes& b) { b.resize(b.size() / 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = folder_.File("Damaged.OV2");
+        ASSERT_TRUE(::CopyFileA(base_.c_str(), copy.c_str(), FALSE));
+        RewriteStream(copy, c.stream, c.edit);
+        MessageBoxRecorder recorder;
+        EXPECT_FALSE(Open(copy));
+        ASSERT_EQ(1u, recorder.Count());
+        EXPECT_EQ("Read Error", recorder.Last().caption);
+    }
+    // The objects stream: a fields record of no bytes, of too many, an id
+    // taken twice, an id of 0.
+    struct ObjectCase {
+        const char* name;
+        size_t offset;  // within the first entry
+        int32_t value;
+    } const objectCases[] = {
+        {"a fields record of 0 bytes", 128, 0},
+        {"a fields record longer than the stream", 128, 0x7FFFFFFF},
+        {"a fields record whose directory does not add up", 132 + 4, 900},
+        {"an object id of 0", 0, 0},
+        {"an object id past the largest", 0, 0x10000000},
+    };
+    for (const ObjectCase& c : objectCases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = folder_.File("Damaged.OV2");
+        ASSERT_TRUE(::CopyFileA(base_.c_str(), copy.c_str(), FALSE));
+        RewriteStream(copy, Objects(), [&](Bytes& b) { PutLong(b, c.offset, c.value); });
+        MessageBoxRecorder recorder;
+        EXPECT_FALSE(Open(copy));
+        ASSERT_EQ(1u, recorder.Count());
+        EXPECT_EQ("Read Error", recorder.Last().caption);
+    }
+}
+
+TEST_F(DamagedFileTest, ADamagedPictureBecomesARedRectangleOrFailsTheOpen)
+{
+    const std::wstring bitmap = L"OVDrawing_" + std::to_wstring(top_) + L"/OVBitmap_" + std::to_wstring(bitmap_) +
+                                L"/Bitmap_Data";
+    const std::string copy = folder_.File("Picture.OV2");
+    ASSERT_TRUE(::CopyFileA(base_.c_str(), copy.c_str(), FALSE));
+    RewriteStream(copy, bitmap, [](std::vector<uint8_t>& b) { PutLong(b, 4, 0x7FFFFFFF); });  // width
+    {
+        MessageBoxRecorder recorder(IDOK);
+        DocumentPtr document = Open(copy);
+        ASSERT_TRUE(document);
+        ASSERT_EQ(1u, recorder.Count());
+        EXPECT_EQ("We Failed to read the Bitmap information.  Object has been changed to a red rectangle.",
+                  recorder.Last().text);
+        const OVObjectRecord* record = document->GetDrawing(top_)->GetObject(bitmap_);
+        EXPECT_EQ(kKindRectangle, record->kind);
+        EXPECT_EQ(0u, record->pictureData);
+    }
+    MessageBoxRecorder recorder(IDCANCEL);
+    EXPECT_FALSE(Open(copy));
+    EXPECT_EQ("Read Error", recorder.Last().caption);
+}
+
+TEST_F(DamagedFileTest, ALowerLevelOfNothingIsCleared)
+{
+    const std::string copy = folder_.File("Dangling.OV2");
+    ASSERT_TRUE(::CopyFileA(base_.c_str(), copy.c_str(), FALSE));
+    // The first object's lower level names a drawing that is not there.
+    RewriteStream(copy, Objects(), [](std::vector<uint8_t>& b) { PutLong(b, 4 + 102, 777); });
+    MessageBoxRecorder recorder;
+    DocumentPtr document = Open(copy);
+    ASSERT_TRUE(document);
+    OVDrawing* top = document->GetDrawing(top_);
+    EXPECT_EQ(0, top->GetObject(top->objects.First())->lowerDrawing);
+    // The drawing that was below it is no longer anyone's child.
+    EXPECT_EQ(0, document->GetDrawing(lower_)->stored.parentDrawing);
+}
+
+TEST_F(DamagedFileTest, RandomDamageNeverCrashes)
+{
+    const std::wstring streams[] = {L"OVHeader", L"OVDefaults", L"OVDrawingList", L"CustomSyms", Objects(),
+                                    L"OVDrawing_" + std::to_wstring(top_) + L"/OVBitmap_" +
+                                        std::to_wstring(bitmap_) + L"/Bitmap_Data"};
+    std::mt19937 random(20261226);
+    int opened = 0;
+    for (int round = 0; round < 120; ++round) {
+        const std::string copy = folder_.File("Mutant.OV2");
+        ASSERT_TRUE(::CopyFileA(base_.c_str(), copy.c_str(), FALSE));
+        const std::wstring& stream = streams[random() % std::size(streams)];
+        RewriteStream(copy, stream, [&](std::vector<uint8_t>& b) {
+            if (b.empty())
+                return;
+            if (random() % 5 == 0) {
+                b.resize(random() % b.size());
+                return;
+            }
+            for (int i = 0, n = 1 + int(random() % 4); i < n; ++i) {
+                const size_t at = random() % b.size();
+                b[at] = (random() % 3 == 0) ? 0xFF : uint8_t(random());
+            }
+        });
+        MessageBoxRecorder recorder(IDOK);
+        DocumentPtr document = Open(copy);
+        if (document)
+            ++opened;
+        else
+            EXPECT_LE(1u, recorder.Count()) << "a refused file is told";
+    }
+    EXPECT_LT(0, opened);
+}
+
+namespace {
+
+// A styled-text block of one character whose one font record names `font`;
+// with line information when `lineInfo`.
+std::vector<uint8_t> StyledTextWithFont(uint16_t font, bool lineInfo)
+{
+    std::vector<uint8_t> block = {'t', 'e', 'V', 'Q', 0, 0, 1, 0, 1, 0, 0, 0, 'A'};
+    block.push_back(lineInfo ? 1 : 0);
+    if (lineInfo)
+        block.insert(block.end(), 6, 0);
+    block.insert(block.end(), 12, 0);
+    block.push_back(253);  // a run record: 3 bytes without line information, 7 with
+    block.insert(block.end(), lineInfo ? 7 : 3, 0);
+    block.push_back(252);
+    block.push_back(uint8_t(font & 0xFF));
+    block.push_back(uint8_t(font >> 8));
+    block.push_back(250);
+    block.insert(block.end(), 2, 0);
+    block.push_back(247);
+    return block;
+}
+
+uint16_t FontOfBlock(const std::vector<uint8_t>& block, bool lineInfo)
+{
+    const size_t at = 13 + 1 + (lineInfo ? 6 : 0) + 12 + 1 + (lineInfo ? 7 : 3) + 1;
+    return uint16_t(block[at] | (block[at + 1] << 8));
+}
+
+struct FontManagerFixture {
+    explicit FontManagerFixture(const std::string& profile)
+    {
+        ready = CreateFontManager(::GetModuleHandleA(nullptr), profile.c_str());
+    }
+    ~FontManagerFixture() { DestroyFontManager(); }
+    bool ready = false;
+};
+
+} // namespace
+
+TEST(StyledTextFonts, EveryFontRecordOfABlockIsRenumberedAndDamagedBlocksAreLeft)
+{
+    VIDMapper census;
+    ASSERT_TRUE(census.Init());
+    ASSERT_TRUE(census.AddMapping(7, 3));
+    for (bool lineInfo : {false, true}) {
+        SCOPED_TRACE(lineInfo ? "with line information" : "without");
+        std::vector<uint8_t> block = StyledTextWithFont(7, lineInfo);
+        EXPECT_TRUE(OVDocumentFile::RemapStyledTextFonts(block.data(), uint32_t(block.size()), census));
+        EXPECT_EQ(3, FontOfBlock(block, lineInfo));
+        // A font without a mapping keeps its number.
+        block = StyledTextWithFont(9, lineInfo);
+        EXPECT_TRUE(OVDocumentFile::RemapStyledTextFonts(block.data(), uint32_t(block.size()), census));
+        EXPECT_EQ(9, FontOfBlock(block, lineInfo));
+    }
+    std::vector<uint8_t> block = StyledTextWithFont(7, false);
+    std::vector<uint8_t> cut(block.begin(), block.end() - 4);  // the font record's number past the end
+    cut.resize(cut.size() - 1);
+    EXPECT_FALSE(OVDocumentFile::RemapStyledTextFonts(cut.data(), uint32_t(cut.size()), census));
+    block[0] = 'x';
+    EXPECT_FALSE(OVDocumentFile::RemapStyledTextFonts(block.data(), uint32_t(block.size()), census));
+    std::vector<uint8_t> empty = StyledTextWithFont(7, false);
+    empty[8] = 0;  // no characters
+    EXPECT_FALSE(OVDocumentFile::RemapStyledTextFonts(empty.data(), uint32_t(empty.size()), census));
+}
+
+TEST_F(DocumentFileTest, FontsOfTheFileAreMatchedByName)
+{
+    FontManagerFixture fonts(folder_.File("fonts.ini"));
+    ASSERT_TRUE(fonts.ready);
+    FontManager* manager = GetFontManager();
+    const int32_t serif = manager->FindFontByName("Liberation Serif");
+    ASSERT_LT(1, serif);
+    MessageBoxRecorder recorder;
+    const std::string path = folder_.File("Fonts.OV2");
+    OVObjectId texted = 0, unknown = 0;
+    {
+        DocumentPtr document = NewDocument();
+        OVDrawing* top = document->GetDrawing(document->GetTopDrawing());
+        texted = AddObject(*document, top->number, kKindRectangle, nullptr);
+        top->GetObject(texted)->fontNumber = serif;
+        const std::vector<uint8_t> text = StyledTextWithFont(uint16_t(serif), false);
+        document->GetFieldsDatabase()->SetField(top->GetObject(texted)->fieldsRecord,
+                                                uint32_t(document->GetDataKeyField(kKeySymbolText)), text.data(),
+                                                uint32_t(text.size()));
+        unknown = AddObject(*document, top->number, kKindRectangle, nullptr);
+        top->GetObject(unknown)->fontNumber = 5000;
+        ASSERT_TRUE(Save(*document, path));
+    }
+    auto textFont = [](OVDocument& document, const OVObjectRecord& record) {
+        const int32_t field = document.GetDataKeyField(kKeySymbolText);
+        std::vector<uint8_t> block(document.GetFieldsDatabase()->GetFieldLength(record.fieldsRecord, uint32_t(field)));
+        document.GetFieldsDatabase()->GetField(record.fieldsRecord, uint32_t(field), block.data(),
+                                               uint32_t(block.size()));
+        return FontOfBlock(block, false);
+    };
+    {
+        // Installed under the same numbers: nothing changes but the unknown font.
+        DocumentPtr document = Open(path);
+        ASSERT_TRUE(document);
+        OVDrawing* top = document->GetDrawing(document->GetTopDrawing());
+        EXPECT_EQ(serif, top->GetObject(texted)->fontNumber);
+        EXPECT_EQ(serif, textFont(*document, *top->GetObject(texted)));
+        EXPECT_EQ(1, top->GetObject(unknown)->fontNumber);
+    }
+    // The file names the font by a face this machine lacks.
+    RewriteStream(path, L"OVFontInfo", [&](std::vector<uint8_t>& b) {
+        b.clear();
+        const char name[] = "Face Nobody Has";
+        b.resize(8);
+        PutLong(b, 0, 1);
+        PutLong(b, 4, serif);
+        b.insert(b.end(), name, name + sizeof name);
+    });
+    const int32_t fontsBefore = manager->Count();
+    DocumentPtr document = Open(path);
+    ASSERT_TRUE(document);
+    const int32_t missing = manager->FindFontByName("Face Nobody Has");
+    ASSERT_NE(0, missing);
+    EXPECT_EQ(fontsBefore + 1, manager->Count());
+    OVDrawing* top = document->GetDrawing(document->GetTopDrawing());
+    EXPECT_EQ(missing, top->GetObject(texted)->fontNumber);
+    EXPECT_EQ(missing, textFont(*document, *top->GetObject(texted)));
 }
