@@ -336,3 +336,94 @@ TEST_F(DeleteObjectCmdTest, PicturesDeletedOrInsertedAndUndoneForGoodGiveBackWha
 }
 
 } // namespace
+
+namespace {
+
+// What a deletion may change, of every object listed or not and of the
+// drawing table.
+struct ModelSnapshot {
+    struct Object {
+        OVObjectId id;
+        uint8_t listed;
+        uint8_t selected;
+        VRect bounds;
+        int32_t lowerDrawing;
+        std::vector<uint8_t> lineConnInfo;
+        std::vector<uint8_t> link;
+        bool operator==(const Object& o) const
+        {
+            return id == o.id && listed == o.listed && selected == o.selected && bounds == o.bounds &&
+                   lowerDrawing == o.lowerDrawing && lineConnInfo == o.lineConnInfo && link == o.link;
+        }
+    };
+    std::vector<Object> objects;
+    std::vector<int32_t> drawings;
+    bool operator==(const ModelSnapshot& o) const { return objects == o.objects && drawings == o.drawings; }
+};
+
+class DeletionSnapshotTest : public DeleteObjectCmdTest {
+protected:
+    ModelSnapshot Snapshot()
+    {
+        ModelSnapshot snapshot;
+        for (OVObjectId id : Objects()) {
+            const OVObjectRecord* r = Top()->GetObject(id);
+            snapshot.objects.push_back({id, r->listed, r->selected, r->bounds, r->lowerDrawing,
+                                        fixture.KeyField(id, kKeyLineConnInfo),
+                                        fixture.KeyField(id, kKeyOffPageConectors)});
+        }
+        OVDocument& document = *fixture.document;
+        for (int32_t n = document.FirstDrawing(); n != 0; n = document.NextDrawing(n))
+            snapshot.drawings.push_back(n);
+        return snapshot;
+    }
+};
+
+TEST_F(DeletionSnapshotTest, UndoGivesBackTheModelAndRedoTheDeletion)
+{
+    const Branch branch = MakeBranch(VRect(10, 10, 50, 90));
+    const OVObjectId b = fixture.Place(kKindOval, VRect(100, 10, 140, 90));
+    const OVObjectId c = fixture.Place(kKindRectangle, VRect(200, 10, 240, 90));
+    Connect(branch.symbol, b);
+    Connect(b, c);
+    const OVObjectId linked = fixture.Place(kKindRectangle, VRect(300, 10, 340, 90));
+    SetLink(linked, branch.lower);
+    Top()->SelectObject(true, branch.symbol);
+    Top()->SelectObject(true, b);
+    const ModelSnapshot before = Snapshot();
+    ASSERT_TRUE(Delete(true));
+    const ModelSnapshot deleted = Snapshot();
+    EXPECT_FALSE(before == deleted);
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(before == Snapshot());
+    ASSERT_TRUE(Redo());
+    EXPECT_TRUE(deleted == Snapshot());
+}
+
+TEST_F(DeletionSnapshotTest, ALowerLevelDeletedOnItsOwnComesBackAndAMissingOneIsRefused)
+{
+    const Branch branch = MakeBranch(VRect(10, 10, 50, 90));
+    const OVObjectId plain = fixture.Place(kKindRectangle, VRect(100, 10, 140, 90));
+    DeleteDwgCmd refused;
+    EXPECT_FALSE(refused.Init(Top(), 0));
+    ASSERT_TRUE(refused.Init(Top(), plain));
+    EXPECT_FALSE(refused.Do(window.get())) << "the symbol has no lower level";
+
+    const ModelSnapshot before = Snapshot();
+    auto* command = new DeleteDwgCmd;
+    ASSERT_TRUE(command->Init(Top(), branch.symbol));
+    window->PostCommand(command);
+    RunPending();
+    EXPECT_EQ(2u, command->GetBranchCount());
+    for (const auto& view : views)
+        EXPECT_FALSE(view->FrameShown());
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(before == Snapshot());
+    ASSERT_TRUE(Redo());
+    FlushHistory();
+    EXPECT_EQ(nullptr, fixture.document->GetDrawing(branch.lower));
+    EXPECT_EQ(nullptr, fixture.document->GetDrawing(branch.lowest));
+    EXPECT_TRUE(Top()->GetObject(branch.symbol)->IsListed()) << "the symbol itself stays";
+}
+
+} // namespace
