@@ -15,6 +15,12 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     map.OnMessage(WM_DROPFILES, &ThisClass::OnDropFiles);
     map.OnMessage(WM_QUERYENDSESSION, &ThisClass::OnQueryEndSession);
     map.OnMessage(WM_ENDSESSION, &ThisClass::OnEndSession);
+    map.OnMessage(WM_MENUSELECT, &ThisClass::OnMenuSelectMessage);
+    map.OnMessage(WM_IDLEUPDATECMDUI, &ThisClass::OnIdleUpdateCmdUI);
+    map.OnMessage(WM_SETMESSAGESTRING, &ThisClass::OnSetMessageString);
+    map.OnUpdate(ID_INDICATOR_CAPS, &ThisClass::OnUpdateKeyIndicator);
+    map.OnUpdate(ID_INDICATOR_NUM, &ThisClass::OnUpdateKeyIndicator);
+    map.OnUpdate(ID_INDICATOR_SCRL, &ThisClass::OnUpdateKeyIndicator);
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -185,12 +191,16 @@ bool CFrameWnd::PreTranslateMessage(MSG* message)
 
 void CFrameWnd::RecalcLayout()
 {
+    if (!m_hWnd)
+        return;
+    RECT area;
+    ::GetClientRect(m_hWnd, &area);
+    RepositionBars(area);
     HWND pane = activeView_ ? activeView_->m_hWnd : ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
     if (!pane)
         return;
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    ::MoveWindow(pane, 0, 0, client.right, client.bottom, TRUE);
+    ::MoveWindow(pane, area.left, area.top, std::max(0L, area.right - area.left),
+                 std::max(0L, area.bottom - area.top), TRUE);
 }
 
 void CFrameWnd::OnSize(UINT type, int width, int height)

@@ -10,7 +10,10 @@
 #include "framework/FrameworkIds.h"
 
 #include <string>
+#include <vector>
 
+class CControlBar;
+class CDockBar;
 class CDocument;
 class CView;
 
@@ -51,8 +54,42 @@ public:
 
     bool OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui) override;
     bool PreTranslateMessage(MSG* message) override;
-    // Lays the active view (or the first pane) over the client area.
+    // Lays the control bars along the edges and the active view (or the
+    // first pane) over the rest of the client area.
     virtual void RecalcLayout();
+
+    // Control bars. EnableDocking makes a dock bar for each side given
+    // (CBRS_ALIGN_...); DockControlBar puts a bar into one (0: the first
+    // the bar may use) at a row and index (-1: the end of the last row).
+    void EnableDocking(DWORD dockStyle);
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0, int row = -1, int index = -1, bool newRow = false);
+    // Floats a bar in a small frame of its own with its top left corner at
+    // `topLeft` (screen).
+    void FloatControlBar(CControlBar* bar, POINT topLeft);
+    void ShowControlBar(CControlBar* bar, bool show, bool delay = false);
+    CControlBar* GetControlBar(UINT id) const;
+    CDockBar* GetDockBar(UINT dockBarId) const;
+    const std::vector<CControlBar*>& ControlBars() const { return controlBars_; }
+    // The bars' places, visibility and floating positions in the profile,
+    // in sections named `section` followed by "-Summary" and "-Bar<n>".
+    void SaveBarState(const char* section) const;
+    void LoadBarState(const char* section);
+
+    // The status bar's message pane (of the top-level frame).
+    void SetMessageText(const char* text);
+    void SetMessageText(UINT id);
+    CControlBar* GetMessageBar();
+    // The prompt of command `id` for the status bar: its string up to a
+    // line break (what follows is its tool tip).
+    static std::string PromptText(UINT id);
+    static std::string ToolTipText(UINT id);
+
+    // Lays the bars docked on the frame itself (dock bars, the status bar)
+    // along the edges of `area` and leaves in it what remains.
+    void RepositionBars(RECT& area);
+
+    // Idle-time update of the bars' buttons and panes.
+    virtual void UpdateControlBarsCmdUI(bool disableIfNoHandler);
 
     // Updates the items of a popup that opens, through this frame's route.
     bool m_bAutoMenuEnable = true;
@@ -75,6 +112,13 @@ protected:
     void OnSetFocus(HWND oldWindow) override;
     void OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu) override;
     void PostNcDestroy() override;
+    // A menu item is highlighted or the menu closes (flags 0xFFFF, no
+    // menu): the status bar shows the item's prompt or the idle message.
+    virtual void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+    LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    void OnUpdateKeyIndicator(CCmdUI* ui);
 
     void OnFileClose();
     // Files dropped on the frame are opened; the end of the Windows session
@@ -93,4 +137,10 @@ protected:
     // While LoadFrame runs a failed window does not delete its object: the
     // caller of LoadFrame does.
     bool loading_ = false;
+
+private:
+    friend class CControlBar;
+    void AddControlBar(CControlBar* bar);
+    void RemoveControlBar(CControlBar* bar);
+    std::vector<CControlBar*> controlBars_;
 };

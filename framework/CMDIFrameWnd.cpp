@@ -155,4 +155,11 @@ void CMDIFrameWnd::OnWindowNew()
         docTemplate->InitialUpdateFrame(frame, document);
 }
 
+void CMDIFrameWnd::UpdateControlBarsCmdUI(bool disableIfNoHandler)
+{
+    CFrameWnd::UpdateControlBarsCmdUI(disableIfNoHandler);
+    if (CMDIChildWnd* child = MDIGetActive())
+        child->UpdateControlBarsCmdUI(disableIfNoHandler);
+}
+
 void CMDIFrameWnd::OnUpdateWindowCommand(CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); }

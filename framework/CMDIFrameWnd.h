@@ -31,6 +31,8 @@ public:
     bool PreTranslateMessage(MSG* message) override;
     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The frame's own bars, then those of the active document window.
+    void UpdateControlBarsCmdUI(bool disableIfNoHandler) override;
 
 protected:
     bool OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context) override;

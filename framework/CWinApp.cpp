@@ -75,7 +75,13 @@ bool CWinApp::InitInstance() { return true; }
 
 bool CWinApp::OnIdle(LONG count)
 {
-    // Nothing of the framework's own waits for idle time beyond a first pass.
+    // The first pass brings the main window's bars up to date (their
+    // buttons and panes follow the commands' update handlers); nothing of
+    // the framework's own waits for a later pass.
+    if (count == 0)
+        if (CWnd* main = m_pMainWnd)
+            if (main->m_hWnd)
+                ::SendMessageA(main->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
     return count < 1;
 }
 

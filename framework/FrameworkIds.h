@@ -26,12 +26,33 @@
 #define ID_NEXT_PANE            57680
 #define ID_PREV_PANE            57681
 
+// Control bars: the first tool bar, the status bar and the four dock bars.
+#define AFX_IDW_TOOLBAR         0xE800
+#define AFX_IDW_STATUS_BAR      0xE801
+#define AFX_IDW_DOCKBAR_TOP     0xE81B
+#define AFX_IDW_DOCKBAR_LEFT    0xE81C
+#define AFX_IDW_DOCKBAR_RIGHT   0xE81D
+#define AFX_IDW_DOCKBAR_BOTTOM  0xE81E
+#define ID_VIEW_STATUS_BAR      0xE801
+
+// Status bar panes: the message pane and the lock keys.
+#define ID_SEPARATOR            0
+#define ID_INDICATOR_CAPS       0xE701
+#define ID_INDICATOR_NUM        0xE702
+#define ID_INDICATOR_SCRL       0xE703
+
+// The framework's messages: update the user-interface state of bars at
+// idle time, and show a prompt (wParam a string id, or lParam a text).
+#define WM_SETMESSAGESTRING     0x0362
+#define WM_IDLEUPDATECMDUI      0x0363
+
 // The first view of a frame.
 #define AFX_IDW_PANE_FIRST      0xE900
 // MDI child windows are numbered from here in the Window menu.
 #define AFX_IDM_FIRST_MDICHILD  0xFF00
 
 // Strings of the framework.
+#define AFX_IDS_IDLEMESSAGE     57345
 #define AFX_IDS_OPENFILE        61440
 #define AFX_IDS_SAVEFILE        61441
 #define AFX_IDS_ALLFILTER       61442

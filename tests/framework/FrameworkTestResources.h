@@ -22,3 +22,7 @@
 #define ID_TEST_NOBODY 40099
 #define ID_TEST_RANGE_FIRST 40010
 #define ID_TEST_RANGE_LAST 40019
+
+// A dialog bar's template (a child dialog with one button).
+#define IDD_TEST_BAR 904
+#define IDC_TEST_BAR_BUTTON 1010

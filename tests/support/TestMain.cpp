@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "framework/ModalSeam.h"
+#include "framework/ShellSeam.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -34,7 +35,22 @@ int main(int argc, char** argv)
     ModalSeam::SetLiveDialogHandler([](HWND, int templateId) {
         ADD_FAILURE() << "unexpected dialog " << templateId;
     });
+    // No test starts the help viewer or a browser; closing the help viewer
+    // when the program ends is always answered.
+    ShellSeam::SetWinHelpHandler([](HWND, const char* path, UINT command, ULONG_PTR) -> BOOL {
+        if (command != HELP_QUIT)
+            ADD_FAILURE() << "unexpected help request for " << (path ? path : "");
+        return TRUE;
+    });
+    ShellSeam::SetShellExecuteHandler([](HWND, const char*, const char* file, const char*, int) -> INT_PTR {
+        ADD_FAILURE() << "unexpected shell request for " << (file ? file : "");
+        return 2; // ERROR_FILE_NOT_FOUND
+    });
+    ShellSeam::SetBeepHandler([](UINT) {});
     int result = RUN_ALL_TESTS();
+    ShellSeam::SetWinHelpHandler(nullptr);
+    ShellSeam::SetShellExecuteHandler(nullptr);
+    ShellSeam::SetBeepHandler(nullptr);
     ModalSeam::SetMessageBoxHandler(nullptr);
     ModalSeam::SetDialogHandler(nullptr);
     ModalSeam::SetPrintDialogHandler(nullptr);
