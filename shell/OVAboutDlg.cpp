@@ -1,8 +1,19 @@
 #include "shell/OVAboutDlg.h"
 
 #include "resources/resource.h"
+#include "shell/HelpTopics.h"
+
+BEGIN_MESSAGE_MAP(OVAboutDlg, CDialog)
+    map.OnMessage(WM_HELP, &ThisClass::OnHelp);
+END_MESSAGE_MAP()
 
 OVAboutDlg::OVAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+
+LRESULT OVAboutDlg::OnHelp(WPARAM, LPARAM)
+{
+    ShowHelpTopic(22);
+    return TRUE;
+}
 
 bool OVAboutDlg::OnInitDialog()
 {

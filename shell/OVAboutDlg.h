@@ -5,14 +5,17 @@
 #include "framework/CDialog.h"
 
 class OVAboutDlg : public CDialog {
+    DECLARE_MESSAGE_MAP()
+
 public:
     explicit OVAboutDlg(CWnd* parent = nullptr);
 
     const CBitmapButton& PictureButton() const { return picture_; }
 
 protected:
-    // FIXME: WM_HELP opens help topic 22 once help topics exist.
     bool OnInitDialog() override;
+    // F1 opens the help on the program (topic 22).
+    LRESULT OnHelp(WPARAM, LPARAM);
 
 private:
     CBitmapButton picture_;

@@ -8,6 +8,7 @@
 #include "framework/FrameworkIds.h"
 #include "model/OVDocument.h"
 #include "resources/resource.h"
+#include "shell/BitmapMenuItems.h"
 #include "shell/OVAboutDlg.h"
 #include "shell/OVChildFrame.h"
 #include "shell/OVDocManager.h"
@@ -158,19 +159,19 @@ bool OVApp::PrepareMenuBar()
     HMENU format = ::GetSubMenu(bar, 2);
     if (!format)
         return false;
-    // FIXME: attach the frame's bitmap menus to the Lines submenus and the
-    // Justification submenu once bitmap menus exist.
+    if (auto* frame = dynamic_cast<OVMainFrame*>(m_pMainWnd))
+        AttachBitmapMenus(*frame, bar, true);
     if (FontManager* fonts = GetFontManager())
         fonts->BuildFontMenu(ID_FORMAT_FONTS);
     return true;
 }
 
-void OVApp::SetBitmapMenuItems(OVMainFrame*, HMENU menu, bool inPlace)
+void OVApp::SetBitmapMenuItems(OVMainFrame* frame, HMENU menu, bool inPlace)
 {
-    if (inPlace || !menu)
+    // The in-place server menu holds none of the items.
+    if (inPlace || !menu || !frame)
         return;
-    // FIXME: give the Lines submenus and the Justification submenu their
-    // bitmap items once bitmap menus exist.
+    AttachBitmapMenus(*frame, menu, false);
 }
 
 void OVApp::RefreshAllDocuments()
