@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,87 +27,119 @@ bool IsConnectingLine(const OVObjectRecord* record)
     return record && record->IsListed() && record->kind == kKindConnectingLine;
 }
 
-VRect SegmentBox(VPoint a, VPoint b, int grow)
-{
-    return VRect(int16_t(std::min(a.v, b.v) - grow), int16_t(std::min(a.h, b.h) - grow),
-                 int16_t(std::max(a.v, b.v) + grow), int16_t(std::max(a.h, b.h) + grow));
-}
+// The connecting lines of one drawing as they stand while one operation
+// runs: in stacking order, with their positions, rectangles and (read on
+// first use) points, and a grid of cells over their rectangles, so that the
+// lines beneath or above one line that meet its rectangle are found without
+// walking the whole drawing.
+class LineIndex {
+public:
+    struct Line {
+        OVObjectId id;
+        VRect rect;
+        uint32_t fieldsRecord;
+        int32_t position;        // in the drawing's stacking order
+        uint32_t seen = 0;       // last query that listed it
+        int8_t pointsRead = 0;   // 0 not read, 1 read, -1 the line has none
+        std::vector<OVLinePoint> points;
+    };
 
-// Segment i (from point i - 1 to point i) takes part unless one of its ends
-// is a curve point; the line's own first and last points do not count.
-bool IsStraightSegment(const std::vector<OVLinePoint>& points, size_t i)
-{
-    return !((points[i - 1].IsCurve() && i - 1 != 0) || (points[i].IsCurve() && i != points.size() - 1));
-}
-
-bool AreParallel(VPoint a1, VPoint a2, VPoint b1, VPoint b2)
-{
-    const int32_t adh = a2.h - a1.h, bdh = b2.h - b1.h;
-    if (adh == 0 || bdh == 0)
-        return adh == 0 && bdh == 0;
-    return float(a2.v - a1.v) / float(adh) == float(b2.v - b1.v) / float(bdh);
-}
-
-VRect Shifted(const VRect& segment, int16_t by)
-{
-    return VRect(int16_t(segment.top + by), int16_t(segment.left + by), int16_t(segment.bottom + by),
-                 int16_t(segment.right + by));
-}
-
-// Puts an entry in its place along the line: by segment, then by distance
-// from the segment's first point, after every entry not farther.
-void InsertInOrder(std::vector<OVLineCrossing>& list, std::vector<int>& distances, const OVLineCrossing& entry,
-                   int distance)
-{
-    size_t at = list.size();
-    while (at > 0 && (list[at - 1].segment > entry.segment ||
-                      (list[at - 1].segment == entry.segment && distances[at - 1] > distance)))
-        --at;
-    list.insert(list.begin() + std::ptrdiff_t(at), entry);
-    distances.insert(distances.begin() + std::ptrdiff_t(at), distance);
-}
-
-// Where line `l` crosses line `b` (whose rectangle is `bRect`), into the list.
-void CollectCrossings(const std::vector<OVLinePoint>& l, const std::vector<OVLinePoint>& b, OVObjectId bId,
-                      const VRect& bRect, std::vector<OVLineCrossing>& list, std::vector<int>& distances)
-{
-    bool havePrevious = false;
-    VPoint previous;
-    for (size_t i = 1; i < l.size(); ++i) {
-        const VPoint l1 = l[i - 1].Point(), l2 = l[i].Point();
-        if (!IsStraightSegment(l, i) || !RectsIntersect(SegmentBox(l1, l2, 1), bRect))
-            continue;
-        const VRect lSegment(l1, l2);
-        for (size_t j = 1; j < b.size(); ++j) {
-            if (!IsStraightSegment(b, j))
-                continue;
-            const VPoint b1 = b[j - 1].Point(), b2 = b[j].Point();
-            if (AreParallel(l1, l2, b1, b2))
-                continue;
-            const VRect bSegment(b1, b2);
-            VPoint crossing;
-            if (!SegmentsIntersect(lSegment, bSegment, &crossing))
-                continue;
-            if (havePrevious && crossing == previous)
-                continue;
-            if (crossing == l1 || crossing == l2 || crossing == b1 || crossing == b2) {
-                // At an end point the segments cross only when they still
-                // meet with the other one moved a unit either way.
-                VPoint ignored;
-                if (!SegmentsIntersect(lSegment, Shifted(bSegment, 1), &ignored) ||
-                    !SegmentsIntersect(lSegment, Shifted(bSegment, -1), &ignored))
-                    continue;
-            }
-            previous = crossing;
-            havePrevious = true;
-            OVLineCrossing entry;
-            entry.crossedLine = bId;
-            entry.segment = int32_t(i);
-            entry.point = crossing;
-            InsertInOrder(list, distances, entry, PointDistance(l1, crossing));
+    void Build(OVDrawing& drawing)
+    {
+        lines_.clear();
+        int32_t position = 0;
+        for (OVObjectId id = drawing.objects.First(); id != 0; ++position) {
+            const OVObjectRecord* record = drawing.GetObject(id);
+            if (!record)
+                break;
+            if (IsConnectingLine(record))
+                lines_.push_back(Line{id, record->bounds, record->fieldsRecord, position});
+            id = record->next;
         }
+        byId_.clear();
+        byId_.reserve(lines_.size());
+        for (size_t i = 0; i < lines_.size(); ++i)
+            byId_.emplace_back(lines_[i].id, int32_t(i));
+        std::sort(byId_.begin(), byId_.end());
+
+        if (lines_.empty())
+            return;
+        top_ = lines_[0].rect.top, left_ = lines_[0].rect.left;
+        int32_t bottom = lines_[0].rect.bottom, right = lines_[0].rect.right;
+        for (const Line& line : lines_) {
+            top_ = std::min<int32_t>(top_, line.rect.top), left_ = std::min<int32_t>(left_, line.rect.left);
+            bottom = std::max<int32_t>(bottom, line.rect.bottom), right = std::max<int32_t>(right, line.rect.right);
+        }
+        columns_ = ((right - left_) >> kCellShift) + 1;
+        rows_ = ((bottom - top_) >> kCellShift) + 1;
+        cellStart_.assign(size_t(columns_ * rows_ + 1), 0);
+        for (const Line& line : lines_)
+            ForCells(line.rect, [&](int32_t cell) { ++cellStart_[size_t(cell) + 1]; });
+        for (size_t i = 1; i < cellStart_.size(); ++i)
+            cellStart_[i] += cellStart_[i - 1];
+        cellLines_.assign(size_t(cellStart_.back()), 0);
+        std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+        for (size_t i = 0; i < lines_.size(); ++i)
+            ForCells(lines_[i].rect, [&](int32_t cell) { cellLines_[size_t(fill[size_t(cell)]++)] = int32_t(i); });
     }
-}
+
+    // Index of the line with that id; -1 when it is not a connecting line in use.
+    int32_t Find(OVObjectId id) const
+    {
+        const auto at = std::lower_bound(byId_.begin(), byId_.end(), std::make_pair(id, int32_t(-1)));
+        return at != byId_.end() && at->first == id ? at->second : -1;
+    }
+
+    Line& At(int32_t index) { return lines_[size_t(index)]; }
+    int32_t Count() const { return int32_t(lines_.size()); }
+
+    // The lines other than `index` whose rectangles meet its own, beneath
+    // it (nearest first) or above it (lowest first).
+    void Neighbours(int32_t index, bool beneath, std::vector<int32_t>* out)
+    {
+        out->clear();
+        const Line& line = lines_[size_t(index)];
+        ++query_;
+        ForCells(line.rect, [&](int32_t cell) {
+            for (int32_t at = cellStart_[size_t(cell)]; at < cellStart_[size_t(cell) + 1]; ++at) {
+                Line& other = lines_[size_t(cellLines_[size_t(at)])];
+                if (other.seen == query_)
+                    continue;
+                other.seen = query_;
+                if ((beneath ? other.position < line.position : other.position > line.position) &&
+                    RectsIntersect(other.rect, line.rect))
+                    out->push_back(cellLines_[size_t(at)]);
+            }
+        });
+        // Lines are held in stacking order, so their indices sort alike.
+        if (beneath)
+            std::sort(out->begin(), out->end(), std::greater<int32_t>());
+        else
+            std::sort(out->begin(), out->end());
+    }
+
+private:
+    static constexpr int kCellShift = 8; // cells of 256 x 256 units
+
+    template <typename Visit>
+    void ForCells(const VRect& rect, Visit visit) const
+    {
+        const int32_t firstColumn = std::clamp<int32_t>((rect.left - left_) >> kCellShift, 0, columns_ - 1);
+        const int32_t lastColumn = std::clamp<int32_t>((rect.right - left_) >> kCellShift, 0, columns_ - 1);
+        const int32_t firstRow = std::clamp<int32_t>((rect.top - top_) >> kCellShift, 0, rows_ - 1);
+        const int32_t lastRow = std::clamp<int32_t>((rect.bottom - top_) >> kCellShift, 0, rows_ - 1);
+        for (int32_t row = firstRow; row <= lastRow; ++row)
+            for (int32_t column = firstColumn; column <= lastColumn; ++column)
+                visit(row * columns_ + column);
+    }
+
+    std::vector<Line> lines_;
+    std::vector<std::pair<OVObjectId, int32_t>> byId_;
+    int32_t top_ = 0, left_ = 0, columns_ = 1, rows_ = 1;
+    std::vector<int32_t> cellStart_;
+    std::vector<int32_t> cellLines_;
+    uint32_t query_ = 0;
+};
 
 class CrossingWork {
 public:
@@ -128,13 +162,17 @@ public:
         return drawing;
     }
 
-    bool Points(const OVObjectRecord& record, std::vector<OVLinePoint>* points)
+    LineIndex& Index() { return index_; }
+
+    // The line's points for its rectangle, read once; null without any.
+    const std::vector<OVLinePoint>* Points(LineIndex::Line& line)
     {
-        OVLinePointBlock block;
-        if (!lines_->GetLinePoints(record.fieldsRecord, &record.bounds, &block))
-            return false;
-        *points = std::move(block.points);
-        return true;
+        if (line.pointsRead == 0) {
+            OVLinePointBlock block;
+            line.pointsRead = lines_->GetLinePoints(line.fieldsRecord, &line.rect, &block) ? 1 : -1;
+            line.points = std::move(block.points);
+        }
+        return line.pointsRead > 0 ? &line.points : nullptr;
     }
 
     void EmptyList(uint32_t fieldsRecord)
@@ -145,40 +183,46 @@ public:
         fields_->SetField(fieldsRecord, uint32_t(field_), none, sizeof none);
     }
 
-    // The line's own list, from the lines beneath it.
-    void Compute(OVDrawing& drawing, OVObjectId id)
+    // One line's own list, from the lines beneath it.
+    void Compute(int32_t index)
     {
-        const OVObjectRecord* record = drawing.GetObject(id);
-        if (!IsConnectingLine(record) || document_.GetNodeStyle(nullptr) == 0)
+        if (document_.GetNodeStyle(nullptr) == 0)
             return;
-        if (!Points(*record, &own_)) {
-            EmptyList(record->fieldsRecord);
+        LineIndex::Line& line = index_.At(index);
+        const std::vector<OVLinePoint>* own = Points(line);
+        if (!own) {
+            EmptyList(line.fieldsRecord);
             return;
         }
-        if (own_.empty())
+        if (own->empty())
             return;
         list_.clear();
         distances_.clear();
-        for (OVObjectId below = record->prev; below != 0;) {
-            const OVObjectRecord* other = drawing.GetObject(below);
-            if (!other)
-                break;
-            if (below != id && IsConnectingLine(other) && RectsIntersect(other->bounds, record->bounds) &&
-                Points(*other, &theirs_))
-                CollectCrossings(own_, theirs_, below, other->bounds, list_, distances_);
-            below = other->prev;
+        index_.Neighbours(index, true, &neighbours_);
+        for (int32_t below : neighbours_) {
+            LineIndex::Line& other = index_.At(below);
+            if (const std::vector<OVLinePoint>* theirs = Points(other))
+                OVLineCrossing::Collect(*own, *theirs, other.id, other.rect, list_, distances_);
         }
         if (list_.empty())
             return;
         const std::vector<uint8_t> bytes = OVLineCrossing::ListBytes(list_);
-        fields_->SetField(record->fieldsRecord, uint32_t(field_), bytes.data(), uint32_t(bytes.size()));
+        fields_->SetField(line.fieldsRecord, uint32_t(field_), bytes.data(), uint32_t(bytes.size()));
+    }
+
+    // The lines above one line that meet its rectangle.
+    std::vector<int32_t> Above(int32_t index)
+    {
+        std::vector<int32_t> above;
+        index_.Neighbours(index, false, &above);
+        return above;
     }
 
     // Deletes every entry naming `line` from one list, in place.
     void RemoveFrom(uint32_t fieldsRecord, OVObjectId line)
     {
         const uint32_t length = fields_->GetFieldLength(fieldsRecord, uint32_t(field_));
-        if (length < 4)
+        if (length < 4 + OVLineCrossing::kStoredSize)
             return;
         const uint8_t* bytes = fields_->GetFieldAddress(fieldsRecord, uint32_t(field_));
         bool names = false;
@@ -214,10 +258,10 @@ private:
     VDBAccess* fields_;
     int32_t field_;
     LineSymbolManager* lines_;
-    std::vector<OVLinePoint> own_;
-    std::vector<OVLinePoint> theirs_;
+    LineIndex index_;
     std::vector<OVLineCrossing> list_;
     std::vector<int> distances_;
+    std::vector<int32_t> neighbours_;
 };
 
 } // namespace
@@ -226,8 +270,12 @@ bool OVDocument::ComputeLineCrossings(int32_t drawing, OVObjectId line)
 {
     CrossingWork work(*this);
     OVDrawing* target = work.Usable() ? work.ListedDrawing(drawing) : nullptr;
-    if (target)
-        work.Compute(*target, line);
+    if (!target || GetNodeStyle(nullptr) == 0)
+        return true;
+    work.Index().Build(*target);
+    const int32_t index = work.Index().Find(line);
+    if (index >= 0)
+        work.Compute(index);
     return true;
 }
 
@@ -235,19 +283,15 @@ bool OVDocument::UpdateLineCrossings(int32_t drawing, OVObjectId line)
 {
     CrossingWork work(*this);
     OVDrawing* target = work.Usable() ? work.ListedDrawing(drawing) : nullptr;
-    const OVObjectRecord* record = target ? target->GetObject(line) : nullptr;
-    if (!IsConnectingLine(record))
+    if (!target || GetNodeStyle(nullptr) == 0)
         return true;
-    const VRect rect = record->bounds;
-    work.Compute(*target, line);
-    for (OVObjectId above = record->next; above != 0;) {
-        const OVObjectRecord* other = target->GetObject(above);
-        if (!other)
-            break;
-        if (IsConnectingLine(other) && RectsIntersect(other->bounds, rect))
-            work.Compute(*target, above);
-        above = other->next;
-    }
+    work.Index().Build(*target);
+    const int32_t index = work.Index().Find(line);
+    if (index < 0)
+        return true;
+    work.Compute(index);
+    for (int32_t above : work.Above(index))
+        work.Compute(above);
     return true;
 }
 
@@ -282,15 +326,10 @@ void OVDocument::RecomputeAllCrossings()
         OVDrawing* drawing = work.ListedDrawing(number);
         if (!drawing)
             continue;
-        for (OVObjectId id = drawing->objects.First(); id != 0;) {
-            const OVObjectRecord* record = drawing->GetObject(id);
-            if (!record)
-                break;
-            if (IsConnectingLine(record)) {
-                work.EmptyList(record->fieldsRecord);
-                work.Compute(*drawing, id);
-            }
-            id = record->next;
+        work.Index().Build(*drawing);
+        for (int32_t index = 0; index < work.Index().Count(); ++index) {
+            work.EmptyList(work.Index().At(index).fieldsRecord);
+            work.Compute(index);
         }
     }
     ::SetCursor(previous);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "foundation/VPoint.h"
+#include "foundation/VRect.h"
+#include "symbols/OVLinePoint.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,4 +23,12 @@ struct OVLineCrossing {
     // count or than the entries it claims.
     static bool ReadList(const uint8_t* bytes, uint32_t length, std::vector<OVLineCrossing>* out);
     static std::vector<uint8_t> ListBytes(const std::vector<OVLineCrossing>& crossings);
+
+    // Adds where line `l` crosses line `b` (id `bId`, rectangle `bRect`) to
+    // a list ordered along `l`: by segment, then by distance from the
+    // segment's first point (kept in `distances`), after every entry not
+    // farther. Curved segments, parallel segments and mere touches at an
+    // end point are passed over.
+    static void Collect(const std::vector<OVLinePoint>& l, const std::vector<OVLinePoint>& b, int32_t bId,
+                        const VRect& bRect, std::vector<OVLineCrossing>& list, std::vector<int>& distances);
 };

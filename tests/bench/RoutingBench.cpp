@@ -45,8 +45,10 @@ bool Run(int n)
     for (OVObjectId line : chart.lines)
         routed += routing_chart::RouteOneLine(*document, chart.drawing, line);
     std::printf("route_all_%d %.2f ms\n", n, Milliseconds(start));
-    if (routed != n)
-        std::printf("(only %d of %d lines routed)\n", routed, n);
+    if (routed != n) {
+        std::printf("only %d of %d lines were routed\n", routed, n);
+        return false;
+    }
 
     document->GetDefaults()->lineCrossings = OVDocument::kNodeJump;
     start = std::chrono::steady_clock::now();
@@ -76,7 +78,6 @@ bool Run(int n)
             document->UpdateLineCrossings(chart.drawing, line);
         }
         std::printf("crossings_after_move_%d %.2f ms\n", n, Milliseconds(start));
-        std::printf("(%zu lines attached)\n", attached.size());
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include "bench/RoutingChart.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDrawingStoredPart.h"
+#include "foundation/VGeometry.h"
+#include "symbols/LineSymbolManager.h"
 #include "symbols/OVLineCrossing.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
@@ -77,6 +79,34 @@ protected:
             const OVObjectRecord* record = drawing->GetObject(id);
             if (record->IsListed() && record->kind == kKindConnectingLine)
                 lists[id] = ListOf(id);
+        }
+        return lists;
+    }
+
+    // The lists as the plain walk gives them: for every line, every line
+    // beneath it in stacking order whose rectangle meets its own.
+    std::map<OVObjectId, std::vector<OVLineCrossing>> PlainWalkLists()
+    {
+        std::map<OVObjectId, std::vector<OVLineCrossing>> lists;
+        OVDrawing* drawing = TopDrawing();
+        auto* lines = static_cast<LineSymbolManager*>(document->GetSymbolManager(kKindConnectingLine));
+        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
+            const OVObjectRecord* record = drawing->GetObject(id);
+            if (!record->IsListed() || record->kind != kKindConnectingLine)
+                continue;
+            std::vector<OVLineCrossing>& list = lists[id];
+            std::vector<int> distances;
+            OVLinePointBlock own;
+            if (!lines->GetLinePoints(record->fieldsRecord, &record->bounds, &own))
+                continue;
+            for (OVObjectId below = record->prev; below != 0; below = drawing->objects.Prev(below)) {
+                const OVObjectRecord* other = drawing->GetObject(below);
+                OVLinePointBlock theirs;
+                if (other->IsListed() && other->kind == kKindConnectingLine &&
+                    RectsIntersect(other->bounds, record->bounds) &&
+                    lines->GetLinePoints(other->fieldsRecord, &other->bounds, &theirs))
+                    OVLineCrossing::Collect(own.points, theirs.points, below, other->bounds, list, distances);
+            }
         }
         return lists;
     }
@@ -274,8 +304,11 @@ TEST_F(LineCrossingsTest, UpdatingEachChangedLineMatchesARecomputationOfAll)
         for (const auto& [id, list] : recomputed)
             entries += list.size();
         EXPECT_GT(entries, 20u) << "the chart has crossings to compare, seed " << seed;
-        for (const auto& [id, list] : recomputed)
+        const auto plain = PlainWalkLists();
+        for (const auto& [id, list] : recomputed) {
             EXPECT_EQ(updated.at(id), list) << "line " << id << ", seed " << seed;
+            EXPECT_EQ(plain.at(id), list) << "line " << id << ", seed " << seed;
+        }
     }
 }
 
