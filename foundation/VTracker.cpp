@@ -72,6 +72,7 @@ bool VTracker::Start(VModalityHost* window, VPoint anchor, uint16_t mode)
     fEraseOld = true;
     fDrawNew = true;
     fShown = false;
+    fEverShown = false;
     fAnchor = anchor;
     fLastWhere = VPoint();
     if (!Install(window, VModalityHost::kMessageList, kModalPriority))
@@ -261,6 +262,7 @@ void VTracker::TrackTo(VPoint point, uint32_t flags)
         if (VDragOutline::OffsetOutlines(fOutlines, offset, flags)) {
             fShown = VDragOutline::DrawOutlines(fOutlines, port);
             if (fShown) {
+                fEverShown = true;
                 fShownFlags = flags;
                 fShownDelta = offset;
             }

@@ -82,6 +82,9 @@ class VTracker : public VModality {
     static uint32_t KeyboardFlags();
 
     bool IsShown() const { return fShown; }
+    // Whether the outlines were shown at any time since Start: the press
+    // became a drag.
+    bool WasShown() const { return fEverShown; }
     VPoint Anchor() const { return fAnchor; }
     VPoint ShownDelta() const { return fShownDelta; }
     uint32_t ShownFlags() const { return fShownFlags; }
@@ -96,6 +99,12 @@ class VTracker : public VModality {
 
 protected:
     void SetEraseOld(bool on) { fEraseOld = on; }
+    // Gives the mouse capture back without the abort that a lost capture
+    // causes, erases shown outlines and stops the autoscroll timer: what a
+    // drag leaving for another modal loop needs.
+    void ReleaseMouse();
+    void EraseShown();
+    void StopDragTimer();
     void SetDrawNew(bool on) { fDrawNew = on; }
 
     void OnButtonUp(VPoint point, uint32_t flags);
@@ -103,13 +112,10 @@ protected:
     bool OnTimer(uint32_t timerId);
 
 private:
-    void ReleaseMouse();
-    // Erases shown outlines through a port of the owner.
-    void EraseShown();
-    void StopDragTimer();
     void DeleteOutlines();
 
     bool fShown = false;
+    bool fEverShown = false;
     bool fEraseOld = false;
     bool fDrawNew = false;
     VRect fLimits = kNoLimits;

@@ -34,6 +34,12 @@ DWORD& FileDialogError()
     return error;
 }
 
+ModalSeam::PopupMenuHandler& InstalledPopupMenuHandler()
+{
+    static ModalSeam::PopupMenuHandler handler;
+    return handler;
+}
+
 ModalSeam::DialogHandler& InstalledDialogHandler()
 {
     static ModalSeam::DialogHandler handler;
@@ -243,4 +249,35 @@ INT_PTR ModalSeam::RunDialog(DialogRequest& request)
 ModalSeam::DialogHandler ModalSeam::SetDialogHandler(DialogHandler handler)
 {
     return std::exchange(InstalledDialogHandler(), std::move(handler));
+}
+
+UINT ModalSeam::TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params)
+{
+    if (!menu)
+        return 0;
+    if (const PopupMenuHandler& handler = InstalledPopupMenuHandler()) {
+        PopupMenuRequest request;
+        request.owner = owner;
+        request.flags = flags;
+        request.x = x;
+        request.y = y;
+        if (params)
+            request.exclude = params->rcExclude;
+        const int count = ::GetMenuItemCount(menu);
+        for (int i = 0; i < count; ++i) {
+            char text[256] = "";
+            ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+            request.items.emplace_back(::GetMenuItemID(menu, i), text);
+        }
+        return handler(request);
+    }
+    TPMPARAMS copy = {};
+    if (params)
+        copy = *params;
+    return UINT(::TrackPopupMenuEx(menu, flags | TPM_RETURNCMD, x, y, owner, params ? &copy : nullptr));
+}
+
+ModalSeam::PopupMenuHandler ModalSeam::SetPopupMenuHandler(PopupMenuHandler handler)
+{
+    return std::exchange(InstalledPopupMenuHandler(), std::move(handler));
 }

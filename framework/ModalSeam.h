@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct MessageBoxRequest {
     HWND owner = nullptr;
@@ -24,6 +26,17 @@ struct DialogRequest {
     HWND owner = nullptr;
     int templateId = 0;
     std::map<int, std::string> texts; // control id to text
+};
+
+// A tracked pop-up menu: its items (command id and text, in order), where it
+// was asked to show and the area that does not dismiss it.
+struct PopupMenuRequest {
+    HWND owner = nullptr;
+    UINT flags = 0;
+    int x = 0;
+    int y = 0;
+    RECT exclude = {0, 0, 0, 0};
+    std::vector<std::pair<UINT, std::string>> items;
 };
 
 class ModalSeam {
@@ -61,6 +74,13 @@ public:
     using LiveDialogHandler = std::function<void(HWND dialog, int templateId)>;
     static INT_PTR RunModalDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter);
     static LiveDialogHandler SetLiveDialogHandler(LiveDialogHandler handler);
+
+    // Tracks a pop-up menu and answers the command chosen, 0 for none (the
+    // menu returns its command instead of sending it). A handler answers
+    // instead of the real menu.
+    using PopupMenuHandler = std::function<UINT(const PopupMenuRequest& request)>;
+    static UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+    static PopupMenuHandler SetPopupMenuHandler(PopupMenuHandler handler);
 
     // The common-dialog error of the last print dialog (CommDlgExtendedError).
     static DWORD LastPrintDialogError();

@@ -7,6 +7,10 @@
 
 namespace {
 
+constexpr uint32_t kAltFlag = 0x20;
+constexpr uint32_t kShiftFlag = 0x80;
+constexpr int32_t kPaletteLineKind = 6;
+
 constexpr uint16_t kHeldEdges =
     VDragOutline::kHoldTop | VDragOutline::kHoldLeft | VDragOutline::kHoldBottom | VDragOutline::kHoldRight;
 
@@ -66,17 +70,34 @@ bool SymbolDragOutline::OffsetRect(VRect& out, const VRect& source, VPoint offse
     width = std::clamp<int32_t>(width, minimum.h, std::max(minimum.h, maximum.h));
     height = std::clamp<int32_t>(height, minimum.v, std::max(minimum.v, maximum.v));
 
+    // Alt, or a kind that asks for it, keeps the standard proportions; Shift
+    // squares (never a palette line). Proportions win over the square, and
+    // need a standard size above 0 both ways: an empty design has none.
+    const bool keeps = manager_->KeepsProportions(kind_);
+    const bool wantsProportion = keeps || (flags & kAltFlag);
+    const bool wantsSquare = (flags & kShiftFlag) && kind_ != kPaletteLineKind;
     VPoint standard;
-    if (manager_->KeepsProportions(kind_) && manager_->GetStandardSize(kind_, &standard) && standard.h > 0 &&
-        standard.v > 0) {
+    bool constrained = false;
+    int32_t ratioV = 1, ratioH = 1;
+    if (wantsProportion && manager_->GetStandardSize(kind_, &standard) && standard.h > 0 && standard.v > 0) {
+        ratioV = standard.v;
+        ratioH = standard.h;
+        constrained = true;
+        const OVObjectRecord* record = object_ ? manager_->LockObject(drawing_, object_) : nullptr;
+        if (record && (record->flags & 1))
+            std::swap(ratioV, ratioH); // a quarter turn turns the proportions
+    } else if (wantsSquare) {
+        constrained = true;
+    }
+    if (constrained) {
         // The dimension being dragged leads; with both, the width.
         if (leftMoves != rightMoves)
-            height = std::max<int32_t>(minimum.v, width * standard.v / standard.h);
+            height = std::max<int32_t>(minimum.v, width * ratioV / ratioH);
         else
-            width = std::max<int32_t>(minimum.h, height * standard.h / standard.v);
+            width = std::max<int32_t>(minimum.h, height * ratioH / ratioV);
     }
 
-    const bool proportional = manager_->KeepsProportions(kind_);
+    const bool proportional = constrained;
     if (leftMoves != rightMoves) {
         if (rightMoves)
             SetExtent(out.left, out.right, width);

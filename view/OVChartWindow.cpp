@@ -7,6 +7,7 @@
 #include "model/OVDrawing.h"
 #include "view/OVRulerBar.h"
 #include "view/OVRulerHost.h"
+#include "view/OVTracker.h"
 
 #include <cmath>
 
@@ -38,6 +39,7 @@ OVChartWindow::OVChartWindow() = default;
 
 OVChartWindow::~OVChartWindow()
 {
+    delete tracker_;
     if (OVDocument* document = GetOVDocument())
         if (document->GetFirstChartView() == this)
             document->SetFirstChartView(nullptr);
@@ -120,6 +122,7 @@ OVDrawingWindow* OVChartWindow::OpenWindow(OVDocument* document, int32_t drawing
 
 bool OVChartWindow::OnDestroyView()
 {
+    AdoptTracker(nullptr); // a drag in progress ends with the window
     OVDocument* document = GetOVDocument();
     if (document && IsMasterPage())
         document->InvalidateAllViews(); // other drawings show the changed master items

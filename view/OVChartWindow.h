@@ -11,6 +11,7 @@
 
 class OVRulerBar;
 class OVRulerHost;
+class OVTracker;
 
 class OVChartWindow : public OVWindow {
     DECLARE_RUNTIME_CLASS(OVChartWindow)
@@ -83,6 +84,85 @@ public:
         pressSeen_ = 1;
     }
 
+    // ---- Mouse and keys (OVChartWindowInput.cpp) -----------------------------
+
+    // Modifier flags of the handlers (VTracker's values).
+    enum Modifier : uint32_t { kControl = 0x10, kAlt = 0x20, kShift = 0x80 };
+    // Hit parts: edge and corner handles are their edge bits (1 left, 2 top,
+    // 4 right, 8 bottom), then the body, the border and the markers.
+    enum HitPart : int32_t {
+        kPartInside = 16,
+        kPartBorder = 32,
+        kPartLowerLevel = 256,
+        kPartNotecard = 512,
+        kPartOffPage = 1024,
+    };
+    // Cursors (VCommandCenter ids; above 5999 the program's resources).
+    enum Cursor : int {
+        kCursorArrow = 1,
+        kCursorIBeam = 2,
+        kCursorCross = 6002,
+        kCursorConnect = 6004,
+        kCursorHand = 6006,
+        kCursorOffPage = 6007,
+        kCursorVertical = 6008,
+        kCursorHorizontal = 6009,
+        kCursorDiagonalDown = 6010,
+        kCursorDiagonalUp = 6011,
+        kCursorMove = 6012,
+    };
+    static constexpr UINT kCloseInPlaceCommand = 32768;
+    static constexpr UINT kSelectConnectingLinesCommand = 32026;
+    static constexpr UINT kLinePath11Command = 32102;
+    static constexpr UINT kLinePath12Command = 32103;
+    static constexpr UINT kFirstAncestorCommand = 51000;
+
+    // The object under a document point and its part there; `members`
+    // treats group members one by one instead of their groups. 0 for none.
+    OVObjectId HitTest(VPoint point, int32_t* part, bool members);
+    // Each true when the event was consumed.
+    bool OnMouseDown(VPoint point, uint32_t modifiers);
+    bool OnDoubleClick(VPoint point, uint32_t modifiers, UINT message);
+    bool OnMouseOver(VPoint point, uint32_t modifiers);
+    bool OnRightButtonDown(VPoint point, uint32_t modifiers);
+    // Virtual keys in the high half, characters in the low half.
+    bool OnKey(uint32_t key, uint32_t modifiers);
+    bool HighlightTextArea(OVObjectId object, int32_t field);
+    // The pop-up menu of the drawings above this one, parent first.
+    void ShowAncestorMenu(VPoint point);
+    // A symbol of `kind` at its standard size with its top left at the point
+    // on the grid, kept inside the drawing; posted as one command.
+    virtual bool CreateSymbolAt(VPoint point, int32_t kind, uint32_t modifiers = 0);
+    virtual bool UsesContextCursor() const;
+    // Edit > Clear: deletes the selection (Delete and Backspace).
+    virtual void OnEditClear();
+    // Posts the undoable delete of the selection that a move dropped
+    // elsewhere ends with: lower levels go without a question.
+    virtual bool PostQuietDelete();
+    // Moves the selection by a delta through one posted command.
+    bool MoveSelectionBy(VPoint delta);
+
+    // Steps that later tools take; each answers whether it took the press.
+    virtual bool BeginTextEditAt(OVObjectId, int32_t, const VRect&, VPoint) { return false; }
+    virtual bool StartLineCreation(VPoint, int32_t) { return false; }
+    virtual bool StartConnection(VPoint, OVObjectId) { return false; }
+    virtual bool TakeLinePress(VPoint, OVObjectId, uint32_t) { return false; }
+    virtual bool HasPendingConnector() const { return false; }
+    virtual bool CompletePendingConnector(VPoint) { return false; }
+    virtual bool OpenNotecard(OVObjectId) { return false; }
+    virtual bool FollowLink(OVObjectId) { return false; }
+    virtual bool ShowObjectContextMenu(VPoint) { return false; }
+
+    // What the pointer shows: the cursor id and the prompt (string id, or 0
+    // with the text).
+    int GetViewCursor() const { return cursor_; }
+    void SetViewCursor(int cursor);
+    UINT GetPromptId() const { return promptId_; }
+    const char* GetPromptText() const { return promptText_; }
+    OVTracker* GetTracker() const { return tracker_; }
+    int ContextMenuRequests() const { return contextMenuRequests_; }
+    OVObjectId GetHoverObject() const { return hoverObject_; }
+
     // ---- Rulers -------------------------------------------------------------
 
     bool CreateRulers() override;
@@ -100,6 +180,8 @@ public:
     static OVDrawingWindow* OpenWindow(OVDocument* document, int32_t drawing, HWND* frame);
 
 protected:
+    bool OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int ClientCursor() const override { return cursor_; }
     void OnSize(UINT type, int width, int height) override;
     void OnHScroll(UINT code, UINT position, HWND scrollBar) override;
     void OnVScroll(UINT code, UINT position, HWND scrollBar) override;
@@ -140,4 +222,23 @@ private:
     uint8_t pressSeen_ = 0;
     OVObjectId hoverObject_ = 0;
     int32_t hoverField_ = 0;
+
+    // The input's own state.
+    void SetPrompt(UINT id, const char* text = nullptr);
+    void PromptAndCursorForPart(int32_t part);
+    void LinePrompt(OVObjectId object, VPoint point, uint32_t modifiers);
+    VPoint SnapPoint(VPoint point, uint32_t modifiers) const;
+    // Replaces the tracker of the last press (freed here) with a new one.
+    void AdoptTracker(OVTracker* tracker);
+    bool PressWithArrow(VPoint point, uint32_t modifiers, OVObjectId top, int32_t topPart);
+    bool PressOnEmptySpace(VPoint point, uint32_t modifiers);
+    bool PressWithTool(VPoint point, uint32_t modifiers, int32_t tool);
+
+    int cursor_ = kCursorArrow;
+    UINT promptId_ = 0;
+    const char* promptText_ = "";
+    OVTracker* tracker_ = nullptr;
+    int contextMenuRequests_ = 0;
+    // A Ctrl+key already handled as a virtual key: its character is next.
+    uint32_t controlCharHandled_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "shell/OVChildFrame.h"
+#include "symbols/SymbolKindRules.h"
 #include "symbols/SymbolManager.h"
 
 #include <richedit.h>
@@ -421,13 +422,15 @@ LRESULT OVWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     try {
         if (OfferToModalities(message, wParam, lParam))
             return 0;
+        if (OnInputMessage(message, wParam, lParam))
+            return 0;
         switch (message) {
         case WM_DESTROY:
             OnDestroyView();
             break;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd) {
-                ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+                GetCommandCenter().SetCursor(m_hWnd, ClientCursor());
                 return TRUE;
             }
             break;
@@ -509,3 +512,29 @@ void OVWindow::OnUpdateEditPaste(CCmdUI* ui)
 void OVWindow::OnEditCopy() { ::SendMessageA(::GetFocus(), WM_COPY, 0, 0); }
 void OVWindow::OnEditCut() { ::SendMessageA(::GetFocus(), WM_CUT, 0, 0); }
 void OVWindow::OnEditPaste() { ::SendMessageA(::GetFocus(), WM_PASTE, 0, 0); }
+
+// ---- Lower levels -------------------------------------------------------------
+
+bool OVWindow::OpenLowerLevel(OVObjectId object)
+{
+    OVDocument* document = GetOVDocument();
+    OVDrawing* drawing = GetDrawing();
+    if (!document || !drawing || IsShapeEditing() || IsMasterPage())
+        return false;
+    OVObjectRecord* record = drawing->GetObject(object);
+    if (!record || !CanHaveLowerLevel(record->kind))
+        return false;
+    if (record->lowerDrawing == 0) {
+        const int32_t lower = document->NewDrawing(drawingNumber_, object, true);
+        if (lower == 0)
+            return false;
+        // The record may have moved while the drawing was made.
+        if (OVObjectRecord* again = GetDrawing() ? GetDrawing()->GetObject(object) : nullptr)
+            again->lowerDrawing = lower;
+        SetModified(true); // a new level is a change: closing must ask
+        InvalidateObjectInAllViews(object);
+    } else if (OVDrawing* lower = document->GetDrawing(record->lowerDrawing)) {
+        lower->ShowWindow(nullptr);
+    }
+    return true;
+}

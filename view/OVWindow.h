@@ -120,6 +120,12 @@ public:
     // editor refuses. `byUser` is set when a user action ends it.
     virtual bool EndTextEdit(bool byUser);
 
+    // Opens the lower-level drawing of a symbol, making it first when the
+    // symbol has none (which marks the document modified). False in a
+    // shape-editing drawing or the master page, for a missing object and for
+    // a kind that carries no lower level.
+    bool OpenLowerLevel(OVObjectId object);
+
     // ---- Framework -------------------------------------------------------
 
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -147,6 +153,10 @@ public:
     OVDocument* GetDrawingDocument() const override { return GetOVDocument(); }
 
 protected:
+    // Mouse and keyboard messages no modality took; true when handled.
+    virtual bool OnInputMessage(UINT, WPARAM, LPARAM) { return false; }
+    // The cursor the client area shows (VCommandCenter ids).
+    virtual int ClientCursor() const { return 1; }
     // Invalidates both ruler bars of the frame (the chart view has them).
     virtual void InvalidateRulers() {}
     void OnEditCopy();

@@ -47,12 +47,18 @@ int main(int argc, char** argv)
         return 2; // ERROR_FILE_NOT_FOUND
     });
     ShellSeam::SetBeepHandler([](UINT) {});
+    // So does a pop-up menu, which is dismissed.
+    ModalSeam::SetPopupMenuHandler([](const PopupMenuRequest& request) -> UINT {
+        ADD_FAILURE() << "unexpected pop-up menu of " << request.items.size() << " items";
+        return 0;
+    });
     int result = RUN_ALL_TESTS();
     ShellSeam::SetWinHelpHandler(nullptr);
     ShellSeam::SetShellExecuteHandler(nullptr);
     ShellSeam::SetBeepHandler(nullptr);
     ModalSeam::SetMessageBoxHandler(nullptr);
     ModalSeam::SetDialogHandler(nullptr);
+    ModalSeam::SetPopupMenuHandler(nullptr);
     ModalSeam::SetPrintDialogHandler(nullptr);
     ModalSeam::SetFileDialogHandler(nullptr);
     ModalSeam::SetLiveDialogHandler(nullptr);
