@@ -1,11 +1,24 @@
 #include "shell/OVChildFrame.h"
 
+#include "framework/CCreateContext.h"
+#include "framework/CDocument.h"
+#include "framework/CMDIFrameWnd.h"
 #include "framework/CView.h"
+#include "framework/CWinApp.h"
 #include "view/OVRulerBar.h"
+
+namespace {
+// Posted to the frame itself: close the frame's own document.
+constexpr UINT kCloseDocumentMessage = WM_APP + 0x132;
+// Whether the last menu selection carried a menu, so that the final one
+// (the menu closing, without a menu) is passed on too.
+bool g_lastSelectionHadMenu = false;
+} // namespace
 
 IMPLEMENT_DYNCREATE(OVChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(OVChildFrame, CMDIChildWnd)
+    map.OnMessage(kCloseDocumentMessage, &ThisClass::OnCloseDocument);
 END_MESSAGE_MAP()
 
 OVChildFrame::OVChildFrame() = default;
@@ -53,4 +66,59 @@ void OVChildFrame::OnDestroy()
     verticalRuler_ = nullptr;
     horizontalRuler_ = nullptr;
     CMDIChildWnd::OnDestroy();
+}
+
+bool OVChildFrame::OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context)
+{
+    if (!CMDIChildWnd::OnCreateClient(cs, context))
+        return false;
+    // The first window made for a document is its primary one.
+    if (context && context->m_pCurrentDoc) {
+        std::vector<CFrameWnd*> frames = context->m_pCurrentDoc->Frames();
+        bool onlyThis = true;
+        for (CFrameWnd* frame : frames)
+            onlyThis = onlyThis && frame == this;
+        if (onlyThis)
+            SetPrimaryDocument(context->m_pCurrentDoc);
+    }
+    return true;
+}
+
+void OVChildFrame::OnClose()
+{
+    if (!primaryDocument_) {
+        CMDIChildWnd::OnClose();
+        return;
+    }
+    // Closing the first window closes the document with all its windows
+    // (with the question about unsaved changes). The close comes after
+    // this message, and for this frame's own document: by then another
+    // document's window may be the active one.
+    ::PostMessageA(m_hWnd, kCloseDocumentMessage, 0, 0);
+}
+
+LRESULT OVChildFrame::OnCloseDocument(WPARAM, LPARAM)
+{
+    // The frame still stands, so its document does too.
+    if (CDocument* document = primaryDocument_)
+        document->OnCmdMsg(ID_FILE_CLOSE, CmdCode::Command, nullptr);
+    return 0;
+}
+
+void OVChildFrame::OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu)
+{
+    CMDIChildWnd::OnInitMenuPopup(popup, index, systemMenu);
+    if (CMDIFrameWnd* main = GetMDIFrame())
+        ::PostMessageA(main->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                       MAKELPARAM(index, systemMenu ? 1 : 0));
+}
+
+void OVChildFrame::OnMenuSelect(UINT item, UINT flags, HMENU menu)
+{
+    CMDIChildWnd::OnMenuSelect(item, flags, menu);
+    const bool hasMenu = menu != nullptr;
+    if (hasMenu || g_lastSelectionHadMenu)
+        if (CMDIFrameWnd* main = GetMDIFrame())
+            ::PostMessageA(main->m_hWnd, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(menu));
+    g_lastSelectionHadMenu = hasMenu;
 }

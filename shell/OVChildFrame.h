@@ -1,6 +1,8 @@
 // A document window of the program: an MDI child frame with one chart view,
 // and the view's ruler pair along its top and left edges while it has one.
 // Its caption is set by the program only (the views' drawing titles).
+// Closing the document's first window closes the whole document; its menu
+// notifications go on to the main frame, whose status bar follows them.
 #pragma once
 
 #include "framework/CMDIChildWnd.h"
@@ -29,11 +31,22 @@ public:
     bool CaptionLocked() const { return captionLock_; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The document whose first window this is (null for its other windows).
+    void SetPrimaryDocument(CDocument* document) { primaryDocument_ = document; }
+    CDocument* GetPrimaryDocument() const { return primaryDocument_; }
+
 protected:
     void OnDestroy() override;
+    bool OnCreateClient(CREATESTRUCTA* cs, CCreateContext* context) override;
+    void OnClose() override;
+    void OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu) override;
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu) override;
+    // The close of the whole document, posted by OnClose.
+    LRESULT OnCloseDocument(WPARAM, LPARAM);
 
 private:
     OVRulerBar* verticalRuler_ = nullptr;   // the bars' windows own them
     OVRulerBar* horizontalRuler_ = nullptr;
     bool captionLock_ = true;
+    CDocument* primaryDocument_ = nullptr;
 };
