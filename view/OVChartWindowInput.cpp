@@ -5,6 +5,7 @@
 #include "view/OVChartWindow.h"
 
 #include "commands/CreateSymbolCmd.h"
+#include "commands/DeleteObjectCmd.h"
 #include "commands/MoveSizeCmd.h"
 #include "foundation/VCommandCenter.h"
 #include "foundation/imgPort.h"
@@ -712,28 +713,14 @@ bool OVChartWindow::HighlightTextArea(OVObjectId object, int32_t field)
 bool OVChartWindow::MoveSelectionBy(VPoint delta)
 {
     OVDocument* document = GetOVDocument();
-    OVDrawing* drawing = GetDrawing();
-    if (!document || !drawing)
+    if (!document || !GetDrawing())
         return false;
     std::unique_ptr<MoveSizeCmd> command(new MoveSizeCmd);
-    if (!command->Init(document))
+    const uint32_t offset = uint32_t(uint16_t(delta.v)) | (uint32_t(uint16_t(delta.h)) << 16);
+    if (!command->InitMoveBy(document, drawingNumber_, offset) || !PostCommand(command.get()))
         return false;
-    for (OVObjectId id = drawing->FirstObject(kFilterEditableSelection); id != 0;
-         id = drawing->NextObject(id, kFilterEditableSelection)) {
-        const OVObjectRecord* record = drawing->GetObject(id);
-        if (!record || record->groupId != 0)
-            continue;
-        VRect rect = record->bounds;
-        rect.top = int16_t(rect.top + delta.v);
-        rect.bottom = int16_t(rect.bottom + delta.v);
-        rect.left = int16_t(rect.left + delta.h);
-        rect.right = int16_t(rect.right + delta.h);
-        if (!command->AddEntry(drawingNumber_, id, rect))
-            return false;
-    }
-    if (command->GetEntryCount() == 0)
-        return false;
-    return PostCommand(command.release());
+    command.release();
+    return true;
 }
 
 bool OVChartWindow::OnKey(uint32_t key, uint32_t modifiers)
@@ -814,12 +801,23 @@ bool OVChartWindow::OnKey(uint32_t key, uint32_t modifiers)
 
 void OVChartWindow::OnEditClear()
 {
-    // The deletion command joins the view with the edit commands; until
-    // then Delete refuses audibly.
-    ShellSeam::Beep(0);
+    DeleteObjectCmd maker;
+    if (VCommand* command = maker.CreateForCommand(this, DeleteObjectCmd::kClearCommand, 0))
+        if (!PostCommand(command))
+            delete command;
 }
 
-bool OVChartWindow::PostQuietDelete() { return false; }
+bool OVChartWindow::PostQuietDelete()
+{
+    OVDrawing* drawing = GetDrawing();
+    if (!drawing)
+        return false;
+    std::unique_ptr<DeleteObjectCmd> command(new DeleteObjectCmd);
+    if (!command->Init(drawing, true) || !PostCommand(command.get()))
+        return false;
+    command.release();
+    return true;
+}
 
 // ---- Ancestors and new symbols ------------------------------------------------------
 
@@ -889,7 +887,7 @@ bool OVChartWindow::CreateSymbolAt(VPoint point, int32_t kind, uint32_t modifier
     } else {
         added = command->AddNewSymbol(kind, rect) != 0;
     }
-    if (added)
-        PostCommand(command.release());
+    if (added && PostCommand(command.get()))
+        command.release();
     return true;
 }

@@ -28,5 +28,6 @@ void OVShapeCreator::Apply(uint32_t)
     std::unique_ptr<CreateSymbolCmd> command(new CreateSymbolCmd);
     if (!command->Init(drawing, true) || command->AddNewSymbol(kind, rect) == 0)
         return;
-    view_->PostCommand(command.release());
+    if (view_->PostCommand(command.get()))
+        command.release();
 }

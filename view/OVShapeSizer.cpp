@@ -86,5 +86,6 @@ void OVShapeSizer::Apply(uint32_t)
     std::unique_ptr<MoveSizeCmd> command(new MoveSizeCmd);
     if (!command->InitFromOutlines(document, view_->GetDrawingNumber(), Outlines()))
         return;
-    view_->PostCommand(command.release());
+    if (view_->PostCommand(command.get()))
+        command.release();
 }

@@ -419,6 +419,22 @@ TEST_F(ChartInput, PromptsAndCursorsFollowHandlesBodiesAndEmptySpace)
     EXPECT_STREQ("Drag to select symbol(s).", view_->GetPromptText());
 }
 
+TEST_F(ChartInput, TheCursorsAndPromptsAreResourcesOfTheProgram)
+{
+    for (int id = 6001; id <= 6012; ++id)
+        EXPECT_TRUE(::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id))) << id;
+    const struct {
+        UINT id;
+        const char* text;
+    } prompts[] = {{35462, "Drag to select symbol(s)."}, {35517, "Drag to size this symbol."},
+                   {35527, "Click to create a system defined line."}, {35451, "Drag to move this line segment."}};
+    for (const auto& p : prompts) {
+        char text[128] = "";
+        ::LoadStringA(::GetModuleHandleA(nullptr), p.id, text, sizeof text);
+        EXPECT_STREQ(p.text, text);
+    }
+}
+
 // ---- Keys -----------------------------------------------------------------------------------
 
 TEST_F(ChartInput, ArrowsNudgeByOneAndWithCtrlByAGridStepWhileCharactersDoNot)
@@ -438,6 +454,29 @@ TEST_F(ChartInput, ArrowsNudgeByOneAndWithCtrlByAGridStepWhileCharactersDoNot)
         Char(c);
     EXPECT_EQ(VRect(101 - kGrid, 101 - kGrid, 201 - kGrid, 201 - kGrid), Bounds(id));
     EXPECT_TRUE(Drawing()->GetObject(id)->IsListed());
+}
+
+TEST_F(ChartInput, DeleteAndBackspaceClearTheSelectionUndoably)
+{
+    for (UINT key : {UINT(VK_DELETE), UINT(VK_BACK)}) {
+        SCOPED_TRACE(key);
+        const OVObjectId kept = AddObject(kKindRectangle, VRect(100, 100, 200, 200));
+        const OVObjectId gone = AddObject(kKindRectangle, VRect(300, 300, 400, 400));
+        view_->SelectObject(true, gone);
+        Key(key);
+        EXPECT_FALSE(Drawing()->GetObject(gone) && Drawing()->GetObject(gone)->IsListed());
+        EXPECT_TRUE(Drawing()->GetObject(kept)->IsListed());
+        ASSERT_TRUE(GetCommandCenter().Undo(view_));
+        Settle();
+        EXPECT_TRUE(Drawing()->GetObject(gone)->IsListed());
+        ASSERT_TRUE(GetCommandCenter().Redo(view_));
+        Settle();
+        EXPECT_FALSE(Drawing()->GetObject(gone)->IsListed());
+        GetCommandCenter().Undo(view_);
+        Settle();
+        Drawing()->DeleteObject(kept);
+        Drawing()->DeleteObject(gone);
+    }
 }
 
 TEST_F(ChartInput, EnterSelectsAllWithShiftAndTheCtrlKeysPostTheirCommands)
@@ -524,6 +563,7 @@ TEST_F(ChartInput, AMoveLeavingTheViewDragsOutAndOnlyADropBackMoves)
         bool dropBack;
         VRect expected;
     } cases[] = {
+        {"moved elsewhere", OVDragOut::Result::kDroppedMove, false, VRect(100, 100, 200, 200)},
         {"copied", OVDragOut::Result::kDroppedCopy, false, VRect(100, 100, 200, 200)},
         {"cancelled", OVDragOut::Result::kCancelled, false, VRect(100, 100, 200, 200)},
         {"failed", OVDragOut::Result::kError, false, VRect(100, 100, 200, 200)},
@@ -553,10 +593,14 @@ TEST_F(ChartInput, AMoveLeavingTheViewDragsOutAndOnlyADropBackMoves)
         EXPECT_EQ(1, fake.cleanedUp);
         EXPECT_TRUE(fake.captureLost);
         EXPECT_EQ(c.expected, Bounds(id));
-        EXPECT_EQ(c.dropBack, GetCommandCenter().CanUndo(view_));
+        const bool moved = c.result == OVDragOut::Result::kDroppedMove;
+        EXPECT_EQ(!moved, Drawing()->GetObject(id)->IsListed()); // a move elsewhere deletes
+        EXPECT_EQ(c.dropBack || moved, GetCommandCenter().CanUndo(view_));
         if (GetCommandCenter().CanUndo(view_))
             GetCommandCenter().Undo(view_);
         Settle();
+        EXPECT_TRUE(Drawing()->GetObject(id)->IsListed());
+        EXPECT_EQ(VRect(100, 100, 200, 200), Bounds(id));
         Drawing()->DeleteObject(id);
     }
 }
