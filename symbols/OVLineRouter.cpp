@@ -533,8 +533,13 @@ private:
         const VPoint mirroredStartCentre = OVLineRouter::Centre(os), mirroredEndCentre = OVLineRouter::Centre(oe);
         if (flipped(mirroredStartCentre.v - mirroredEndCentre.v, newOffV) ||
             flipped(mirroredStartCentre.h - mirroredEndCentre.h, newOffH)) {
+            // The points run the other way; each flag word stays in its slot.
             std::swap(os, oe);
-            std::reverse(points_, points_ + count_);
+            for (int32_t i = 0, j = count_ - 1; i < j; ++i, --j) {
+                const VPoint a = P(i);
+                Set(i, P(j));
+                Set(j, a);
+            }
         }
 
         VPoint first = OVLineRouter::MapPoint(P(0), os, ns, false);

@@ -124,6 +124,12 @@ TEST_F(LineRouterTest, EachStrategyGivesItsRoute)
          VRect(300, 150, 360, 250), {{130, 150}, {130, 350}, {330, 350}}, {{160, 175}, {300, 175}}},
         {"Z keeps its bend allowance", a, a, VRect(300, 300, 360, 400), VRect(300, 350, 360, 450),
          {{130, 150}, {230, 150}, {230, 350}, {330, 350}}, {{160, 150}, {230, 150}, {230, 400}, {300, 400}}},
+        {"Z: the end above the start is reached in the second attempt", a, a, VRect(300, 300, 360, 400),
+         VRect(0, 300, 60, 400), {{130, 150}, {230, 150}, {230, 350}, {330, 350}},
+         {{100, 150}, {80, 150}, {80, 350}, {60, 350}}},
+        {"a path through its end symbol ends where it meets it", a, a, VRect(300, 300, 360, 400),
+         VRect(300, 300, 360, 400), {{130, 200}, {130, 350}, {450, 350}, {450, 380}, {360, 380}},
+         {{130, 200}, {130, 350}, {300, 350}}},
         {"a detour in place comes back unchanged", a, a, VRect(300, 300, 360, 400), VRect(300, 300, 360, 400),
          {{130, 100}, {130, 50}, {420, 50}, {420, 350}, {360, 350}},
          {{130, 100}, {130, 50}, {420, 50}, {420, 350}, {360, 350}}},
@@ -138,6 +144,39 @@ TEST_F(LineRouterTest, EachStrategyGivesItsRoute)
         EXPECT_TRUE(route.routed) << c.name;
         EXPECT_EQ(route.points, c.expected) << c.name;
     }
+}
+
+TEST_F(LineRouterTest, AMirroredDetourStillEndsOnBothOutlines)
+{
+    ASSERT_TRUE(prepared);
+    // The end symbol passes from the right of the start to its left: the
+    // detour is mirrored and keeps its right angles, its points and its flags.
+    const VRect start(100, 600, 160, 700), oldEnd(300, 800, 360, 900), newEnd(300, 300, 360, 400);
+    const OVObjectId a = Place(kKindRectangle, start);
+    const OVObjectId b = Place(kKindRectangle, newEnd);
+    std::vector<OVLinePoint> path = {{130, 600, 1}, {130, 550}, {420, 550}, {420, 850}, {360, 850, 1}};
+    OVRouteContext context;
+    context.oldStart = context.newStart = start;
+    context.oldEnd = oldEnd;
+    context.newEnd = newEnd;
+    context.startManager = ManagerOf(a);
+    context.endManager = ManagerOf(b);
+    context.drawing = Top();
+    context.startId = a;
+    context.endId = b;
+    int32_t count = int32_t(path.size());
+    ASSERT_TRUE(OVLineRouter::RouteLine(path.data(), &count, context));
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(path[0].flags, 1);
+    EXPECT_EQ(path[4].flags, 1);
+    for (int32_t i = 1; i < count; ++i)
+        EXPECT_TRUE(path[i].v == path[i - 1].v || path[i].h == path[i - 1].h) << "segment " << i;
+    auto onOutline = [](VPoint p, const VRect& r) {
+        const bool inside = p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right;
+        return inside && (p.v == r.top || p.v == r.bottom || p.h == r.left || p.h == r.right);
+    };
+    EXPECT_TRUE(onOutline(path[0].Point(), start)) << path[0].v << "," << path[0].h;
+    EXPECT_TRUE(onOutline(path[4].Point(), newEnd)) << path[4].v << "," << path[4].h;
 }
 
 TEST_F(LineRouterTest, RefusesOnlyUnusableInput)
