@@ -168,6 +168,10 @@ int CDockBar::Layout(int length, bool apply)
             lines_.push_back({int(r), lineStart, thickness});
         offset += thickness;
     }
+    // Bars that moved leave their old places behind: the strip and every
+    // bar in it are painted anew.
+    if (apply && m_hWnd)
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return offset;
 }
 

@@ -199,6 +199,18 @@ TEST(MainFrame, CleanUpToolbarsDocksFloatingBarsAtTheTopAgain)
     EXPECT_EQ(text.GetDockBar(), top);
     EXPECT_EQ(format.GetDockBar(), top);
     EXPECT_TRUE(format.IsHorizontal());
+    // Back in one row in their first order, none over another.
+    ASSERT_EQ(top->Rows().size(), 1u);
+    std::vector<RECT> places;
+    for (CControlBar* bar : top->Rows()[0]) {
+        EXPECT_EQ(::GetParent(bar->m_hWnd), top->m_hWnd);
+        places.push_back(WindowRect(bar->m_hWnd));
+    }
+    for (size_t a = 0; a < places.size(); ++a)
+        for (size_t b = a + 1; b < places.size(); ++b) {
+            RECT meet;
+            EXPECT_FALSE(::IntersectRect(&meet, &places[a], &places[b])) << a << " " << b;
+        }
 }
 
 class SavedLayout : public ::testing::Test {
