@@ -62,6 +62,9 @@
 
 // Fonts and text attributes.
 #define IDS_FONT_NONE 35586
+// The question after in-place editing outgrew a symbol.
+#define IDS_RESIZE_FOR_TEXT     35497
+#define IDS_RESIZE_SYMBOL       35498
 #define IDS_JUSTIFY_TOP_LEFT 35594 // the twelve justification names, 35594..35605
 #define ID_FONT_FIRST 50100        // Fonts menu: 50100 + font number
 #define ID_FONT_LAST 50199

@@ -361,6 +361,9 @@ protected:
     VPoint MousePointInText(const VMessage& message) const;
     bool ApplyToRange(int32_t id, intptr_t argument);
 
+    // One line of plain text: tabs, line feeds and carriage returns are
+    // dropped from what is inserted.
+    bool m_singleLine = false;
     bool m_columnRemembered = false;
     bool m_attributesValid = false;
     AttributeRecord m_attributes = {};

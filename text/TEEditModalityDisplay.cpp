@@ -171,6 +171,9 @@ bool TEEditModality::Update(imgPort* port, const VRect* rect, bool fullPass)
         VPoint growth;
         if (!GrowToFit(&growth) || (growth.v <= 0 && growth.h <= 0))
             break;
+        // A text that still overflows as far after a step never fits:
+        // growing further would only widen the frame.
+        const int32_t overflow = last->bottom - m_textRect.bottom;
         grown.v = int16_t(grown.v + growth.v);
         grown.h = int16_t(grown.h + growth.h);
         m_textRect.bottom = int16_t(m_textRect.bottom + growth.v);
@@ -179,6 +182,9 @@ bool TEEditModality::Update(imgPort* port, const VRect* rect, bool fullPass)
             m_firstToLayout = m_runs.First();
             Relayout(port);
         }
+        const TERun* after = Run(m_runs.Last());
+        if (after && after->bottom - m_textRect.bottom >= overflow)
+            break;
     }
     if (grown.v || grown.h) {
         m_textRect = before;

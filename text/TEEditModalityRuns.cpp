@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,6 +68,13 @@ void TEEditModality::MoveSelectionEnds(uint16_t from, uint16_t fromOffset, uint1
 
 uint16_t TEEditModality::InsertText(TEPosition position, const char* text)
 {
+    std::string kept;
+    if (m_singleLine && text && std::strpbrk(text, "\t\n\r")) {
+        for (const char* c = text; *c; ++c)
+            if (*c != '\t' && *c != '\n' && *c != '\r')
+                kept += *c;
+        text = kept.c_str();
+    }
     if (m_pendingStyle)
         return InsertWithPendingStyle(position, text);
     const uint16_t handle = PositionRun(position);
