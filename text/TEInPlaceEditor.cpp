@@ -1,5 +1,6 @@
 #include "text/TEInPlaceEditor.h"
 
+#include "commands/DeleteObjectCmd.h"
 #include "foundation/VMemoryHandle.h"
 #include "foundation/VMemoryObject.h"
 #include "foundation/VModalityHost.h"
@@ -31,7 +32,15 @@ constexpr int kSymbolTextKey = 2;
 constexpr uint32_t kWriteStreamSize = 32;
 constexpr uint32_t kRestyleSpare = 32;
 
-TEInPlaceEditor::ObjectRemover g_remover = nullptr;
+// Posts the deletion of the drawing's selection through the view.
+bool PostDeletion(OVDrawingWindow& view, OVDrawing& drawing)
+{
+    auto* command = new DeleteObjectCmd;
+    if (command->Init(&drawing, true) && view.PostCommand(command))
+        return true;
+    delete command;
+    return false;
+}
 
 OVTextAttr AttrOfRecord(const OVObjectRecord& record)
 {
@@ -77,13 +86,6 @@ TEInPlaceEditor::~TEInPlaceEditor()
     if (m_editor)
         m_editor->Release();
     m_editor = nullptr;
-}
-
-TEInPlaceEditor::ObjectRemover TEInPlaceEditor::SetObjectRemover(ObjectRemover remover)
-{
-    const ObjectRemover previous = g_remover;
-    g_remover = remover;
-    return previous;
 }
 
 OVDocument* TEInPlaceEditor::Document() const
@@ -261,11 +263,12 @@ bool TEInPlaceEditor::EndTextEdit(bool fit)
         boundsKnown = GetStyledTextBounds(bytes.data(), uint32_t(bytes.size()), &bounds);
     if (record && symbolText)
         CollectTextAttributes(*record);
-    if (record && written && bytes.empty() && record->kind == kTextObjectKind && record->groupId == 0) {
-        // The removal is a command of its own, so that Undo brings the text back.
+    if (record && written && bytes.empty() && symbolText && record->kind == kTextObjectKind && record->groupId == 0) {
+        // The removal is a deletion command of its own, performed on the
+        // next pass, so that Undo brings the text back and its id stays taken.
         drawing->SelectAll(false);
         drawing->SelectObject(true, object);
-        if (g_remover && g_remover(m_view, *drawing, object))
+        if (PostDeletion(m_view, *drawing))
             gone = true;
         else
             drawing->SelectObject(false, object);

@@ -37,10 +37,6 @@ public:
         VPoint click;
     };
 
-    // Takes an empty text object out of its drawing undoably; the object is
-    // selected alone when it is called. False when it was left.
-    using ObjectRemover = bool (*)(OVDrawingWindow& view, OVDrawing& drawing, OVObjectId object);
-
     static constexpr int16_t kDefaultTabWidth = 36;
     // The symbol grows by this much beyond the text's frame.
     static constexpr int16_t kResizeMargin = 10;
@@ -56,7 +52,9 @@ public:
     bool BeginTextEdit(const Request& request);
     // Writes the text back into the field and releases the editor; with
     // `fit` the object is fitted to its text, asking first unless it is a
-    // text object. False when the symbol was left too small.
+    // text object. A text object left empty (outside a group) is deleted
+    // by a command posted through the view. False when the symbol was left
+    // too small.
     bool EndTextEdit(bool fit) override;
     // Releases the editor without writing anything back.
     void CancelTextEdit() override;
@@ -70,8 +68,6 @@ public:
 
     // The resize question; true for Yes.
     static bool AskResizeForText();
-    // How empty text objects leave their drawing; null leaves them.
-    static ObjectRemover SetObjectRemover(ObjectRemover remover);
 
     bool IsEditing() const { return m_object != 0 && m_editor != nullptr; }
     OVObjectId EditObject() const { return m_object; }

@@ -10,6 +10,7 @@
 #include "shell/OVChildFrame.h"
 #include "symbols/SymbolKindRules.h"
 #include "symbols/SymbolManager.h"
+#include "text/TEEditModality.h"
 
 #include <richedit.h>
 
@@ -253,9 +254,8 @@ void OVWindow::ReleasePort(imgPort* port)
 
 bool OVWindow::AttachDrawing(int32_t number)
 {
-    editObject_ = 0;
-    editModality_ = nullptr;
-    editField_ = 0;
+    // A text being edited goes back to the drawing it belongs to.
+    EndTextEdit(false);
     zoom_ = kDefaultZoom;
     viewMode_ = kZoom100;
     drawSelection_ = 1;
@@ -378,21 +378,20 @@ bool OVWindow::IsModified() const
     return drawing && drawing->changed != 0;
 }
 
-void OVWindow::SetTextEditState(OVObjectId object, VModality* editor, int32_t field)
+VModality* OVWindow::GetEditModality() const
 {
-    editObject_ = object;
-    editModality_ = editor;
-    editField_ = field;
+    return textEdit_.Editor();
 }
 
-bool OVWindow::EndTextEdit(bool)
+bool OVWindow::BeginTextEdit(OVObjectId object, int32_t field, const VRect& rect, int32_t openingCommand, int32_t,
+                             int32_t)
 {
-    if (!IsTextEditing())
-        return true;
-    VModality* editor = editModality_;
-    SetTextEditState(0, nullptr, 0);
-    editor->End();
-    return true;
+    TEInPlaceEditor::Request request;
+    request.object = object;
+    request.field = field;
+    request.frame = rect;
+    request.withoutUndo = openingCommand != 0;
+    return textEdit_.BeginTextEdit(request);
 }
 
 // ---- Framework ---------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "foundation/VModalityHost.h"
 #include "framework/CScrollView.h"
 #include "model/OVDrawingWindow.h"
+#include "text/TEEditOwner.h"
+#include "text/TEInPlaceEditor.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +26,11 @@ struct OVDrawing;
 class VCommand;
 class VModality;
 
-class OVWindow : public CScrollView, public VCommandTarget, public VModalityHost, public OVDrawingWindow {
+class OVWindow : public CScrollView,
+                 public VCommandTarget,
+                 public VModalityHost,
+                 public OVDrawingWindow,
+                 public TEEditOwner {
     DECLARE_RUNTIME_CLASS(OVWindow)
     DECLARE_MESSAGE_MAP()
 
@@ -110,15 +116,28 @@ public:
     virtual void SetModified(bool modified);
     virtual bool IsModified() const;
 
-    // In-place text editing: the edited object, its editor and field.
-    bool IsTextEditing() const { return editObject_ != 0 && editModality_ != nullptr; }
-    void SetTextEditState(OVObjectId object, VModality* editor, int32_t field);
-    OVObjectId GetEditObject() const { return editObject_; }
-    VModality* GetEditModality() const { return editModality_; }
-    int32_t GetEditField() const { return editField_; }
-    // Ends in-place editing (the editor leaves the view); false when the
-    // editor refuses. `byUser` is set when a user action ends it.
-    virtual bool EndTextEdit(bool byUser);
+    // In-place text editing: the edited object, its editor and field, kept
+    // by the text engine's edit state, which the view forwards to.
+    bool IsTextEditing() const { return textEdit_.IsEditing(); }
+    OVObjectId GetEditObject() const { return textEdit_.EditObject(); }
+    VModality* GetEditModality() const;
+    int32_t GetEditField() const { return textEdit_.EditField(); }
+    TEInPlaceEditor& GetTextEdit() { return textEdit_; }
+    bool BeginTextEdit(const TEInPlaceEditor::Request& request) { return textEdit_.BeginTextEdit(request); }
+    // From a command on the idle pass: a non-zero `openingCommand` means the
+    // command records the change itself (no undo record of the edit).
+    bool BeginTextEdit(OVObjectId object, int32_t field, const VRect& rect, int32_t openingCommand, int32_t attributes,
+                       int32_t pressPoint) override;
+    // Ends in-place editing, writing the text back; `byUser` is set when a
+    // user action ends it, and fits the symbol to its text. False when the
+    // symbol was left too small for its text.
+    bool EndTextEdit(bool byUser) override { return textEdit_.EndTextEdit(byUser); }
+    void CancelTextEdit() override { textEdit_.CancelTextEdit(); }
+    bool DocumentColour(int32_t index, VColor* colour) const override { return textEdit_.DocumentColour(index, colour); }
+    bool RestyleObjectText(OVObjectId object, int32_t field, const OVRestyleCommand* commands, imgPort* port)
+    {
+        return textEdit_.RestyleObjectText(object, field, commands, port);
+    }
 
     // Opens the lower-level drawing of a symbol, making it first when the
     // symbol has none (which marks the document modified). False in a
@@ -179,8 +198,6 @@ private:
     };
     void LeaveDrawing();
 
-    OVObjectId editObject_ = 0;
-    VModality* editModality_ = nullptr;
-    int32_t editField_ = 0;
+    TEInPlaceEditor textEdit_{*this, *this};
     std::vector<LentPort> lentPorts_;
 };

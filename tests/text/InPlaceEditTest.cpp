@@ -254,59 +254,39 @@ TEST_F(InPlaceEditing, TheSavedValueOfAnEmptyFieldIsEmpty)
 
 // ---- An emptied text object ------------------------------------------------------
 
-namespace {
-
-struct Removal {
-    int calls = 0;
-    int32_t selectedCount = 0;
-    OVObjectId object = 0;
-    bool selected = false;
-};
-Removal g_removal;
-
-bool RecordRemoval(OVDrawingWindow&, OVDrawing& drawing, OVObjectId object)
-{
-    ++g_removal.calls;
-    g_removal.object = object;
-    g_removal.selectedCount = drawing.CountSelected();
-    g_removal.selected = drawing.GetObject(object)->IsSelected();
-    return true;
-}
-
-class RemoverScope {
-public:
-    RemoverScope() : previous_(TEInPlaceEditor::SetObjectRemover(&RecordRemoval)) { g_removal = {}; }
-    ~RemoverScope() { TEInPlaceEditor::SetObjectRemover(previous_); }
-
-private:
-    TEInPlaceEditor::ObjectRemover previous_;
-};
-
-} // namespace
-
-TEST_F(InPlaceEditing, AnEmptiedTextObjectIsRemovedSelectedAlone)
+TEST_F(InPlaceEditing, AnEmptiedTextObjectIsDeletedUndoably)
 {
     ASSERT_TRUE(fonts.Ready() && view);
-    RemoverScope remover;
+    OVDrawing& drawing = *symbols.TopDrawing();
     const OVObjectId other = Place(kKindRectangle, VRect(200, 50, 250, 150));
-    symbols.TopDrawing()->SelectObject(true, other);
+    drawing.SelectObject(true, other);
     const OVObjectId text = Place(kKindText, VRect(40, 30, 60, 230));
     SetValue(text, TextField(), Block("gone soon"));
     ASSERT_TRUE(Begin(text, TextField()));
     SelectAll();
     Key(VK_DELETE);
     EXPECT_TRUE(view->edit.EndTextEdit(true));
-    EXPECT_EQ(g_removal.calls, 1);
-    EXPECT_EQ(g_removal.object, text);
-    EXPECT_TRUE(g_removal.selected);
-    EXPECT_EQ(g_removal.selectedCount, 1);
-    EXPECT_TRUE(symbols.Record(text)->IsListed()) << "the removal is the command's, not the editor's";
+    RunCommands();
+    EXPECT_FALSE(symbols.Record(text)->IsListed()) << "the deletion took the text object";
+    EXPECT_TRUE(symbols.Record(other)->IsListed()) << "only the text object was selected";
+
+    // The id stays taken while the deletion can be undone.
+    EXPECT_NE(Place(kKindRectangle, VRect(300, 50, 350, 150)), text);
+
+    ASSERT_TRUE(Undo());
+    EXPECT_TRUE(symbols.Record(text)->IsListed());
+    EXPECT_TRUE(Value(text, TextField()).empty());
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(Characters(Value(text, TextField())), "gone soon");
+    ASSERT_TRUE(Redo());
+    EXPECT_TRUE(Value(text, TextField()).empty());
+    ASSERT_TRUE(Redo());
+    EXPECT_FALSE(symbols.Record(text)->IsListed());
 }
 
 TEST_F(InPlaceEditing, AGroupedOrNonEmptyTextObjectStays)
 {
     ASSERT_TRUE(fonts.Ready() && view);
-    RemoverScope remover;
     const OVObjectId grouped = Place(kKindText, VRect(40, 30, 60, 230));
     symbols.Record(grouped)->groupId = 99;
     ASSERT_TRUE(Begin(grouped, TextField()));
@@ -315,7 +295,9 @@ TEST_F(InPlaceEditing, AGroupedOrNonEmptyTextObjectStays)
     ASSERT_TRUE(Begin(kept, TextField()));
     Type("x");
     EXPECT_TRUE(view->edit.EndTextEdit(true));
-    EXPECT_EQ(g_removal.calls, 0);
+    RunCommands();
+    EXPECT_TRUE(symbols.Record(grouped)->IsListed());
+    EXPECT_TRUE(symbols.Record(kept)->IsListed());
 }
 
 // ---- Number fields ---------------------------------------------------------------
@@ -387,7 +369,6 @@ TEST_F(InPlaceEditing, AClearedDateStoresAnEmptyValue)
 TEST_F(InPlaceEditing, AnUnparsableTextKeepsTheOldValue)
 {
     ASSERT_TRUE(fonts.Ready() && view);
-    RemoverScope remover;
     const uint32_t amount = NewField("Amount", kFieldNumber);
     const OVObjectId text = Place(kKindText, VRect(40, 30, 60, 230));
     const std::vector<uint8_t> stored = ValueBytes(OVValue::kDecimal, "5");
@@ -398,7 +379,8 @@ TEST_F(InPlaceEditing, AnUnparsableTextKeepsTheOldValue)
     EXPECT_TRUE(view->edit.EndTextEdit(true));
     EXPECT_FALSE(view->edit.IsEditing()) << "the editing ends all the same";
     EXPECT_EQ(Value(text, amount), stored);
-    EXPECT_EQ(g_removal.calls, 0) << "a failed write removes nothing";
+    RunCommands();
+    EXPECT_TRUE(symbols.Record(text)->IsListed()) << "a failed write removes nothing";
 }
 
 TEST_F(InPlaceEditing, TypingPastTheEdgeWidensTheFrameToTheRight)
