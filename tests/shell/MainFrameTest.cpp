@@ -9,6 +9,7 @@
 #include "framework/CDockBar.h"
 #include "framework/CMiniDockFrameWnd.h"
 #include "framework/Clock.h"
+#include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
 #include "model/OVDocument.h"
 #include "shell/OVMainFrame.h"
@@ -379,6 +380,33 @@ TEST(MainFrame, WebCommandsOpenTheMakersPagesAndAFailureBeeps)
     EXPECT_EQ(beeps[0], UINT(MB_ICONQUESTION));
     ShellSeam::SetShellExecuteHandler(previous);
     ShellSeam::SetBeepHandler(previousBeep);
+}
+
+TEST(MainFrame, TheContactDialogsLogoOpensTheWebSiteAndCloses)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    std::vector<std::string> opened;
+    auto previous = ShellSeam::SetShellExecuteHandler([&](HWND, const char*, const char* file, const char*, int) {
+        opened.push_back(file);
+        return INT_PTR(42);
+    });
+    int shown = 0;
+    bool logoLoaded = false;
+    auto previousDialog = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        ++shown;
+        EXPECT_EQ(templateId, 1030);
+        HWND logo = ::GetDlgItem(dialog, 1000);
+        logoLoaded = (::GetWindowLongA(logo, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), reinterpret_cast<LPARAM>(logo));
+    });
+    Command(program, 32952);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(logoLoaded);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], kWebSiteAddress);
+    ModalSeam::SetLiveDialogHandler(previousDialog);
+    ShellSeam::SetShellExecuteHandler(previous);
 }
 
 } // namespace
