@@ -5,6 +5,7 @@
 #include "model/OVFormulaEngine.h"
 #include "model/OVValue.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
 #include "text/OpenEditingCommand.h"
 #include "text/TENumberEditModality.h"
 #include "text/TETextAttrCommands.h"
@@ -85,6 +86,30 @@ INSTANTIATE_TEST_SUITE_P(Answers, ResizeQuestion,
                          ::testing::Values(ResizeCase{"Yes", IDYES, false}, ResizeCase{"No", IDNO, false},
                                            ResizeCase{"Locked", IDYES, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InPlaceEditing, ACustomShapeIsLengthenedForItsTextElement)
+{
+    ASSERT_TRUE(fonts.Ready() && view);
+    OVShapeArray* shapes = symbols.document->GetShapeArray();
+    ASSERT_TRUE(shapes && shapes->AddBuiltInShapes(OVShapeArray::kStandardShapes));
+    const int32_t process = shapes->GetShapeAt(1);
+    const VRect start(50, 50, 90, 200);
+    const OVObjectId shape = Place(process, start);
+    ASSERT_NE(shape, 0);
+    ASSERT_TRUE(Begin(shape, TextField()));
+    Type("one\ntwo\nthree\nfour\nfive");
+    const int16_t grown = E().FrameRect().Height();
+    ASSERT_GT(grown, TextRect(shape, TextField()).Height());
+
+    VRect expected = start;
+    ASSERT_TRUE(shapes->SizeSymbolForElement(process, TextField(), VRect(0, 0, grown, 100), &expected));
+    boxes.QueueAnswer(IDYES);
+    EXPECT_FALSE(view->edit.EndTextEdit(true));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(symbols.Record(shape)->bounds, expected);
+    EXPECT_GE(TextRect(shape, TextField()).Height(), grown) << "the text element now holds the text";
+    EXPECT_FALSE(symbols.Record(shape)->IsSelected());
+}
 
 TEST_F(InPlaceEditing, TextThatFitsEndsWithoutAQuestion)
 {
