@@ -27,9 +27,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CreateSymbolCmd;
 class OVChartWindow;
+class OVObjectCopy;
+class VIDMapper;
 class OVDocTable;
 class OVDrawingWindow;
 class SymbolManager;
@@ -396,6 +400,64 @@ public:
     // Shows or removes the ruler pair of every chart view's frame by the
     // rulers switch; nothing while the document is edited in place.
     void ShowRulers();
+
+    // ---- Copying objects between drawings (OVDocumentCopy.cpp, and the
+    // copy routines in storage/OVDocumentCopyObjects.cpp) ------------------
+
+    // The four id maps of one copy: source field, object, lower-level
+    // drawing and group ids to the target's. A null map is not applied.
+    struct CopyMaps {
+        VIDMapper* fields = nullptr;
+        VIDMapper* objects = nullptr;
+        VIDMapper* drawings = nullptr;
+        VIDMapper* groups = nullptr;
+    };
+    // Copies the listed objects of `sourceDrawing` of this document into
+    // `targetDrawing` of `target` (this document or another), moved by
+    // `offset`, with their fields, shapes, groups, lower levels and links;
+    // `view`, when given, receives the one undoable command. All or nothing:
+    // false leaves the target as it was.
+    bool CopyDrawingObjects(int32_t sourceDrawing, OVDocument* target, int32_t targetDrawing, VPoint offset,
+                            bool intoShapeDesign, OVDrawingWindow* view, bool deselectFirst);
+    // Merges this document's user fields into the target's.
+    bool CopyUserFields(OVDocument& target, VIDMapper& fieldMap);
+    // Rewrites the references of a copied object in the target: field ids,
+    // group, connections, bound texts, members, links; line points move by
+    // `offset`. False for a missing object or a value too short for its counts.
+    static bool RemapObject(OVDocument& target, int32_t drawing, OVObjectId object, const CopyMaps& maps,
+                            VPoint offset);
+    static bool RemapDrawing(OVDocument& target, int32_t drawing, const CopyMaps& maps);
+
+    // One object into a drawing of `target`. `offset` is subtracted from
+    // the rectangle (the negated displacement). `keepIds` gives the copy the
+    // source's id; `keepDrawingNumbers` gives new lower-level and shape
+    // drawings the source's numbers. `newId` is 0 for an object passed over.
+    bool CopyObjectTo(OVObjectId object, const OVObjectRecord& source, int32_t sourceDrawing, VPoint offset,
+                      const std::vector<OVObjectId>* lineList, OVDocument& target, bool fromShapeDrawing,
+                      int32_t targetDrawing, OVObjectId* newId, OVObjectCopy& copy, bool keepIds,
+                      bool keepDrawingNumbers, bool copyAllLines, CreateSymbolCmd* command, bool elementMode);
+    // The elements of a custom-shape symbol, placed in its rectangle, in
+    // place of the symbol.
+    bool CopyShapeElementsTo(OVObjectId object, const OVObjectRecord& source, int32_t sourceDrawing, VPoint offset,
+                             OVDocument& target, int32_t targetDrawing, OVObjectCopy& copy, bool keepIds,
+                             CreateSymbolCmd* command);
+    // A drawing's attributes, title and its selected (or all) objects into a
+    // drawing of `target`; new lower levels are queued in `copy`.
+    bool CopyDrawingTo(int32_t sourceDrawing, OVDocument& target, int32_t targetDrawing, OVObjectCopy& copy,
+                       bool allObjects, bool keepIds, bool keepDrawingNumbers, bool skipFieldElements);
+    // Copy and Cut of a transfer document: whether symbols bring their
+    // lower-level drawings along.
+    void SetCopyLowerLevels(bool copy) { m_copyLowerLevels = copy ? 0 : 1; }
+    bool CopiesLowerLevels() const { return m_copyLowerLevels == 0; }
+
+private:
+    bool CopyObjects(int32_t sourceDrawing, OVDocument& target, int32_t targetDrawing, VPoint& offset,
+                     VPoint& extent, const CopyMaps& maps, OVObjectCopy& copy, bool intoShapeDesign,
+                     CreateSymbolCmd* command);
+    // Every object the copy made in `targetDrawing` with all maps, then
+    // every drawing of `levels` (new lower-level and shape drawings).
+    static bool RemapReferences(OVDocument& target, int32_t targetDrawing, const CopyMaps& maps, VPoint offset,
+                                const OVObjectCopy& copy, const std::vector<int32_t>& levels);
 
 private:
     void TearDownDrawings();

@@ -1,0 +1,241 @@
+#include "storage/OVObjectCopy.h"
+
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/VDBAccess.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+HGLOBAL CopyBlock(HGLOBAL source)
+{
+    const SIZE_T size = source ? ::GlobalSize(source) : 0;
+    const void* from = size ? ::GlobalLock(source) : nullptr;
+    if (!from)
+        return nullptr;
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    void* to = copy ? ::GlobalLock(copy) : nullptr;
+    if (to) {
+        std::memcpy(to, from, size);
+        ::GlobalUnlock(copy);
+    } else if (copy) {
+        ::GlobalFree(copy);
+        copy = nullptr;
+    }
+    ::GlobalUnlock(source);
+    return copy;
+}
+
+HGLOBAL CopyMetafilePicture(HGLOBAL source)
+{
+    if (!source || ::GlobalSize(source) < sizeof(METAFILEPICT))
+        return nullptr;
+    const auto* from = static_cast<const METAFILEPICT*>(::GlobalLock(source));
+    if (!from)
+        return nullptr;
+    METAFILEPICT picture = *from;
+    ::GlobalUnlock(source);
+    picture.hMF = picture.hMF ? ::CopyMetaFileA(picture.hMF, nullptr) : nullptr;
+    if (!picture.hMF)
+        return nullptr;
+    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    auto* to = copy ? static_cast<METAFILEPICT*>(::GlobalLock(copy)) : nullptr;
+    if (!to) {
+        if (copy)
+            ::GlobalFree(copy);
+        ::DeleteMetaFile(picture.hMF);
+        return nullptr;
+    }
+    *to = picture;
+    ::GlobalUnlock(copy);
+    return copy;
+}
+
+HBITMAP CopyBitmap(HBITMAP source)
+{
+    BITMAP info = {};
+    if (!source || !::GetObjectA(source, sizeof(info), &info))
+        return nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC from = ::CreateCompatibleDC(screen);
+    HDC to = ::CreateCompatibleDC(screen);
+    HBITMAP copy = ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+    bool copied = false;
+    if (from && to && copy) {
+        HGDIOBJ oldFrom = ::SelectObject(from, source);
+        HGDIOBJ oldTo = ::SelectObject(to, copy);
+        copied = ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY) != 0;
+        ::SelectObject(from, oldFrom);
+        ::SelectObject(to, oldTo);
+    }
+    if (from)
+        ::DeleteDC(from);
+    if (to)
+        ::DeleteDC(to);
+    ::ReleaseDC(nullptr, screen);
+    if (!copied && copy) {
+        ::DeleteObject(copy);
+        copy = nullptr;
+    }
+    return copy;
+}
+
+} // namespace
+
+namespace OVObjectPictures {
+
+bool Copy(int32_t kind, uint32_t pictureData, uint32_t* copy)
+{
+    *copy = 0;
+    void* source = reinterpret_cast<void*>(uintptr_t(pictureData));
+    if (!source)
+        return true;
+    void* made = nullptr;
+    switch (kind) {
+    case kKindMacPicture:
+        // A Macintosh picture that cannot be copied is left out: the object
+        // then shows no picture, as one read without its stream does.
+        *copy = uint32_t(reinterpret_cast<uintptr_t>(CopyBlock(static_cast<HGLOBAL>(source))));
+        return true;
+    case kKindDib:
+        made = CopyBlock(static_cast<HGLOBAL>(source));
+        break;
+    case kKindMetafile:
+        made = CopyMetafilePicture(static_cast<HGLOBAL>(source));
+        break;
+    case kKindBitmap:
+        made = CopyBitmap(static_cast<HBITMAP>(source));
+        break;
+    default:
+        return true; // the kind keeps no picture of its own
+    }
+    *copy = uint32_t(reinterpret_cast<uintptr_t>(made));
+    return made != nullptr;
+}
+
+void Free(int32_t kind, uint32_t pictureData)
+{
+    void* picture = reinterpret_cast<void*>(uintptr_t(pictureData));
+    if (!picture)
+        return;
+    switch (kind) {
+    case kKindMacPicture:
+    case kKindDib:
+        ::GlobalFree(static_cast<HGLOBAL>(picture));
+        break;
+    case kKindMetafile:
+        if (auto* mf = static_cast<METAFILEPICT*>(::GlobalLock(static_cast<HGLOBAL>(picture)))) {
+            if (mf->hMF)
+                ::DeleteMetaFile(mf->hMF);
+            ::GlobalUnlock(static_cast<HGLOBAL>(picture));
+        }
+        ::GlobalFree(static_cast<HGLOBAL>(picture));
+        break;
+    case kKindBitmap:
+        ::DeleteObject(static_cast<HBITMAP>(picture));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace OVObjectPictures
+
+OVObjectCopy::OVObjectCopy(OVDocument& target) : m_target(target) {}
+
+bool OVObjectCopy::MadeObject(int32_t drawing, OVObjectId object)
+{
+    try {
+        m_objects.emplace_back(drawing, object);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool OVObjectCopy::MadeDrawing(int32_t number)
+{
+    try {
+        m_drawings.push_back(number);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool OVObjectCopy::MadeShape(int32_t shapeId)
+{
+    try {
+        m_shapes.push_back(shapeId);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void OVObjectCopy::NoteFieldsBefore()
+{
+    m_fieldsBefore.clear();
+    m_notedFields = true;
+    if (const VDBAccess* fields = m_target.GetFieldsDatabase())
+        for (uint32_t id = fields->GetFirstFieldId(); id != 0; id = fields->GetNextFieldId(id))
+            m_fieldsBefore.push_back(id);
+}
+
+void OVObjectCopy::TakeBack()
+{
+    queue.clear();
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        OVDrawing* drawing = m_target.GetDrawing(it->first);
+        OVObjectRecord* record = drawing ? drawing->GetObject(it->second) : nullptr;
+        if (!record)
+            continue;
+        const VRect bounds = record->bounds;
+        OVObjectPictures::Free(record->kind, record->pictureData);
+        record->pictureData = 0;
+        // A new object already gone from the drawing's windows needs no repaint.
+        drawing->DeleteObject(it->second);
+        drawing->InvalidateWindows(&bounds);
+    }
+    m_objects.clear();
+    if (OVShapeArray* shapes = m_target.GetShapeArray())
+        for (auto it = m_shapes.rbegin(); it != m_shapes.rend(); ++it)
+            if (const uint32_t position = shapes->FindShape(*it))
+                shapes->RemoveShapeAt(position);
+    m_shapes.clear();
+    for (auto it = m_drawings.rbegin(); it != m_drawings.rend(); ++it) {
+        if (OVDrawing* drawing = m_target.GetDrawing(*it)) {
+            // Objects CopyDrawingTo made in it that were logged are gone;
+            // whatever else it holds goes with its fields records.
+            while (const OVObjectId id = drawing->objects.First()) {
+                if (OVObjectRecord* record = drawing->GetObject(id)) {
+                    OVObjectPictures::Free(record->kind, record->pictureData);
+                    record->pictureData = 0;
+                }
+                drawing->DeleteObject(id);
+            }
+            OVShapeArray::FreeShapeBitmaps(*drawing);
+            m_target.DeleteDrawing(*it);
+        }
+    }
+    m_drawings.clear();
+    if (m_notedFields) {
+        if (VDBAccess* fields = m_target.GetFieldsDatabase()) {
+            std::vector<uint32_t> made;
+            for (uint32_t id = fields->GetFirstFieldId(); id != 0; id = fields->GetNextFieldId(id))
+                if (!std::binary_search(m_fieldsBefore.begin(), m_fieldsBefore.end(), id))
+                    made.push_back(id);
+            // Newest first: a merged formula goes before the fields it reads.
+            for (auto it = made.rbegin(); it != made.rend(); ++it)
+                fields->DeleteField(*it);
+        }
+        m_notedFields = false;
+    }
+}
