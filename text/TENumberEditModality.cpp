@@ -4,6 +4,7 @@
 #include "foundation/VStream.h"
 #include "model/OVFieldType.h"
 #include "model/OVValue.h"
+#include "text/OVStyledText.h"
 
 #include <cstring>
 #include <string>
@@ -103,7 +104,25 @@ bool TENumberEditModality::ReadStyledText(VStream* stream)
     if (size < kValueSize)
         return true;
     char text[OVValue::kFormatSize] = {};
-    OVValue::FromBytes(bytes.data()).Format(text, sizeof(text));
+    const uint32_t signature =
+        uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+    if (signature == kSignature) {
+        // A styled text (pasted from another text) brings its characters.
+        const uint32_t count = StyledTextCharacters(bytes.data(), size, text, sizeof(text) - 1);
+        text[count] = 0;
+        if (count == 0)
+            return false;
+    } else {
+        OVValue::FromBytes(bytes.data()).Format(text, sizeof(text));
+    }
+    if (m_singleLine) {
+        // The characters go in as one line, as typed text would.
+        std::string kept;
+        for (const char* c = text; *c; ++c)
+            if (*c != '\t' && *c != '\n' && *c != '\r')
+                kept += *c;
+        std::strncpy(text, kept.c_str(), sizeof(text) - 1);
+    }
     const TEPosition at = m_selectionStart;
     const uint32_t length = uint32_t(std::strlen(text));
     const TERun* record = Run(PositionRun(at));

@@ -35,7 +35,8 @@ class TENumberEditModality : public TEEditModality {
     // text does not parse.
     bool WriteAll(VStream* stream) override;
     // Shows the stored value as its formatted text; a value shorter than 12
-    // bytes (a damaged record) opens the field empty.
+    // bytes (a damaged record) opens the field empty. A styled text (a
+    // paste) brings its characters as one line.
     bool ReadStyledText(VStream* stream) override;
     uint32_t WriteAllPlain(VStream* stream) override;
     // The outer rectangle never grows with the frame.

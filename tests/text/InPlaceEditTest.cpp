@@ -443,6 +443,28 @@ TEST_F(InPlaceEditing, PastedLineFeedsStayOutOfANumber)
     EXPECT_EQ(Value(process, amount), ValueBytes(OVValue::kDecimal, "12345"));
 }
 
+TEST_F(InPlaceEditing, APastedStyledTextBringsItsCharactersToANumber)
+{
+    ASSERT_TRUE(fonts.Ready() && view);
+    const uint32_t amount = NewField("Amount", kFieldNumber);
+    const OVObjectId process = Place(kKindRectangle, VRect(50, 50, 150, 250));
+    ASSERT_TRUE(Begin(process, amount));
+    const std::vector<uint8_t> block = Block("7\n8");
+    std::vector<uint8_t> data(4 + block.size());
+    const uint32_t count = uint32_t(block.size());
+    std::memcpy(data.data(), &count, 4);
+    std::memcpy(data.data() + 4, block.data(), block.size());
+    ASSERT_TRUE(::OpenClipboard(view->WindowHandle()));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, data.size());
+    std::memcpy(::GlobalLock(memory), data.data(), data.size());
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(TEEditModality::ClipboardFormat(), memory);
+    ::CloseClipboard();
+    Command(TEEditModality::kPasteCommand);
+    EXPECT_EQ(Text(), "78");
+}
+
 TEST_F(InPlaceEditing, AShortStoredValueOpensEmpty)
 {
     ASSERT_TRUE(fonts.Ready() && view);
