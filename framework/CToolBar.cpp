@@ -179,6 +179,13 @@ RECT CToolBar::GetItemRect(int index) const
 
 SIZE CToolBar::CalcFixedLayout(bool, bool horizontal)
 {
+    if (!horizontal && m_hWnd && GetCount() > 0 && !IsHorizontal()) {
+        // Upright, the control stacks its buttons itself (its gaps become
+        // lines between them): its last button gives the length.
+        RECT last = GetItemRect(GetCount() - 1);
+        return {buttonSize_.cx + 4 + BorderThickness(CBRS_BORDER_LEFT) + BorderThickness(CBRS_BORDER_RIGHT),
+                int(last.bottom) + 4 + BorderThickness(CBRS_BORDER_TOP) + BorderThickness(CBRS_BORDER_BOTTOM)};
+    }
     int length = kGripLength;
     for (UINT id : ids_)
         length += id ? (horizontal ? buttonSize_.cx : buttonSize_.cy) : kSeparatorLength;
