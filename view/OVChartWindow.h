@@ -142,8 +142,9 @@ public:
     // Moves the selection by a delta through one posted command.
     bool MoveSelectionBy(VPoint delta);
 
+    // In-place editing of a symbol's text field, the caret at the press.
+    virtual bool BeginTextEditAt(OVObjectId object, int32_t field, const VRect& rect, VPoint press);
     // Steps that later tools take; each answers whether it took the press.
-    virtual bool BeginTextEditAt(OVObjectId, int32_t, const VRect&, VPoint) { return false; }
     virtual bool StartLineCreation(VPoint, int32_t) { return false; }
     virtual bool StartConnection(VPoint, OVObjectId) { return false; }
     virtual bool TakeLinePress(VPoint, OVObjectId, uint32_t) { return false; }

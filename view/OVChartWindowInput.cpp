@@ -418,6 +418,17 @@ bool OVChartWindow::PressWithTool(VPoint point, uint32_t modifiers, int32_t tool
     return true;
 }
 
+bool OVChartWindow::BeginTextEditAt(OVObjectId object, int32_t field, const VRect& rect, VPoint press)
+{
+    TEInPlaceEditor::Request request;
+    request.object = object;
+    request.field = field;
+    request.frame = rect;
+    request.hasClick = true;
+    request.click = ConvertPoint(press, kDocument, kClient);
+    return BeginTextEdit(request);
+}
+
 // ---- Double clicks and the right button -----------------------------------------------
 
 bool OVChartWindow::OnDoubleClick(VPoint point, uint32_t, UINT)

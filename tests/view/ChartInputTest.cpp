@@ -252,6 +252,37 @@ TEST_F(ChartInput, APaletteLineOnlyMovesAndContextCursorMovesInsteadOfCreating)
     EXPECT_TRUE(Selected(box));
 }
 
+TEST_F(ChartInput, TheTextToolEditsTheTextUnderThePress)
+{
+    const OVObjectId id = AddObject(kKindRectangle, VRect(100, 100, 200, 300));
+    view_->SelectObject(true, id);
+    defaults->paletteTool = kKindText;
+    Click(VPoint(150, 200));
+    EXPECT_TRUE(view_->IsTextEditing());
+    EXPECT_EQ(id, view_->GetEditObject());
+    EXPECT_FALSE(Selected(id)); // the press deselected everything
+    view_->EndTextEdit(false);
+    Settle();
+}
+
+TEST_F(ChartInput, WithContextCursorADoubleClickOnABodyIsLeftToTheToolsThatTakeIt)
+{
+    defaults->contextCursor = 1;
+    const struct {
+        int32_t tool;
+        bool opens;
+    } cases[] = {{kKindRectangle, true}, {kKindFieldPlaceholder, false}, {kKindSelectionTool, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const OVObjectId id = AddObject(kKindRectangle, VRect(100, 100, 200, 200));
+        defaults->paletteTool = c.tool;
+        Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(150, 150));
+        Settle();
+        EXPECT_EQ(c.opens, Drawing()->GetObject(id)->lowerDrawing != 0);
+        Drawing()->DeleteObject(id);
+    }
+}
+
 // ---- Creating --------------------------------------------------------------------------
 
 TEST_F(ChartInput, TheCreatorStartsOnTheGridUnlessCtrlInvertsIt)
