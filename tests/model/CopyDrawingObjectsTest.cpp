@@ -15,6 +15,7 @@
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
 #include "symbols/SymbolManagerInstall.h"
 
 #include "support/MessageBoxRecorder.h"
@@ -609,6 +610,80 @@ TEST_F(CopyDrawingObjectsTest, ACopyThatFailsAtAnyStepLeavesTheTargetAsItWas)
         EXPECT_EQ(0u, target->GetFieldsDatabase()->FindFieldByName("Extra"));
         EXPECT_TRUE(Into()->IsSelected(1)) << "the selection is back";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CopyDrawingObjectsTest, ACustomShapeIsBroughtOnceAndFoundByItsStampAfter)
+{
+    OVShapeArray* shapes = source->GetShapeArray();
+    const int32_t shape = shapes->NewShape();
+    ASSERT_NE(0, shape);
+    OVDrawing* design = shapes->GetShapeDrawing(shape);
+    design->stored.designRect = VRect(0, 0, 20, 20);
+    const OVObjectId element = Place(*source, design->GetNumber(), kKindOval, VRect(0, 0, 20, 20));
+    const OVObjectId symbol = Place(shape, VRect(0, 0, 40, 40));
+    OVShapeArray* into = target->GetShapeArray();
+    const uint32_t before = into->GetCount();
+
+    ASSERT_TRUE(Copy(VPoint()));
+    ASSERT_EQ(before + 1, into->GetCount());
+    const int32_t newShape = into->GetShapeAt(into->GetCount());
+    OVDrawing* newDesign = into->GetShapeDrawing(newShape);
+    ASSERT_NE(nullptr, newDesign);
+    EXPECT_EQ(0, std::memcmp(design->stored.stamp, newDesign->stored.stamp, 16));
+    EXPECT_EQ(design->stored.designRect, newDesign->stored.designRect);
+    EXPECT_NE(nullptr, newDesign->GetObject(element)) << "the shape's elements came along";
+    EXPECT_EQ(newShape, Copied(CopyOf(symbol, VPoint()))->kind);
+
+    ASSERT_TRUE(Copy(VPoint(0, 100)));
+    EXPECT_EQ(before + 1, into->GetCount()) << "the same shape is reused";
+    EXPECT_EQ(newShape, Copied(CopyOf(symbol, VPoint(0, 100)))->kind);
+}
+
+TEST_F(CopyDrawingObjectsTest, IntoAShapeDesignASymbolArrivesAsItsElements)
+{
+    OVShapeArray* shapes = source->GetShapeArray();
+    const int32_t shape = shapes->NewShape();
+    OVDrawing* design = shapes->GetShapeDrawing(shape);
+    design->stored.designRect = VRect(0, 0, 20, 20);
+    Place(*source, design->GetNumber(), kKindOval, VRect(0, 0, 10, 10));
+    Place(*source, design->GetNumber(), kKindConnectingLine, VRect(0, 0, 10, 10)); // stays in the shape
+    Place(shape, VRect(0, 0, 40, 40));
+    const int32_t count = Into()->objects.Count();
+    const uint32_t shapesBefore = target->GetShapeArray()->GetCount();
+
+    ASSERT_TRUE(source->CopyDrawingObjects(SourceTop(), target.get(), TargetTop(), VPoint(), true, view.get(), true));
+    EXPECT_EQ(count + 1, Into()->objects.Count());
+    const OVObjectRecord* made = Into()->GetObject(Into()->LastObject(kFilterEvery));
+    EXPECT_EQ(kKindOval, made->kind);
+    EXPECT_EQ(VRect(0, 0, 20, 20), made->bounds) << "placed in the symbol's rectangle";
+    EXPECT_EQ(shapesBefore, target->GetShapeArray()->GetCount());
+}
+
+TEST_F(CopyDrawingObjectsTest, APictureIsCopiedNotShared)
+{
+    HDC recorder = ::CreateMetaFileA(nullptr);
+    ::Rectangle(recorder, 0, 0, 10, 10);
+    HMETAFILE metafile = ::CloseMetaFile(recorder);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    auto* picture = static_cast<METAFILEPICT*>(::GlobalLock(block));
+    *picture = METAFILEPICT{MM_TEXT, 10, 10, metafile};
+    ::GlobalUnlock(block);
+    const OVObjectId object = Place(kKindMetafile, VRect(0, 0, 10, 10));
+    source->GetDrawing(SourceTop())->GetObject(object)->pictureData = uint32_t(reinterpret_cast<uintptr_t>(block));
+
+    ASSERT_TRUE(Copy(VPoint()));
+    const uint32_t copied = Copied(CopyOf(object, VPoint()))->pictureData;
+    ASSERT_NE(0u, copied);
+    EXPECT_NE(uint32_t(reinterpret_cast<uintptr_t>(block)), copied);
+    auto* copy = static_cast<METAFILEPICT*>(::GlobalLock(reinterpret_cast<HGLOBAL>(uintptr_t(copied))));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(metafile, copy->hMF);
+    EXPECT_EQ(10, copy->xExt);
+    ::GlobalUnlock(reinterpret_cast<HGLOBAL>(uintptr_t(copied)));
 }
 
 } // namespace
