@@ -207,6 +207,10 @@ TEST_F(ControlBars, ABarDockedAtASideStandsUpright)
     EXPECT_EQ(frame->toolBar.GetDockBar(), left);
     RECT bar = WindowRectIn(frame->toolBar.m_hWnd, frame->m_hWnd);
     EXPECT_GT(bar.bottom - bar.top, bar.right - bar.left);
+    // Long enough for its last button, stacked under the others.
+    RECT last = frame->toolBar.GetItemRect(frame->toolBar.GetCount() - 1);
+    EXPECT_GT(last.top, frame->toolBar.GetItemRect(0).bottom - 1);
+    EXPECT_GE(bar.bottom - bar.top, last.bottom);
     // A bar that may not dock at a side is not taken there by a drop.
     POINT nearLeft = {5, 300};
     ::ClientToScreen(frame->m_hWnd, &nearLeft);

@@ -3,6 +3,8 @@
 // help viewer, the Help menu's commands and the viewer closed at the end.
 #include "ShellFixture.h"
 
+#include "framework/FrameworkIds.h"
+#include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
 #include "shell/HelpTopics.h"
 #include "support/MessageBoxRecorder.h"
@@ -156,6 +158,24 @@ TEST_F(HelpFile, TheHelpMenuOpensContentsAndSearchAndTheEndClosesTheViewer)
     }
     ASSERT_EQ(viewer.calls.size(), 3u);
     EXPECT_EQ(viewer.calls[2].command, UINT(HELP_QUIT));
+}
+
+TEST_F(HelpFile, F1InTheAboutDialogOpensItsTopic)
+{
+    HelpRecorder viewer;
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    auto previous = ModalSeam::SetLiveDialogHandler([](HWND dialog, int) {
+        HELPINFO info = {};
+        info.cbSize = sizeof info;
+        ::SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    ModalSeam::SetLiveDialogHandler(previous);
+    ASSERT_EQ(viewer.calls.size(), 1u);
+    EXPECT_EQ(viewer.calls[0].command, UINT(HELP_KEY)); // context 22: the keyword search
+    EXPECT_EQ(viewer.calls[0].keyword, "");
 }
 
 } // namespace
