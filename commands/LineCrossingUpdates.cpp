@@ -16,11 +16,6 @@ LineCrossingHooks g_hooks;
 // Up to this many lines are handled one by one.
 constexpr size_t kLinesOneByOne = 8;
 
-bool IsListedLine(const OVObjectRecord* record)
-{
-    return record && record->IsListed() && record->kind == kKindConnectingLine;
-}
-
 } // namespace
 
 void SetLineCrossingHooks(const LineCrossingHooks& hooks) { g_hooks = hooks; }
@@ -91,22 +86,6 @@ void UpdateLineCrossings(OVDocument& document, int32_t drawing, const std::vecto
     if (document.GetNodeStyle(nullptr) == 0)
         return; // no lists are kept while crossings are not shown
     // Each line's list depends on the lines beneath it: every listed line
-    // from the lowest one given upwards is computed once.
-    VDBAccess* fields = document.GetFieldsDatabase();
-    const int32_t field = document.GetDataKeyField(kKeyNodeConectors);
-    if (!fields || field == 0)
-        return;
-    const std::unordered_set<OVObjectId> given(lines.begin(), lines.end());
-    bool reached = false;
-    for (OVObjectId id = sheet->FirstObject(kFilterEvery); id != 0; id = sheet->NextObject(id, kFilterEvery)) {
-        reached = reached || given.count(id) != 0;
-        const OVObjectRecord* record = sheet->GetObject(id);
-        if (!reached || !IsListedLine(record))
-            continue;
-        if (record->fieldsRecord && fields->GetFieldLength(record->fieldsRecord, uint32_t(field)) != 0) {
-            const uint8_t none[4] = {};
-            fields->SetField(record->fieldsRecord, uint32_t(field), none, sizeof none);
-        }
-        document.ComputeLineCrossings(drawing, id);
-    }
+    // from the lowest one given upwards is computed once, over one index.
+    document.RecomputeLineCrossingsFrom(drawing, lines);
 }

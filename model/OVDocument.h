@@ -379,6 +379,10 @@ public:
     // Takes the line out of every other connecting line's list of the
     // drawing and empties its own. False when it is not a connecting line.
     bool RemoveLineCrossings(int32_t drawing, OVObjectId line);
+    // Empties and recomputes the list of every connecting line that stands
+    // at or above the lowest of `lines` in the stacking order, over one index
+    // of the drawing's lines (many lines shown again at once).
+    void RecomputeLineCrossingsFrom(int32_t drawing, const std::vector<OVObjectId>& lines);
     // Empties and recomputes every list of every drawing, with the wait cursor.
     void RecomputeAllCrossings();
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -314,6 +315,37 @@ bool OVDocument::RemoveLineCrossings(int32_t drawing, OVObjectId line)
     }
     work.EmptyList(record->fieldsRecord);
     return true;
+}
+
+void OVDocument::RecomputeLineCrossingsFrom(int32_t drawing, const std::vector<OVObjectId>& lines)
+{
+    OVDrawing* target = GetDrawing(drawing);
+    if (!target || lines.empty())
+        return;
+    // The lowest stacking position that any of the lines holds.
+    const std::unordered_set<OVObjectId> given(lines.begin(), lines.end());
+    int32_t lowest = -1, position = 0;
+    for (OVObjectId id = target->objects.First(); id != 0 && lowest < 0; ++position) {
+        const OVObjectRecord* record = target->GetObject(id);
+        if (!record)
+            break;
+        if (given.count(id))
+            lowest = position;
+        id = record->next;
+    }
+    CrossingWork work(*this);
+    if (lowest < 0 || !work.Usable())
+        return;
+    work.Index().Build(*target);
+    const bool listed = work.ListedDrawing(drawing) != nullptr && GetNodeStyle(nullptr) != 0;
+    for (int32_t index = 0; index < work.Index().Count(); ++index) {
+        LineIndex::Line& line = work.Index().At(index);
+        if (line.position < lowest)
+            continue;
+        work.EmptyList(line.fieldsRecord);
+        if (listed)
+            work.Compute(index);
+    }
 }
 
 void OVDocument::RecomputeAllCrossings()
