@@ -16,7 +16,7 @@ export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winedbg.exe=d"
 # A persistent server keeps each test program's start quick; its standard
 # streams go to /dev/null so nothing keeps ctest's output pipe open.
 # Wine's services are started here too, for the same reason.
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true   # one may already be running
 wineboot </dev/null >/dev/null 2>&1
 trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 
