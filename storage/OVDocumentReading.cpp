@@ -12,6 +12,7 @@
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
 #include "storage/OVDocumentFile.h"
+#include "storage/OVStoredOleItems.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
 #include "symbols/OVObjectKind.h"
@@ -122,9 +123,40 @@ bool ReadPictureStream(VDirectory& directory, const std::wstring& storage, const
     return directory.ChangeDirectory(L"..") && read;
 }
 
+// An embedded item, kept as its nested storage (and icon) since the program
+// does not load embedded items itself; false when its storages are not whole.
+bool ReadStoredOleItem(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id)
+{
+    std::vector<uint8_t> icon;
+    const std::wstring iconName = NumberedName("OVMetafile_%ld", id);
+    if (directory.StorageExists(iconName.c_str()) &&
+        ReadPictureStream(directory, iconName, L"Metafile_Data", icon)) {
+        HGLOBAL picture = StoredPictures::ReadMetafile(icon);
+        if (!picture)
+            icon.clear();
+        else if (auto* locked = static_cast<METAFILEPICT*>(::GlobalLock(picture))) {
+            ::DeleteMetaFile(locked->hMF);
+            ::GlobalUnlock(picture);
+        }
+        if (picture)
+            ::GlobalFree(picture);
+    }
+    const std::wstring name = NumberedName("OVOle_%ld", id);
+    if (!directory.StorageExists(name.c_str()) || !directory.ChangeDirectory(name.c_str()))
+        return false;
+    bool kept = directory.StreamExists(L"Ole_Data") && directory.StorageExists(name.c_str()) &&
+                directory.ChangeDirectory(name.c_str());
+    if (kept) {
+        kept = document.GetStoredOleItems().Keep(drawing, id, directory.CurrentStorage(), std::move(icon));
+        kept = directory.ChangeDirectory(L"..") && kept;
+    }
+    return directory.ChangeDirectory(L"..") && kept;
+}
+
 // The picture of an object by kind into its record; false when it cannot be
 // read. A Macintosh picture without storage is no failure.
-bool ReadPicture(VDirectory& directory, OVObjectId id, OVObjectRecord& record)
+bool ReadPicture(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id,
+                 OVObjectRecord& record)
 {
     std::vector<uint8_t> bytes;
     void* picture = nullptr;
@@ -150,9 +182,9 @@ bool ReadPicture(VDirectory& directory, OVObjectId id, OVObjectRecord& record)
             picture = StoredPictures::ReadBlock(bytes, true);
         break;
     case kKindOleObject:
-        // FIXME: embedded items are loaded through their container item once
-        // the program has one.
-        break;
+        // FIXME: loaded through a container item once the program has one.
+        record.pictureData = 0;
+        return ReadStoredOleItem(document, directory, drawing, id);
     default:
         return true;
     }
@@ -287,7 +319,7 @@ bool DrawingReader::ReadObject(OVDrawing& drawing, StoredReader& objects, OVObje
         RemapTextField(*fields, fieldsRecord, m_document.GetDataKeyField(kKeySymbolText), *m_context.census);
         RemapTextField(*fields, fieldsRecord, m_document.GetDataKeyField(kKeyNoteCard), *m_context.census);
     }
-    if (!ReadPicture(m_directory, id, *record)) {
+    if (!ReadPicture(m_document, m_directory, drawing.number, id, *record)) {
         if (!AcceptRedRectangle(record->kind))
             return false;
         record->pictureData = 0;
@@ -442,6 +474,7 @@ void OVDocument::EmptyForReading()
 {
     if (m_shapes)
         m_shapes->RemoveAll();
+    GetStoredOleItems().Clear();
     TearDownDrawings();
     m_topDrawing = 0;
     m_masterPageDrawing = 0;
@@ -671,8 +704,10 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
         }
         const int32_t number = AddDrawingEntry();
         if (number == 0 || !reader.Read(list, number, source)) {
-            if (number != 0)
+            if (number != 0) {
                 DeleteDrawing(number);
+                GetStoredOleItems().ForgetDrawing(number);
+            }
             walked = false;
             break;
         }
@@ -685,14 +720,13 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
             if (OVObjectRecord* record = drawing->objects.GetRecord(id))
                 record->lowerDrawing = 0;
         bool known = false;
-        const OVIdentityStamp stamp = drawing->GetStamp();
         for (uint32_t position = 1; !known && position <= m_shapes->GetCount(); ++position) {
             const OVDrawing* shape = m_shapes->GetShapeDrawing(m_shapes->GetShapeAt(position));
             known = shape && shape != drawing && std::memcmp(shape->stored.stamp, drawing->stored.stamp, 16) == 0;
         }
-        (void)stamp;
         if (known) {
             DeleteDrawing(number);
+            GetStoredOleItems().ForgetDrawing(number);
             added.pop_back();
             entry->second = -1;
             continue;
@@ -713,8 +747,10 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
     }
     if (!walked) {
         // Nothing of a failed import stays.
-        for (int32_t number : added)
+        for (int32_t number : added) {
             DeleteDrawing(number);
+            GetStoredOleItems().ForgetDrawing(number);
+        }
         return false;
     }
     for (int32_t source : order) {

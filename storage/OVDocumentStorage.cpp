@@ -11,6 +11,7 @@
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
 #include "storage/OVDocumentFile.h"
+#include "storage/OVStoredOleItems.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
 #include "symbols/OVObjectKind.h"
@@ -83,8 +84,31 @@ bool WritePictureStorage(VDirectory& directory, const std::wstring& storageName,
     return directory.ChangeDirectory(L"..") && written;
 }
 
+// An embedded item kept as it was read: its icon's stream, then its outer
+// storage with the empty Ole_Data stream and the nested storage.
+bool WriteStoredOleItem(VDirectory& directory, OVObjectId id, const OVStoredOleItems::Item& item)
+{
+    if (!item.icon.empty()) {
+        StoredWriter icon;
+        if (!icon.Bytes(item.icon.data(), uint32_t(item.icon.size())) ||
+            !WritePictureStorage(directory, NumberedName("OVMetafile_%ld", id), L"Metafile_Data", icon))
+            return false;
+    }
+    const std::wstring name = NumberedName("OVOle_%ld", id);
+    if (!StoredStream::RecreateStorage(directory, name.c_str()) || !directory.ChangeDirectory(name.c_str()))
+        return false;
+    bool written = StoredStream::WriteAll(directory, L"Ole_Data", nullptr, 0) &&
+                   directory.CreateStorage(name.c_str()) && directory.ChangeDirectory(name.c_str());
+    if (written) {
+        written = SUCCEEDED(item.storage->CopyTo(0, nullptr, nullptr, directory.CurrentStorage()));
+        written = directory.ChangeDirectory(L"..") && written;
+    }
+    return directory.ChangeDirectory(L"..") && written;
+}
+
 // The picture of an object, by kind; true when it has none to write.
-bool WritePicture(VDirectory& directory, OVObjectId id, OVObjectRecord& record)
+bool WritePicture(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id,
+                  OVObjectRecord& record)
 {
     const auto handle = reinterpret_cast<void*>(uintptr_t(record.pictureData));
     StoredWriter bytes;
@@ -103,10 +127,13 @@ bool WritePicture(VDirectory& directory, OVObjectId id, OVObjectRecord& record)
     case kKindDib:
         return StoredPictures::WriteBlock(static_cast<HGLOBAL>(handle), bytes) &&
                WritePictureStorage(directory, NumberedName("OVBitmap_%ld", id), L"Bitmap_Data", bytes);
-    case kKindOleObject:
-        // FIXME: embedded items are saved through their container item once
-        // the program has one; until then such an object has nothing kept.
-        return false;
+    case kKindOleObject: {
+        // FIXME: items the program embeds itself are saved through their
+        // container item once it has one; until then only items read from a
+        // file, kept as they were, can be written.
+        const OVStoredOleItems::Item* item = document.GetStoredOleItems().Find(drawing, id);
+        return item && WriteStoredOleItem(directory, id, *item);
+    }
     default:
         return true;
     }
@@ -124,10 +151,10 @@ void MakeRedRectangle(OVObjectRecord& record)
 
 // One object: its picture storage, then id, record and fields record
 // appended to the drawing's objects stream.
-bool WriteObject(OVDocument& document, VDirectory& directory, OVObjectId id, OVObjectRecord& record,
-                 StoredWriter& objects)
+bool WriteObject(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id,
+                 OVObjectRecord& record, StoredWriter& objects)
 {
-    if (!WritePicture(directory, id, record)) {
+    if (!WritePicture(document, directory, drawing, id, record)) {
         if (!AcceptRedRectangle(PictureWord(record.kind)))
             return false;
         // FIXME: the picture handle is the picture code's to free.
@@ -168,7 +195,7 @@ bool WriteDrawing(OVDocument& document, VDirectory& directory, OVDrawing& drawin
         OVObjectRecord* record = drawing.objects.GetRecord(id);
         if (!record || !record->IsListed())
             continue;
-        if (!WriteObject(document, directory, id, *record, objects)) {
+        if (!WriteObject(document, directory, drawing.number, id, *record, objects)) {
             complete = false;
             break;
         }

@@ -921,3 +921,62 @@ TEST_F(DocumentFileTest, FontsOfTheFileAreMatchedByName)
     EXPECT_EQ(missing, top->GetObject(texted)->fontNumber);
     EXPECT_EQ(missing, textFont(*document, *top->GetObject(texted)));
 }
+
+TEST_F(DamagedFileTest, AnEmbeddedItemTheProgramCannotLoadIsSavedBackAsItCame)
+{
+    // The first object becomes an embedded item with its storages.
+    const std::string path = folder_.File("Embedded.OV2");
+    ASSERT_TRUE(::CopyFileA(base_.c_str(), path.c_str(), FALSE));
+    OVObjectId item = 0;
+    RewriteStream(path, Objects(), [&](std::vector<uint8_t>& b) {
+        item = GetLong(b, 0);
+        PutLong(b, 4 + 2, kKindOleObject);
+    });
+    const std::wstring name = L"OVOle_" + std::to_wstring(item);
+    const char contents[] = "the server's own bytes";
+    {
+        std::wstring wide(path.begin(), path.end());
+        IStorage* root = nullptr;
+        ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                         &root));
+        const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+        IStorage *drawing = nullptr, *outer = nullptr, *nested = nullptr;
+        IStream *ole = nullptr, *stream = nullptr;
+        ASSERT_EQ(S_OK, root->OpenStorage((L"OVDrawing_" + std::to_wstring(top_)).c_str(), nullptr,
+                                          STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &drawing));
+        ASSERT_EQ(S_OK, drawing->CreateStorage(name.c_str(), mode, 0, 0, &outer));
+        ASSERT_EQ(S_OK, outer->CreateStream(L"Ole_Data", mode, 0, 0, &ole));
+        ASSERT_EQ(S_OK, outer->CreateStorage(name.c_str(), mode, 0, 0, &nested));
+        ASSERT_EQ(S_OK, nested->CreateStream(L"CONTENTS", mode, 0, 0, &stream));
+        stream->Write(contents, sizeof contents, nullptr);
+        for (IUnknown* element : std::initializer_list<IUnknown*>{stream, nested, ole, outer, drawing, root})
+            element->Release();
+    }
+    MessageBoxRecorder recorder;
+    const std::string copy = folder_.File("Embedded copy.OV2");
+    {
+        DocumentPtr document = Open(path);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(kKindOleObject, document->GetDrawing(top_)->GetObject(item)->kind);
+        ASSERT_TRUE(Save(*document, copy));
+    }
+    EXPECT_EQ(0u, recorder.Count());
+    std::wstring wide(copy.begin(), copy.end());
+    IStorage* root = nullptr;
+    ASSERT_EQ(S_OK, ::StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root));
+    IStorage *drawing = nullptr, *outer = nullptr, *nested = nullptr;
+    IStream* stream = nullptr;
+    const DWORD read = STGM_READ | STGM_SHARE_EXCLUSIVE;
+    ASSERT_EQ(S_OK, root->OpenStorage((L"OVDrawing_" + std::to_wstring(top_)).c_str(), nullptr, read, nullptr, 0,
+                                      &drawing));
+    ASSERT_EQ(S_OK, drawing->OpenStorage(name.c_str(), nullptr, read, nullptr, 0, &outer));
+    ASSERT_EQ(S_OK, outer->OpenStorage(name.c_str(), nullptr, read, nullptr, 0, &nested));
+    ASSERT_EQ(S_OK, nested->OpenStream(L"CONTENTS", nullptr, read, 0, &stream));
+    char back[sizeof contents] = {};
+    ULONG got = 0;
+    stream->Read(back, sizeof back, &got);
+    EXPECT_EQ(sizeof contents, got);
+    EXPECT_STREQ(contents, back);
+    for (IUnknown* element : std::initializer_list<IUnknown*>{stream, nested, outer, drawing, root})
+        element->Release();
+}
