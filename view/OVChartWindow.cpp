@@ -6,6 +6,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "view/OVRulerBar.h"
+#include "view/OVCommandRouter.h"
 #include "view/OVRulerHost.h"
 #include "view/OVTracker.h"
 
@@ -22,20 +23,16 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnUpdate(kVisibleGridCommand, &ThisClass::OnUpdateVisibleGrid);
     map.OnCommand(kSnapToGridCommand, &ThisClass::OnSnapToGrid);
     map.OnUpdate(kSnapToGridCommand, &ThisClass::OnUpdateSnapToGrid);
-    // The presets stay here until the view's command router answers them.
-    map.OnCommand(kZoom100Command, &ThisClass::OnZoom100);
-    map.OnCommand(kZoom75Command, &ThisClass::OnZoom75);
-    map.OnCommand(kZoom200Command, &ThisClass::OnZoom200);
-    map.OnCommand(kZoom50Command, &ThisClass::OnZoom50);
-    map.OnCommand(kReducedToFitCommand, &ThisClass::OnReducedToFit);
-    map.OnUpdate(kZoom100Command, &ThisClass::OnUpdateZoomPreset);
-    map.OnUpdate(kZoom75Command, &ThisClass::OnUpdateZoomPreset);
-    map.OnUpdate(kZoom200Command, &ThisClass::OnUpdateZoomPreset);
-    map.OnUpdate(kZoom50Command, &ThisClass::OnUpdateZoomPreset);
-    map.OnUpdate(kReducedToFitCommand, &ThisClass::OnUpdateZoomPreset);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;
+
+bool OVChartWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
+{
+    if (OVCommandRouter::Route(*this, id, code, ui))
+        return true;
+    return OVWindow::OnCmdMsg(id, code, ui);
+}
 
 OVChartWindow::~OVChartWindow()
 {

@@ -42,6 +42,8 @@ public:
     bool IsChartWindow() const override { return true; }
     bool IsShapeEditing() const override;
     bool IsMasterPage() const override;
+    // The command router answers its ranges before the message maps.
+    bool OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui) override;
 
     // ---- Painting ------------------------------------------------------
 
@@ -190,13 +192,8 @@ protected:
 
     void OnUpdateIncreaseView(CCmdUI* ui);
     void OnUpdateDecreaseView(CCmdUI* ui);
-    void OnUpdateZoomPreset(CCmdUI* ui);
     void OnUpdateVisibleGrid(CCmdUI* ui);
     void OnUpdateSnapToGrid(CCmdUI* ui);
-    void OnZoom100() { OnZoomPreset(kZoom100Command); }
-    void OnZoom75() { OnZoomPreset(kZoom75Command); }
-    void OnZoom200() { OnZoomPreset(kZoom200Command); }
-    void OnZoom50() { OnZoomPreset(kZoom50Command); }
 
 public:
     static constexpr UINT kZoom100Command = 32039;

@@ -201,18 +201,6 @@ void OVChartWindow::OnReducedToFit()
     AfterZoomChange(VPoint(0, 0), true);
 }
 
-void OVChartWindow::OnUpdateZoomPreset(CCmdUI* ui)
-{
-    bool checked = false;
-    for (const Preset& p : kPresets)
-        if (p.command == ui->m_nID)
-            checked = viewMode_ == p.mode;
-    if (ui->m_nID == kReducedToFitCommand)
-        checked = viewMode_ == kZoomFitDrawing;
-    ui->Enable(GetDrawing() != nullptr);
-    ui->SetCheck(checked ? 1 : 0);
-}
-
 void OVChartWindow::OnVisibleGrid()
 {
     OVDocument* document = GetOVDocument();

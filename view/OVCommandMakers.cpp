@@ -1,0 +1,56 @@
+#include "view/OVCommandMakers.h"
+
+#include "symbols/OVLinePath.h"
+#include "symbols/OVModifyLinePoints.h"
+#include "view/OVChartWindow.h"
+
+namespace {
+
+constexpr int kRanges = int(OVCommandRange::kCount);
+
+// The line paths of the selected connecting lines; nothing is posted when
+// no command can be made.
+VCommand* MakeLinePathCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return CreateLinePathCmd(view, request.id);
+}
+
+struct Table {
+    OVCommandMakers::Maker withSelection[kRanges] = {};
+    OVCommandMakers::Maker withoutSelection[kRanges] = {};
+    Table() { Fill(); }
+    void Fill()
+    {
+        *this = Table(0);
+        withSelection[int(OVCommandRange::kLinePath)] = &MakeLinePathCommand;
+    }
+
+private:
+    explicit Table(int) {}
+};
+
+Table& Makers()
+{
+    static Table table;
+    return table;
+}
+
+bool Valid(OVCommandRange range) { return int(range) >= 0 && int(range) < kRanges; }
+
+} // namespace
+
+void OVCommandMakers::Set(OVCommandRange range, bool withSelection, Maker maker)
+{
+    if (!Valid(range))
+        return;
+    (withSelection ? Makers().withSelection : Makers().withoutSelection)[int(range)] = maker;
+}
+
+OVCommandMakers::Maker OVCommandMakers::Get(OVCommandRange range, bool withSelection)
+{
+    if (!Valid(range))
+        return nullptr;
+    return (withSelection ? Makers().withSelection : Makers().withoutSelection)[int(range)];
+}
+
+void OVCommandMakers::Reset() { Makers().Fill(); }
