@@ -8,7 +8,10 @@
 #include "foundation/VCommandCenter.h"
 #include "framework/CCmdUI.h"
 #include "foundation/VModality.h"
+#include "model/OVDataKey.h"
+#include "symbols/SymbolManager.h"
 #include "text/TEEditModality.h"
+#include "text/TEInPlaceEditor.h"
 #include "text/TETextAttrCommands.h"
 #include "view/OVCommandMakers.h"
 #include "view/OVCommandRouter.h"
@@ -90,20 +93,6 @@ public:
         return true;
     }
     std::vector<UINT> seen;
-};
-
-// An in-place text editor that answers the attribute query.
-class AnsweringEditor : public TEEditModality {
-public:
-    bool DoCommand(int32_t id, intptr_t argument) override
-    {
-        if (id != TEAttrCommand::kCollectAttributes)
-            return TEEditModality::DoCommand(id, argument);
-        *reinterpret_cast<AttributeRecord*>(argument) = answer;
-        return true;
-    }
-    bool HandleMessage(const VMessage&) override { return false; }
-    AttributeRecord answer{};
 };
 
 std::vector<std::pair<OVCommandRouter::ArrowEnd, UINT>>& ArrowChecks()
@@ -362,24 +351,31 @@ TEST_F(CommandRouter, ATrackerSeesCommandsFirstButNotUpdateQueries)
 
 TEST_F(CommandRouter, DuringTextEditingTheEditorsAttributesDecideAndTheTextWellShowsItsColour)
 {
-    SelectTwoAlike([](OVObjectRecord& r) { r.fontSize = 12; });
-    auto* editor = new AnsweringEditor;
-    editor->answer.mask = kTextAttrSize; // no uniform colour
-    editor->answer.attr.size = 18;
-    editor->answer.attr.color = VColor{0, 0xFFFF, 0, 0};
-    ASSERT_TRUE(editor->Install(view_, VModalityHost::kMessageList, VModality::kModalPriority));
-    view_->SetTextEditState(first, editor, 1);
+    GetCommandCenter().Init();
+    SelectTwoAlike([](OVObjectRecord& r) {
+        r.kind = 8;
+        r.fontSize = 12;
+    });
+    EXPECT_TRUE(Checked(20004));
+    TEInPlaceEditor::Request request;
+    request.object = first;
+    request.field = Document()->GetDataKeyField(kKeySymbolText);
+    ASSERT_TRUE(Drawing()->GetObjectManager(first)->GetTextRect(Drawing()->GetNumber(), first, request.field,
+                                                                 &request.frame));
+    OVTextAttr attr;
+    attr.size = 18;
+    attr.color = VColor{0, 0xFFFF, 0, 0};
+    request.attr = &attr;
+    ASSERT_TRUE(view_->BeginTextEdit(request));
+    ASSERT_TRUE(view_->IsTextEditing());
+    TextWells().clear();
     EXPECT_TRUE(Checked(20006)) << "18 from the editor";
     EXPECT_FALSE(Checked(20004)) << "not 12 from the selection";
     ASSERT_FALSE(TextWells().empty());
-    EXPECT_EQ(TextWells().back().kind, 1) << "no uniform colour: none";
-    editor->answer.mask = kTextAttrSize | kTextAttrColor;
-    Update(20004);
     EXPECT_EQ(TextWells().back().kind, 0);
     EXPECT_EQ(TextWells().back().red, 0xFFFF);
-    view_->SetTextEditState(0, nullptr, 0);
-    editor->Remove();
-    delete editor;
+    EXPECT_EQ(TextWells().back().green, 0);
+    view_->CancelTextEdit();
 }
 
 TEST_F(CommandRouter, ZoomPresetsCheckByZoomAndReducedToFitByMode)
