@@ -1,4 +1,5 @@
-// Which connecting lines go along with a selection.
+// Which connecting lines go along with a selection: lines whose ends all
+// move with it travel; the others attached to it are re-routed.
 #include "model/OVDrawing.h"
 
 #include "foundation/VList.h"
@@ -15,7 +16,10 @@
 
 namespace {
 
-enum class Moves { kTravels, kStays };
+// Done states: 0 still waiting, kTravels all ends move, kStays re-routed.
+constexpr uint8_t kWaiting = 0;
+constexpr uint8_t kTravels = 2;
+constexpr uint8_t kStays = 4;
 
 bool AppendId(VList* list, OVObjectId id)
 {
@@ -37,54 +41,69 @@ bool OVDrawing::CollectAttachedLines(VList* travelling, VList* rerouted, bool in
     const int32_t listField = document->GetDataKeyField(kKeyLineConnInfo);
     const OVObjectFilter seedFilter = unlockedOnly ? kFilterEditableSelection : kFilterSelection;
 
-    // What moves with the selection (its objects) and what is only attached.
-    std::unordered_map<OVObjectId, Moves> seen;
-    std::vector<OVObjectId> lines;
-    std::vector<OVObjectId> seeds;
-    for (OVObjectId id = FirstObject(seedFilter); id != 0; id = NextObject(id, seedFilter)) {
-        const OVObjectRecord* record = GetObject(id);
-        const bool line = record->kind == kKindConnectingLine;
-        if (line && !includeLines)
-            continue;
-        seen.emplace(id, Moves::kTravels);
-        seeds.push_back(id);
-        if (line)
-            lines.push_back(id);
-    }
-    // The lines in each seeded symbol's list; free slots and ids that name
-    // nothing are passed over, the rest of the list still counts.
-    for (OVObjectId symbol : seeds) {
-        const OVObjectRecord* record = GetObject(symbol);
-        const uint32_t length = fields && record->fieldsRecord && listField
+    std::unordered_map<OVObjectId, uint8_t> state;
+    std::vector<OVObjectId> order;
+    auto add = [&](OVObjectId id) {
+        if (state.emplace(id, kWaiting).second)
+            order.push_back(id);
+    };
+    for (OVObjectId id = FirstObject(seedFilter); id != 0; id = NextObject(id, seedFilter))
+        if (includeLines || GetObject(id)->kind != kKindConnectingLine)
+            add(id);
+
+    // The lines listed on every object of the list, those added included;
+    // free slots and ids that name nothing are passed over, the rest of the
+    // list still counts.
+    std::vector<uint8_t> bytes;
+    for (size_t at = 0; at < order.size(); ++at) {
+        const OVObjectRecord* record = GetObject(order[at]);
+        const uint32_t length = record && fields && record->fieldsRecord && listField
                                     ? fields->GetFieldLength(record->fieldsRecord, uint32_t(listField))
                                     : 0;
         if (length == 0)
             continue;
-        std::vector<uint8_t> bytes(length);
+        bytes.resize(length);
         if (fields->GetField(record->fieldsRecord, uint32_t(listField), bytes.data(), length) != length)
             continue;
         for (int32_t line : OVIdList::ReadSlots(bytes.data(), length)) {
-            const OVObjectRecord* lineRecord = line ? GetObject(line) : nullptr;
-            if (!lineRecord || !lineRecord->IsListed() || lineRecord->kind != kKindConnectingLine)
-                continue;
-            if (seen.emplace(line, Moves::kStays).second)
-                lines.push_back(line);
+            const OVObjectRecord* listed = line ? GetObject(line) : nullptr;
+            if (listed && listed->kind == kKindConnectingLine)
+                add(line);
         }
     }
 
+    // A line travels when both its ends do; it waits while an end is still
+    // undecided.
     const bool oneList = travelling == rerouted;
-    for (OVObjectId line : lines) {
-        bool travels = false;
-        OVLineConnection connection;
-        if (!oneList && OVLineConnection::ReadField(*document, GetObject(line)->fieldsRecord, &connection)) {
-            const auto start = seen.find(connection.startId);
-            const auto end = seen.find(connection.endId);
-            travels = start != seen.end() && end != seen.end() && start->second == Moves::kTravels &&
-                      end->second == Moves::kTravels && GetObject(connection.startId)->kind != kKindConnectingLine &&
-                      GetObject(connection.endId)->kind != kKindConnectingLine;
+    for (size_t at = 0; at < order.size(); ++at) {
+        const OVObjectId id = order[at];
+        const OVObjectRecord* record = GetObject(id);
+        if (record && record->IsListed() && state[id] == kWaiting) {
+            uint8_t decided = kStays;
+            OVLineConnection connection;
+            if (record->kind != kKindConnectingLine) {
+                decided = kTravels;
+            } else if (!oneList && OVLineConnection::ReadField(*document, record->fieldsRecord, &connection)) {
+                const auto start = state.find(connection.startId);
+                const auto end = state.find(connection.endId);
+                if (start != state.end() && start->second == kWaiting)
+                    decided = kWaiting;
+                else if (start != state.end() && start->second == kTravels && end != state.end())
+                    decided = end->second == kWaiting ? kWaiting : end->second == kTravels ? kTravels : kStays;
+            }
+            if (decided == kWaiting) {
+                order.push_back(id);
+            } else {
+                state[id] = decided;
+                if (record->kind == kKindConnectingLine) {
+                    VList* list = decided == kTravels ? travelling : rerouted;
+                    if (list && !AppendId(list, id))
+                        return false;
+                }
+            }
         }
-        VList* list = travels ? travelling : rerouted;
-        if (list && !AppendId(list, line))
+        // Lines that wait for each other end the walk.
+        if (2 * state.size() < order.size())
             return false;
     }
     return true;

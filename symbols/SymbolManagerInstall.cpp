@@ -6,6 +6,7 @@
 #include "symbols/LineSymbolManager.h"
 #include "symbols/MstPgSymbolManager.h"
 #include "symbols/OleSymbolManager.h"
+#include "symbols/OVRouteLineCmd.h"
 #include "symbols/PictureManager.h"
 #include "symbols/SymbolManager.h"
 
@@ -34,6 +35,7 @@ void InstallSymbolManagers()
     hooks.destroy = ReleaseDocumentManager;
     hooks.showsSymbolNumber = ManagerShowsSymbolNumber;
     OVDocument::SetSymbolManagerHooks(hooks);
+    InstallRouteLineQueue();
 }
 
 bool MakeDocumentManagers(OVDocument& document, SymbolManager* slots[kManagerSlotCount])

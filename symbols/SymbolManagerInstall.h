@@ -1,6 +1,7 @@
 // How documents get their symbol managers. InstallSymbolManagers hands the
 // three functions below to the document, which then makes the seven managers
-// when it is prepared and releases them when it goes.
+// when it is prepared and releases them when it goes; it also installs the
+// line-route queue.
 #pragma once
 
 #include "model/OVManagerSlots.h"
