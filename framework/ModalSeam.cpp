@@ -281,3 +281,24 @@ ModalSeam::PopupMenuHandler ModalSeam::SetPopupMenuHandler(PopupMenuHandler hand
 {
     return std::exchange(InstalledPopupMenuHandler(), std::move(handler));
 }
+
+namespace {
+ModalSeam::ColorDialogHandler& InstalledColorDialogHandler()
+{
+    static ModalSeam::ColorDialogHandler handler;
+    return handler;
+}
+} // namespace
+
+BOOL ModalSeam::RunColorDialog(CHOOSECOLORA& dialog)
+{
+    const ColorDialogHandler& handler = InstalledColorDialogHandler();
+    if (handler)
+        return handler(dialog);
+    return ::ChooseColorA(&dialog);
+}
+
+ModalSeam::ColorDialogHandler ModalSeam::SetColorDialogHandler(ColorDialogHandler handler)
+{
+    return std::exchange(InstalledColorDialogHandler(), std::move(handler));
+}

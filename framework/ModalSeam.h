@@ -97,4 +97,11 @@ public:
     // The common-dialog error of the last file dialog (CommDlgExtendedError).
     static DWORD LastFileDialogError();
     static void SetLastFileDialogError(DWORD error);
+
+    // The colour common dialog: `dialog` is filled in and answered as
+    // ChooseColorA does (TRUE for OK with the colour in rgbResult). The real
+    // dialog runs when no handler is installed.
+    using ColorDialogHandler = std::function<BOOL(CHOOSECOLORA& dialog)>;
+    static BOOL RunColorDialog(CHOOSECOLORA& dialog);
+    static ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler);
 };

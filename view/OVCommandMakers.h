@@ -29,6 +29,8 @@ struct OVCommandRequest {
     int32_t id = 0;
     OVTextAttr attributes;
     OVTextAttrMask mask = 0;
+    // A typed number (corner size, line distance); 0 from the menus.
+    int32_t value = 0;
 };
 
 class OVCommandMakers {
