@@ -15,6 +15,7 @@
 #include <memory>
 
 class VArray;
+class OVShapePaletteBar;
 
 class VCommandCenter {
 public:
@@ -67,6 +68,10 @@ public:
     // Called after every SetActiveWindow with the active window (or null),
     // so that the shape palette can follow the active document.
     void SetActiveWindowListener(std::function<void(VCommandTarget*)> listener);
+    // The main frame's shape palette, which chooses the tool for new objects
+    // (null while there is none).
+    void SetShapePalette(OVShapePaletteBar* palette) { shapePalette_ = palette; }
+    OVShapePaletteBar* GetShapePalette() const { return shapePalette_; }
 
     // Ids 6000 and above are cursor resources of the program, 2 the I-beam,
     // 3 the hourglass, anything else (and a resource that is missing) the
@@ -103,6 +108,7 @@ private:
     bool pending_ = false;
     VCommandTarget* activeWindow_ = nullptr;
     std::function<void(VCommandTarget*)> activeWindowListener_;
+    OVShapePaletteBar* shapePalette_ = nullptr;
 };
 
 // The application's one command centre.

@@ -10,6 +10,8 @@
 #include "shell/HelpTopics.h"
 #include "shell/OVApp.h"
 #include "shell/OVContactDlg.h"
+#include "foundation/VCommandCenter.h"
+#include "view/OVWindow.h"
 
 #include <ole2.h>
 
@@ -173,6 +175,19 @@ int OVMainFrame::OnCreate(CREATESTRUCTA* cs)
         bar.SetWindowText(AfxLoadString(info.titleId).c_str());
     }
 
+    // The shape palette, on the left or right side, following the active
+    // view's document.
+    if (shapePalette_.Create(this, kShapePaletteBarId)) {
+        shapePalette_.SetWindowText("Shape Palette");
+        shapePalette_.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+        shapePalette_.LoadSize(kBarStateSection);
+        GetCommandCenter().SetShapePalette(&shapePalette_);
+        GetCommandCenter().SetActiveWindowListener([this](VCommandTarget* active) {
+            OVWindow* view = dynamic_cast<OVWindow*>(active);
+            shapePalette_.AttachDocument(view ? view->GetOVDocument() : nullptr);
+        });
+    }
+
     if (!statusBar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
         return -1;
     if (!statusBar_.SetIndicators(kIndicators, 4))
@@ -182,6 +197,8 @@ int OVMainFrame::OnCreate(CREATESTRUCTA* cs)
     for (Bar which : kDockOrder)
         if (toolBars_[which].m_hWnd)
             DockControlBar(&toolBars_[which], AFX_IDW_DOCKBAR_TOP);
+    if (shapePalette_.m_hWnd)
+        DockControlBar(&shapePalette_, AFX_IDW_DOCKBAR_LEFT);
     g_frameBarsReady = true;
 
     UINT indicators[6];
@@ -360,6 +377,8 @@ void OVMainFrame::SaveLayout()
         SaveBarState(kBarStateSection);
         app->WriteProfileInt(kBarStateSection, kBarVersionKey, kBarVersion);
     }
+    if (shapePalette_.m_hWnd)
+        shapePalette_.SaveSize(kBarStateSection);
     WINDOWPLACEMENT placement = {};
     placement.length = sizeof placement;
     if (::GetWindowPlacement(m_hWnd, &placement)) {
@@ -398,6 +417,10 @@ void OVMainFrame::OnClose()
 
 void OVMainFrame::OnDestroy()
 {
+    if (GetCommandCenter().GetShapePalette() == &shapePalette_) {
+        GetCommandCenter().SetActiveWindowListener(nullptr);
+        GetCommandCenter().SetShapePalette(nullptr);
+    }
     ::KillTimer(m_hWnd, kClockTimerId);
     QuitHelp(m_hWnd);
     g_frameBarsReady = false;

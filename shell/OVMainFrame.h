@@ -9,6 +9,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CStatusBar.h"
 #include "framework/CToolBar.h"
+#include "symbols/OVShapePaletteBar.h"
 #include "shell/OVBitmapMenu.h"
 
 #include <string>
@@ -55,6 +56,8 @@ public:
     OVBitmapMenu& GetBitmapMenu(BitmapMenu which) { return bitmapMenus_[which]; }
     CToolBar& GetToolBar(Bar which) { return toolBars_[which]; }
     CStatusBar& GetStatusBar() { return statusBar_; }
+    OVShapePaletteBar& GetShapePalette() { return shapePalette_; }
+    static constexpr UINT kShapePaletteBarId = 59403;
     int DatePaneIndex() const { return datePane_; }
     int TimePaneIndex() const { return timePane_; }
 
@@ -105,6 +108,7 @@ private:
     OVBitmapMenu bitmapMenus_[kBitmapMenus];
     CStatusBar statusBar_;
     CToolBar toolBars_[kBars];
+    OVShapePaletteBar shapePalette_;
     struct SavedPane {
         UINT id = 0;
         UINT style = 0;

@@ -1,0 +1,540 @@
+#include "symbols/OVShapePaletteBar.h"
+
+#include "foundation/imgPort.h"
+#include "framework/CFrameWnd.h"
+#include "framework/CWinApp.h"
+#include "model/OVDocDefaults.h"
+#include "model/OVDocument.h"
+#include "symbols/OVShapeArray.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+OVShapePaletteBar::WellHandler& WellPressHandler()
+{
+    static OVShapePaletteBar::WellHandler handler;
+    return handler;
+}
+
+// A bitmap resource of the program, deleted when it goes.
+class LoadedBitmap {
+public:
+    explicit LoadedBitmap(const char* name) : bitmap_(::LoadBitmapA(::GetModuleHandleA(nullptr), name)) {}
+    ~LoadedBitmap()
+    {
+        if (bitmap_)
+            ::DeleteObject(bitmap_);
+    }
+    LoadedBitmap(const LoadedBitmap&) = delete;
+    LoadedBitmap& operator=(const LoadedBitmap&) = delete;
+    HBITMAP get() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
+// Copies a part of a bitmap resource to (x, y); a missing bitmap leaves a
+// raised grey face, so the palette works without its pictures.
+void CopyBitmap(HDC dc, const char* name, int sourceX, int x, int y, int width, int height)
+{
+    LoadedBitmap bitmap(name);
+    if (!bitmap.get()) {
+        RECT cell = {x, y, x + width, y + height};
+        ::FillRect(dc, &cell, ::GetSysColorBrush(COLOR_BTNFACE));
+        ::DrawEdge(dc, &cell, EDGE_RAISED, BF_RECT);
+        return;
+    }
+    HDC memory = ::CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(memory, bitmap.get());
+    ::BitBlt(dc, x, y, width, height, memory, sourceX, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+}
+
+void Bevel(HDC dc, const RECT& r, bool sunken)
+{
+    HPEN light = ::CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN dark = ::CreatePen(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
+    HGDIOBJ old = ::SelectObject(dc, sunken ? dark : light);
+    ::MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+    ::LineTo(dc, r.left, r.top);
+    ::LineTo(dc, r.right - 1, r.top);
+    ::SelectObject(dc, sunken ? light : dark);
+    ::LineTo(dc, r.right - 1, r.bottom - 1);
+    ::LineTo(dc, r.left, r.bottom - 1);
+    ::SelectObject(dc, old);
+    ::DeleteObject(light);
+    ::DeleteObject(dark);
+}
+
+// Which picture shows a tool row with one tool pressed: "PALROW1A".."D".
+std::string RowBitmap(int row, int32_t current)
+{
+    static const int32_t kRow1[4] = {0, 2, 1, 6};
+    static const int32_t kRow2[4] = {8, 9, 10, 7};
+    const int32_t* tools = row == 1 ? kRow1 : kRow2;
+    std::string name = row == 1 ? "PALROW1" : "PALROW2";
+    for (int i = 0; i < 4; ++i)
+        if (tools[i] == current)
+            name += char('A' + i);
+    return name;
+}
+
+const char* const kWellBitmaps[4] = {"PALFILL", "PALPEN", "PALTEXT", "PALSHAD"};
+
+} // namespace
+
+OVShapePaletteBar::OVShapePaletteBar()
+{
+    for (Well& well : wells_)
+        well.color = VColor(VColor::kNone, 0, 0, 0);
+}
+
+OVShapePaletteBar::~OVShapePaletteBar()
+{
+    if (OVShapeArray::GetPalette() == this)
+        OVShapeArray::SetPalette(nullptr);
+}
+
+void OVShapePaletteBar::SetWellHandler(WellHandler handler) { WellPressHandler() = std::move(handler); }
+
+bool OVShapePaletteBar::Create(CWnd* parent, UINT id)
+{
+    if (!parent || !parent->m_hWnd || m_hWnd)
+        return false;
+    m_dwStyle = CBRS_LEFT | CBRS_SIZE_DYNAMIC;
+    const char* windowClass =
+        RegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    if (!CreateEx(0, windowClass, "Shape Palette", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent->m_hWnd,
+                  reinterpret_cast<HMENU>(UINT_PTR(id))))
+        return false;
+    AttachToFrame(dynamic_cast<CFrameWnd*>(parent) ? static_cast<CFrameWnd*>(parent) : parent->GetParentFrame());
+    OVShapeArray::SetPalette(this);
+    return true;
+}
+
+int OVShapePaletteBar::ShapeCount() const
+{
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    return shapes ? int(shapes->GetCount()) : 0;
+}
+
+void OVShapePaletteBar::Relayout()
+{
+    RECT client = {0, 0, 0, 0};
+    if (m_hWnd)
+        ::GetClientRect(m_hWnd, &client);
+    layout_.Layout(client, document_ != nullptr, ShapeCount());
+}
+
+void OVShapePaletteBar::AttachDocument(OVDocument* document)
+{
+    if (document == document_)
+        return;
+    document_ = document;
+    layout_.scrollState = 0;
+    layout_.firstVisible = 1;
+    currentTool_ = 0;
+    OVDocDefaults* defaults = document ? document->GetDefaults() : nullptr;
+    if (defaults) {
+        wells_[0] = {defaults->fillColor, defaults->fillKind};
+        wells_[1] = {defaults->penColor, defaults->penKind};
+        wells_[2] = {defaults->textColor, -1};
+        wells_[3] = {defaults->shadowColor, defaults->shadowStyle};
+        defaults->paletteTool = 0;
+    } else {
+        for (Well& well : wells_)
+            well = {VColor(VColor::kNone, 0, 0, 0), -1};
+    }
+    RedrawAll();
+}
+
+void OVShapePaletteBar::SetColorWell(int well, const VColor& color, int32_t pattern)
+{
+    if (well < 1 || well > 4)
+        return;
+    Well& w = wells_[well - 1];
+    const bool colourChanged = std::memcmp(&w.color, &color, sizeof color) != 0;
+    const bool patternChanged = well != 3 && w.pattern != pattern;
+    if (!colourChanged && !patternChanged)
+        return;
+    w.color = color;
+    if (well != 3)
+        w.pattern = pattern;
+    InvalidateTool(OVPaletteLayout::kFillWell + well - 1);
+}
+
+int OVShapePaletteBar::GetWell(int32_t id, VColor* color, int32_t* pattern) const
+{
+    if (!OVPaletteLayout::IsWell(id))
+        return 0;
+    const int well = int(id - OVPaletteLayout::kFillWell) + 1;
+    if (color)
+        *color = wells_[well - 1].color;
+    if (pattern)
+        *pattern = well == 3 ? -1 : wells_[well - 1].pattern;
+    return well;
+}
+
+int OVShapePaletteBar::ToolIndex(int32_t id) const
+{
+    if (id >= OVPaletteLayout::kFirstShapeId) {
+        OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+        const uint32_t position = shapes ? shapes->FindShape(id) : 0;
+        return position ? OVPaletteLayout::kCells + int(position) : -1;
+    }
+    return OVPaletteLayout::CellIndexOf(id);
+}
+
+bool OVShapePaletteBar::ToolRect(int32_t id, RECT* rect) const { return layout_.ToolRect(ToolIndex(id), rect); }
+
+int32_t OVShapePaletteBar::HitTest(int x, int y, RECT* rect) const
+{
+    RECT scratch;
+    const int index = layout_.HitIndex(x, y, rect ? rect : &scratch);
+    if (index < 0)
+        return -1;
+    if (index < OVPaletteLayout::kCells)
+        return OVPaletteLayout::kCellIds[index];
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    const int32_t id = shapes ? shapes->GetShapeAt(uint32_t(index - OVPaletteLayout::kCells)) : 0;
+    return id >= OVPaletteLayout::kFirstShapeId ? id : -1;
+}
+
+void OVShapePaletteBar::InvalidateTool(int32_t id)
+{
+    RECT rect;
+    if (m_hWnd && ToolRect(id, &rect))
+        ::InvalidateRect(m_hWnd, &rect, FALSE);
+}
+
+void OVShapePaletteBar::RedrawAll()
+{
+    Relayout();
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void OVShapePaletteBar::RedrawShape(int32_t shapeId) { InvalidateTool(shapeId); }
+
+void OVShapePaletteBar::NotifyToolChanged(int32_t id)
+{
+    if (document_)
+        if (OVDocDefaults* defaults = document_->GetDefaults())
+            defaults->paletteTool = id;
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->m_pMainWnd || !app->m_pMainWnd->m_hWnd)
+        return;
+    HWND target = ::GetFocus();
+    if (!target)
+        target = app->m_pMainWnd->m_hWnd;
+    ::PostMessageA(target, WM_COMMAND, kToolChangedCommand, 0);
+}
+
+void OVShapePaletteBar::SetCurrent(int32_t id)
+{
+    if (id == currentTool_)
+        return;
+    InvalidateTool(currentTool_);
+    currentTool_ = id;
+    InvalidateTool(currentTool_);
+}
+
+void OVShapePaletteBar::SelectTool(int32_t id)
+{
+    const int32_t old = currentTool_;
+    currentTool_ = id;
+    NotifyToolChanged(id);
+    InvalidateTool(old);
+    if (id >= OVPaletteLayout::kFirstShapeId && document_) {
+        const int index = ToolIndex(id);
+        if (index > OVPaletteLayout::kCells && layout_.ScrollToShow(index - OVPaletteLayout::kCells)) {
+            RedrawAll();
+            return;
+        }
+    }
+    InvalidateTool(id);
+}
+
+void OVShapePaletteBar::SaveSize(const char* section) const
+{
+    if (CWinApp* app = AfxGetApp()) {
+        app->WriteProfileInt(section, "Bar_cx", sizing_.floating.cx);
+        app->WriteProfileInt(section, "Bar_cy", sizing_.floating.cy);
+    }
+}
+
+void OVShapePaletteBar::LoadSize(const char* section)
+{
+    if (CWinApp* app = AfxGetApp()) {
+        sizing_.floating.cx = int(app->GetProfileInt(section, "Bar_cx", sizing_.floating.cx));
+        sizing_.floating.cy = int(app->GetProfileInt(section, "Bar_cy", sizing_.floating.cy));
+        sizing_.size = sizing_.floating;
+    }
+}
+
+SIZE OVShapePaletteBar::CalcDynamicLayout(int length, DWORD mode)
+{
+    SIZE frameClient = {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    CWinApp* app = AfxGetApp();
+    if (HWND main = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr)
+        if (HWND child = ::GetWindow(main, GW_CHILD)) {
+            RECT r;
+            ::GetClientRect(child, &r);
+            frameClient = {r.right - r.left, r.bottom - r.top};
+        }
+    return sizing_.Calc(length, mode, frameClient);
+}
+
+SIZE OVShapePaletteBar::CalcFixedLayout(bool stretch, bool horizontal)
+{
+    if (IsFloating())
+        return sizing_.floating;
+    SIZE size = CalcDynamicLayout(0, horizontal ? (LM_HORZDOCK | LM_HORZ) : LM_VERTDOCK);
+    if (stretch) {
+        if (horizontal)
+            size.cx = 32767;
+        else
+            size.cy = 32767;
+    }
+    return size;
+}
+
+void OVShapePaletteBar::OnSize(UINT type, int width, int height)
+{
+    CControlBar::OnSize(type, width, height);
+    layout_.firstVisible = 1;
+    const bool changed = currentTool_ != 0;
+    currentTool_ = 0;
+    if (changed)
+        NotifyToolChanged(0);
+    RedrawAll();
+}
+
+bool OVShapePaletteBar::OnEraseBkgnd(HDC dc)
+{
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    return true;
+}
+
+void OVShapePaletteBar::OnPaint()
+{
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    Relayout();
+    Paint(dc);
+    ::EndPaint(m_hWnd, &paint);
+}
+
+void OVShapePaletteBar::Paint(HDC dc)
+{
+    DrawTools(dc);
+    if (document_) {
+        DrawShapes(dc);
+        DrawScrollStrip(dc);
+    }
+}
+
+void OVShapePaletteBar::DrawTools(HDC dc)
+{
+    for (int g = 0; g < layout_.groupCount; ++g) {
+        const OVPaletteLayout::Group& group = layout_.groups[g];
+        const int first = group.firstCell;
+        const int width = group.rect.right - group.rect.left;
+        const int sourceX = (first % 4 == 2 && width == 46) ? 46 : 0;
+        if (first < 8) {
+            CopyBitmap(dc, RowBitmap(first < 4 ? 1 : 2, currentTool_).c_str(), sourceX, group.rect.left, group.rect.top,
+                       width, OVPaletteLayout::kCellHeight);
+        } else {
+            // A well group holds two wells of 46, or one in class 1.
+            const int firstWell = (first - 8) / 2;
+            for (int w = 0; w < width / 46; ++w) {
+                const int x = group.rect.left + 46 * w;
+                CopyBitmap(dc, kWellBitmaps[firstWell + w], 0, x, group.rect.top, 46, OVPaletteLayout::kCellHeight);
+                DrawWellSwatch(dc, firstWell + w + 1, x, group.rect.top);
+            }
+        }
+    }
+}
+
+void OVShapePaletteBar::DrawWellSwatch(HDC dc, int well, int x, int y)
+{
+    const Well& w = wells_[well - 1];
+    if (w.color.kind != VColor::kColor)
+        return;
+    int32_t fillKind = w.pattern;
+    if (well == 3)
+        fillKind = 3;
+    else if (w.pattern < 0)
+        return;
+    else if (well == 4)
+        fillKind = 3;
+    imgPort port;
+    port.BeginDraw(dc);
+    port.DrawRectWith(VRect(int16_t(y + 4), int16_t(x + 25), int16_t(y + 19), int16_t(x + 40)), VColor(0, 0, 0, 0), w.color,
+                      1, fillKind, 1);
+    port.EndDraw();
+}
+
+void OVShapePaletteBar::DrawShapes(HDC dc)
+{
+    OVShapeArray* shapes = document_->GetShapeArray();
+    if (!shapes || !layout_.showsShapes)
+        return;
+    imgPort port;
+    port.BeginDraw(dc);
+    for (int p = 0; p < layout_.shapesDrawn; ++p) {
+        const int position = layout_.firstVisible + p;
+        const int32_t id = shapes->GetShapeAt(uint32_t(position));
+        const int x = layout_.shapeArea.left + (p / layout_.rows) * OVPaletteLayout::kShapeWidth;
+        const int y = layout_.shapeArea.top + (p % layout_.rows) * OVPaletteLayout::kShapeHeight;
+        const RECT frame = {x + 6, y + 6, x + 40, y + 38};
+        const bool current = id == currentTool_;
+        if (current) {
+            RECT outer = {frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1};
+            ::FillRect(dc, &outer, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+            ::FillRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        }
+        Bevel(dc, frame, current);
+        shapes->DrawShapeIcon(&port, id, VRect(int16_t(y + 8), int16_t(x + 8), int16_t(y + 36), int16_t(x + 38)));
+    }
+    port.EndDraw();
+}
+
+void OVShapePaletteBar::DrawScrollStrip(HDC dc)
+{
+    const RECT& c = layout_.client;
+    RECT strip = {c.left - 1, c.bottom - 16, c.right + 1, c.bottom + 1};
+    HBRUSH fill = ::CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
+    HGDIOBJ oldBrush = ::SelectObject(dc, fill);
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    ::Rectangle(dc, strip.left, strip.top, strip.right, strip.bottom);
+    ::SelectObject(dc, oldBrush);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(fill);
+    ::DeleteObject(pen);
+    CopyBitmap(dc, (layout_.scrollState & 1) ? "SCROLL_LEFT" : "SCROLL_LEFT_D", 0, c.left, c.bottom - 16, 16, 16);
+    CopyBitmap(dc, (layout_.scrollState & 2) ? "SCROLL_RIGHT" : "SCROLL_RIGHT_D", 0, c.right - 16, c.bottom - 16, 16, 16);
+    CopyBitmap(dc, "SCROLL_THUMB", 0, c.left + 16 + layout_.ThumbPosition(), c.bottom - 16, 16, 16);
+}
+
+bool OVShapePaletteBar::IsDragPoint(POINT point) const
+{
+    RECT r;
+    if (HitTest(point.x, point.y, &r) != -1)
+        return false;
+    return !(document_ && point.y > layout_.client.bottom - 16);
+}
+
+bool OVShapePaletteBar::ScrollClick(POINT point)
+{
+    if (!document_)
+        return false;
+    bool moved = false;
+    if (!layout_.ScrollClick(point.x, point.y, &moved))
+        return false;
+    pressedTool_ = previousTool_ = -1;
+    if (moved) {
+        InvalidateTool(currentTool_);
+        currentTool_ = 0;
+        NotifyToolChanged(0);
+        RedrawAll();
+    }
+    return true;
+}
+
+bool OVShapePaletteBar::OnButtonDown(POINT point)
+{
+    RECT cell;
+    const int32_t id = HitTest(point.x, point.y, &cell);
+    if (id == -1) {
+        if (ScrollClick(point))
+            return true;
+        return false;
+    }
+    if (OVPaletteLayout::IsWell(id)) {
+        if (document_ && WellPressHandler()) {
+            RECT screen = cell;
+            ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&screen), 2);
+            const int well = GetWell(id, nullptr, nullptr);
+            WellPressHandler()(document_, well, screen, wells_[well - 1]);
+        }
+        return true;
+    }
+    if (id == currentTool_)
+        return true;
+    ::SetCapture(m_hWnd);
+    pressedTool_ = id;
+    previousTool_ = currentTool_;
+    released_ = false;
+    SetCurrent(id);
+    return true;
+}
+
+void OVShapePaletteBar::OnMouseMoveTracking(POINT point)
+{
+    if (pressedTool_ == -1)
+        return;
+    RECT cell;
+    const bool over = HitTest(point.x, point.y, &cell) == pressedTool_;
+    SetCurrent(over ? pressedTool_ : previousTool_);
+}
+
+void OVShapePaletteBar::OnButtonUp(POINT point)
+{
+    released_ = true;
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    OnMouseMoveTracking(point);
+    const bool changed = currentTool_ != previousTool_;
+    pressedTool_ = previousTool_ = -1;
+    if (changed)
+        NotifyToolChanged(currentTool_);
+}
+
+LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (OnButtonDown(point))
+            return 0;
+        break;
+    case WM_MOUSEMOVE:
+        if (!released_) {
+            OnMouseMoveTracking(point);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (!released_) {
+            OnButtonUp(point);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDBLCLK: {
+        RECT cell;
+        const int32_t id = HitTest(point.x, point.y, &cell);
+        if (id >= OVPaletteLayout::kFirstShapeId)
+            SelectTool(id);
+        else if (id != -1)
+            OnButtonDown(point);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (!released_ && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+            released_ = true;
+            SetCurrent(previousTool_);
+            pressedTool_ = previousTool_ = -1;
+        }
+        break;
+    default:
+        break;
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,175 @@
+// The shape palette in the main frame: docked at the left as bar 59403,
+// following the active view's document, choosing the tool for new objects
+// with the mouse, its wells, and its floating size kept across a restart.
+#include "ShellFixture.h"
+
+#include "foundation/VCommandCenter.h"
+#include "framework/AfxProfile.h"
+#include "framework/CDockBar.h"
+#include "model/OVDocDefaults.h"
+#include "model/OVDocument.h"
+#include "shell/OVMainFrame.h"
+#include "symbols/OVShapeArray.h"
+#include "symbols/OVShapePaletteBar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OVMainFrame& Frame(ShellProgram& program) { return *dynamic_cast<OVMainFrame*>(program.app->m_pMainWnd); }
+
+LPARAM At(const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+RECT Cell(OVShapePaletteBar& bar, int32_t id)
+{
+    RECT r = {};
+    EXPECT_TRUE(bar.ToolRect(id, &r)) << id;
+    return r;
+}
+
+// Takes the tool-changed commands posted to the program's windows.
+int TakeToolChanges()
+{
+    int count = 0;
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        if (LOWORD(message.wParam) == OVShapePaletteBar::kToolChangedCommand)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(ShapePaletteBar, DocksLeftAndFollowsTheActiveDocument)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVMainFrame& frame = Frame(program);
+    OVShapePaletteBar& bar = frame.GetShapePalette();
+    ASSERT_TRUE(bar.m_hWnd);
+    EXPECT_EQ(UINT(::GetDlgCtrlID(bar.m_hWnd)), 59403u);
+    EXPECT_EQ(bar.GetWindowText(), "Shape Palette");
+    EXPECT_EQ(bar.GetDockBar(), frame.GetDockBar(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_EQ(GetCommandCenter().GetShapePalette(), &bar);
+    EXPECT_EQ(OVShapeArray::GetPalette(), &bar);
+
+    OVDocument* document = bar.GetDocument();
+    ASSERT_TRUE(document) << "the new document's view is active";
+    OVDocDefaults* defaults = document->GetDefaults();
+    VColor colour;
+    int32_t pattern = 0;
+    EXPECT_EQ(1, bar.GetWell(OVPaletteLayout::kFillWell, &colour, &pattern));
+    EXPECT_EQ(defaults->fillKind, pattern);
+    EXPECT_EQ(4, bar.GetWell(OVPaletteLayout::kShadowWell, &colour, &pattern));
+    EXPECT_EQ(0, bar.GetWell(8, &colour, &pattern));
+    EXPECT_EQ(0, bar.CurrentTool());
+
+    // A changed colour is shown once; the text well has no pattern.
+    bar.SetColorWell(3, VColor(0, 0xFFFF, 0, 0), 7);
+    EXPECT_EQ(3, bar.GetWell(OVPaletteLayout::kTextWell, &colour, &pattern));
+    EXPECT_EQ(0xFFFF, colour.red);
+    EXPECT_EQ(-1, pattern);
+
+    GetCommandCenter().SetActiveWindow(GetCommandCenter().ActiveWindow(), false);
+    EXPECT_EQ(nullptr, bar.GetDocument());
+    EXPECT_EQ(1, bar.GetWell(OVPaletteLayout::kFillWell, &colour, &pattern));
+    EXPECT_TRUE(colour.IsNone());
+    EXPECT_EQ(-1, pattern);
+}
+
+TEST(ShapePaletteBar, APressLeftBeforeReleaseKeepsThePreviousTool)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    OVDocument* document = bar.GetDocument();
+    ASSERT_TRUE(document);
+    TakeToolChanges();
+
+    const RECT rectangle = Cell(bar, 8), oval = Cell(bar, 10);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(rectangle));
+    EXPECT_EQ(8, bar.CurrentTool()) << "shown pressed while the button is down";
+    ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(oval));
+    EXPECT_EQ(0, bar.CurrentTool()) << "off the pressed cell the previous tool shows";
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, At(oval));
+    EXPECT_EQ(0, bar.CurrentTool());
+    EXPECT_EQ(-1, bar.PressedTool());
+    EXPECT_EQ(0, document->GetDefaults()->paletteTool);
+    EXPECT_EQ(0, TakeToolChanges()) << "nothing changed, nothing posted";
+
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(rectangle));
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, At(rectangle));
+    EXPECT_EQ(8, bar.CurrentTool());
+    EXPECT_EQ(8, document->GetDefaults()->paletteTool) << "the chart views make rectangles now";
+    EXPECT_EQ(1, TakeToolChanges());
+
+    // A custom shape is chosen the same way.
+    OVShapeArray* shapes = document->GetShapeArray();
+    ASSERT_TRUE(shapes && shapes->GetCount() > 0);
+    const int32_t first = shapes->GetShapeAt(1);
+    const RECT shapeCell = Cell(bar, first);
+    RECT hit;
+    EXPECT_EQ(first, bar.HitTest((shapeCell.left + shapeCell.right) / 2, (shapeCell.top + shapeCell.bottom) / 2, &hit));
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(shapeCell));
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, At(shapeCell));
+    EXPECT_EQ(first, document->GetDefaults()->paletteTool);
+
+    // The left arrow at the first shape changes nothing but is taken.
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, client.bottom - 4));
+    EXPECT_EQ(1, bar.Layout().firstVisible);
+    EXPECT_EQ(first, bar.CurrentTool());
+}
+
+TEST(ShapePaletteBar, AWellOpensTheColourChooserWithItsColour)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    int heardWell = 0;
+    OVShapePaletteBar::Well heard;
+    RECT heardRect = {};
+    OVShapePaletteBar::SetWellHandler([&](OVDocument*, int well, const RECT& screen, const OVShapePaletteBar::Well& w) {
+        heardWell = well;
+        heard = w;
+        heardRect = screen;
+    });
+    bar.SetColorWell(2, VColor(0, 0, 0xFFFF, 0), 3);
+    const RECT pen = Cell(bar, OVPaletteLayout::kPenWell);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(pen));
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, At(pen));
+    OVShapePaletteBar::SetWellHandler(nullptr);
+    EXPECT_EQ(2, heardWell);
+    EXPECT_EQ(0xFFFF, heard.color.green);
+    EXPECT_EQ(3, heard.pattern);
+    POINT corner = {pen.left, pen.top};
+    ::ClientToScreen(bar.m_hWnd, &corner);
+    EXPECT_EQ(corner.x, heardRect.left);
+    EXPECT_EQ(46, heardRect.right - heardRect.left);
+    EXPECT_EQ(0, bar.CurrentTool()) << "a well is no tool";
+}
+
+TEST(ShapePaletteBar, TheFloatingSizeSurvivesARestart)
+{
+    TempFolder shared;
+    const std::string profile = shared.File("Orvanta.ini");
+    {
+        ShellProgram program;
+        AfxProfile::SetFileName(profile);
+        ASSERT_TRUE(program.Start());
+        OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+        bar.CalcDynamicLayout(200, LM_HORZ | LM_LENGTHY);
+        bar.CalcDynamicLayout(0, LM_COMMIT);
+        EXPECT_EQ(program.CloseAndRun(), 0);
+    }
+    EXPECT_EQ(108, int(::GetPrivateProfileIntA("OV50ToolBars", "Bar_cx", 0, profile.c_str())));
+    EXPECT_EQ(202, int(::GetPrivateProfileIntA("OV50ToolBars", "Bar_cy", 0, profile.c_str())));
+    ShellProgram again;
+    AfxProfile::SetFileName(profile);
+    ASSERT_TRUE(again.Start());
+    SIZE size = Frame(again).GetShapePalette().CalcDynamicLayout(0, LM_MRUWIDTH);
+    EXPECT_EQ(108, size.cx);
+    EXPECT_EQ(202, size.cy);
+}
