@@ -68,6 +68,7 @@ bool OVApp::InitInstance()
     GetCommandCenter().Init();
     InstallSymbolManagers();
     InstallChartViews();
+    InstallCommandRouterHooks();
     LoadPatternBrushes(m_hInstance);
     CreateFontManager(m_hInstance, AfxProfile::FileName().c_str());
 

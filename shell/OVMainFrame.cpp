@@ -8,6 +8,8 @@
 #include "framework/ShellSeam.h"
 #include "model/OVDocument.h"
 #include "shell/HelpTopics.h"
+#include "shell/OVColorPopup.h"
+#include "view/OVCommandRouter.h"
 #include "shell/OVApp.h"
 #include "shell/OVContactDlg.h"
 #include "foundation/VCommandCenter.h"
@@ -95,6 +97,8 @@ IMPLEMENT_DYNCREATE(OVMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(OVMainFrame, CMDIFrameWnd)
     map.OnMessage(WM_MEASUREITEM, &ThisClass::OnMeasureItem);
     map.OnMessage(WM_DRAWITEM, &ThisClass::OnDrawItem);
+    map.OnMessage(WM_ACTIVATEAPP, &ThisClass::OnActivateApp);
+    map.OnMessage(WM_KILLFOCUS, &ThisClass::OnKillFocus);
     for (const BarInfo& info : kBarInfo) {
         map.OnCommandRange(info.toggleId, info.toggleId, &ThisClass::OnToggleBar);
         map.OnUpdate(info.toggleId, &ThisClass::OnUpdateToggleBar);
@@ -425,4 +429,35 @@ void OVMainFrame::OnDestroy()
     QuitHelp(m_hWnd);
     g_frameBarsReady = false;
     CMDIFrameWnd::OnDestroy();
+}
+
+// An open colour popup closes when the program loses the focus.
+LRESULT OVMainFrame::OnActivateApp(WPARAM wParam, LPARAM)
+{
+    const LRESULT result = Default();
+    if (!wParam)
+        OVColorPopup::CloseOpenPopup();
+    return result;
+}
+
+LRESULT OVMainFrame::OnKillFocus(WPARAM, LPARAM)
+{
+    const LRESULT result = Default();
+    OVColorPopup::CloseOpenPopup();
+    return result;
+}
+
+void InstallCommandRouterHooks()
+{
+    OVCommandRouter::Hooks hooks;
+    hooks.checkArrowItem = [](OVCommandRouter::ArrowEnd end, UINT id) {
+        auto* frame = dynamic_cast<OVMainFrame*>(AfxGetMainWnd());
+        if (!frame)
+            return;
+        const OVMainFrame::BitmapMenu menu = end == OVCommandRouter::kBeginArrow    ? OVMainFrame::kBeginArrow
+                                             : end == OVCommandRouter::kInsideArrow ? OVMainFrame::kInsideArrow
+                                                                                    : OVMainFrame::kEndArrow;
+        frame->GetBitmapMenu(menu).MoveCheckTo(id);
+    };
+    OVCommandRouter::SetHooks(hooks);
 }

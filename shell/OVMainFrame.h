@@ -78,6 +78,8 @@ protected:
     void OnMenuSelect(UINT item, UINT flags, HMENU menu) override;
     LRESULT OnMeasureItem(WPARAM wParam, LPARAM lParam);
     LRESULT OnDrawItem(WPARAM wParam, LPARAM lParam);
+    LRESULT OnActivateApp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKillFocus(WPARAM wParam, LPARAM lParam);
 
     void OnToggleBar(UINT id);
     void OnUpdateToggleBar(CCmdUI* ui);
@@ -117,3 +119,6 @@ private:
     SavedPane savedPane_;
     bool menuTracking_ = false;
 };
+
+// The chart views' command router moves the arrow menus' check marks here.
+void InstallCommandRouterHooks();
