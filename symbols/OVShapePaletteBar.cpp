@@ -3,6 +3,9 @@
 #include "foundation/imgPort.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/ModalSeam.h"
+#include "framework/AfxMessageBox.h"
+#include "model/OVDrawing.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "symbols/OVShapeArray.h"
@@ -83,6 +86,16 @@ std::string RowBitmap(int row, int32_t current)
 }
 
 const char* const kWellBitmaps[4] = {"PALFILL", "PALPEN", "PALTEXT", "PALSHAD"};
+
+// The menu texts are strings 35570.. in this order.
+int MenuTextIndex(UINT id)
+{
+    static const UINT kOrder[] = {50901, 32009, 50903, 32118, 50910, 50906, 50907, 50908, 50909};
+    for (int i = 0; i < 9; ++i)
+        if (kOrder[i] == id)
+            return i;
+    return 0;
+}
 
 } // namespace
 
@@ -520,12 +533,17 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONDBLCLK: {
         RECT cell;
         const int32_t id = HitTest(point.x, point.y, &cell);
-        if (id >= OVPaletteLayout::kFirstShapeId)
-            SelectTool(id);
-        else if (id != -1)
+        if (id >= OVPaletteLayout::kFirstShapeId) {
+            SelectTool(0);
+            OpenShapeEditor(id);
+        } else if (id != -1) {
             OnButtonDown(point);
+        }
         return 0;
     }
+    case WM_RBUTTONDOWN:
+        OnContextMenu(point);
+        return 0;
     case WM_CAPTURECHANGED:
         if (!released_ && reinterpret_cast<HWND>(lParam) != m_hWnd) {
             released_ = true;
@@ -537,4 +555,108 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         break;
     }
     return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+void OVShapePaletteBar::OpenShapeEditor(int32_t id)
+{
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    OVDrawing* drawing = id >= OVPaletteLayout::kFirstShapeId && shapes ? shapes->GetShapeDrawing(id) : nullptr;
+    if (!drawing)
+        return;
+    HWND frame = nullptr;
+    drawing->ShowWindow(&frame);
+    if (frame) {
+        if (::IsIconic(frame))
+            ::ShowWindow(frame, SW_RESTORE);
+        ::BringWindowToTop(frame);
+    }
+}
+
+void OVShapePaletteBar::OnContextMenu(POINT point)
+{
+    RECT cell;
+    const int32_t hit = HitTest(point.x, point.y, &cell);
+    if (!document_ || (hit != -1 && hit < OVPaletteLayout::kFirstShapeId))
+        return;
+    const int32_t target = hit != -1 ? hit : (currentTool_ >= OVPaletteLayout::kFirstShapeId ? currentTool_ : 0);
+    OVShapeArray* shapes = document_->GetShapeArray();
+    OVDrawing* drawing = target && shapes ? shapes->GetShapeDrawing(target) : nullptr;
+    if (hit != -1 && hit != currentTool_) {
+        SetCurrent(hit);
+        NotifyToolChanged(hit);
+    }
+    const UINT shapeState = drawing ? MF_ENABLED : MF_GRAYED;
+    const UINT deleteState = drawing && !drawing->FindWindow(false) ? MF_ENABLED : MF_GRAYED;
+    HMENU menu = ::CreatePopupMenu();
+    if (!menu)
+        return;
+    auto add = [&](UINT id, UINT state) { ::AppendMenuA(menu, MF_STRING | state, id, AfxLoadString(35570 + MenuTextIndex(id)).c_str()); };
+    add(kNewShape, MF_GRAYED);
+    add(kOpenShapesFrom, MF_ENABLED);
+    add(kDuplicateShape, MF_GRAYED);
+    add(kDeleteShape, deleteState);
+    add(kDeleteUnused, MF_ENABLED);
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    add(kRenameShape, MF_GRAYED);
+    add(kEditShape, shapeState);
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    add(kSortByName, MF_ENABLED);
+    add(kSortByCategory, MF_ENABLED);
+    POINT screen = point;
+    ::ClientToScreen(m_hWnd, &screen);
+    const UINT chosen = ModalSeam::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+    if (chosen)
+        RunCommand(chosen);
+}
+
+bool OVShapePaletteBar::RunCommand(UINT id)
+{
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    if (!shapes)
+        return false;
+    const bool shapeCurrent = currentTool_ >= OVPaletteLayout::kFirstShapeId;
+    switch (id) {
+    case kOpenShapesFrom:
+        document_->OnImportShapes();
+        return true;
+    case kDeleteShape: {
+        OVDrawing* drawing = shapeCurrent ? shapes->GetShapeDrawing(currentTool_) : nullptr;
+        if (!drawing || drawing->FindWindow(false))
+            return false;
+        if (!shapes->DeleteShape(currentTool_, true))
+            return false;
+        currentTool_ = 0;
+        NotifyToolChanged(0);
+        RedrawAll();
+        return true;
+    }
+    case kDeleteUnused:
+        for (uint32_t position = shapes->GetCount(); position >= 1; --position)
+            shapes->DeleteShape(shapes->GetShapeAt(position), false);
+        currentTool_ = 0;
+        NotifyToolChanged(0);
+        layout_.scrollState = 0;
+        layout_.firstVisible = 1;
+        RedrawAll();
+        return true;
+    case kEditShape:
+        if (!shapeCurrent)
+            return false;
+        {
+            const int32_t shape = currentTool_;
+            SelectTool(0);
+            OpenShapeEditor(shape);
+        }
+        return true;
+    case kSortByName:
+    case kSortByCategory:
+        if (!shapes->SortShapes(id == kSortByName ? 1 : 2))
+            return false;
+        document_->SetModifiedFlag(true);
+        RedrawAll();
+        return true;
+    default:
+        return false;
+    }
 }

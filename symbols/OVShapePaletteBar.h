@@ -50,6 +50,16 @@ public:
     using WellHandler = std::function<void(OVDocument*, int well, const RECT& screen, const Well&)>;
     static void SetWellHandler(WellHandler handler);
 
+    // Opens a custom shape's drawing in a window of its own, or brings the
+    // window it has to the front.
+    void OpenShapeEditor(int32_t id);
+    // The shape commands of the context menu.
+    enum Command : UINT {
+        kNewShape = 50901, kOpenShapesFrom = 32009, kDuplicateShape = 50903, kDeleteShape = 32118,
+        kDeleteUnused = 50910, kRenameShape = 50906, kEditShape = 50907, kSortByName = 50908, kSortByCategory = 50909,
+    };
+    bool RunCommand(UINT id);
+
     // OVShapePalette
     void RedrawAll() override;
     void RedrawShape(int32_t shapeId) override;
@@ -81,6 +91,7 @@ private:
     void OnMouseMoveTracking(POINT point);
     void OnButtonUp(POINT point);
     bool ScrollClick(POINT point);
+    void OnContextMenu(POINT point);
     void SetCurrent(int32_t id);
 
     OVDocument* document_ = nullptr;

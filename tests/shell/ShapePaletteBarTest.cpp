@@ -6,6 +6,8 @@
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxProfile.h"
 #include "framework/CDockBar.h"
+#include "framework/ModalSeam.h"
+#include "model/OVDrawing.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "shell/OVMainFrame.h"
@@ -13,6 +15,9 @@
 #include "symbols/OVShapePaletteBar.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -172,4 +177,59 @@ TEST(ShapePaletteBar, TheFloatingSizeSurvivesARestart)
     SIZE size = Frame(again).GetShapePalette().CalcDynamicLayout(0, LM_MRUWIDTH);
     EXPECT_EQ(108, size.cx);
     EXPECT_EQ(202, size.cy);
+}
+
+TEST(ShapePaletteBar, TheContextMenuIsForShapesAndEmptySpaceOnly)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    OVDocument* document = bar.GetDocument();
+    ASSERT_TRUE(document);
+    OVShapeArray* shapes = document->GetShapeArray();
+    ASSERT_TRUE(shapes && shapes->GetCount() >= 2);
+
+    std::vector<PopupMenuRequest> shown;
+    UINT answer = 0;
+    auto previous = ModalSeam::SetPopupMenuHandler([&](const PopupMenuRequest& request) {
+        shown.push_back(request);
+        return answer;
+    });
+    ::SendMessageA(bar.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, At(Cell(bar, 8)));
+    ::SendMessageA(bar.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, At(Cell(bar, OVPaletteLayout::kFillWell)));
+    EXPECT_TRUE(shown.empty()) << "no menu on a tool or a well";
+
+    const int32_t second = shapes->GetShapeAt(2);
+    bar.SelectTool(second);
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    const LPARAM empty = MAKELPARAM(client.right - 3, client.bottom - 30);
+    RECT hit;
+    ASSERT_EQ(-1, bar.HitTest(client.right - 3, client.bottom - 30, &hit));
+    ::SendMessageA(bar.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, empty);
+    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(11u, shown[0].items.size()) << "nine commands and two separators";
+    EXPECT_EQ(shown[0].items[3], std::make_pair(UINT(32118), std::string("De&lete Shape")));
+    EXPECT_EQ(shown[0].owner, bar.m_hWnd);
+
+    // Edit Shape opens the shape's drawing; while it is open it cannot be
+    // deleted.
+    answer = OVShapePaletteBar::kEditShape;
+    ::SendMessageA(bar.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, At(Cell(bar, second)));
+    EXPECT_EQ(0, bar.CurrentTool());
+    OVDrawing* drawing = shapes->GetShapeDrawing(second);
+    ASSERT_TRUE(drawing);
+    EXPECT_TRUE(drawing->FindWindow(false));
+    bar.SelectTool(second);
+    EXPECT_FALSE(bar.RunCommand(OVShapePaletteBar::kDeleteShape));
+    EXPECT_EQ(second, shapes->GetShapeAt(2));
+
+    // Sort by name leaves the names in order.
+    EXPECT_TRUE(bar.RunCommand(OVShapePaletteBar::kSortByName));
+    for (uint32_t p = 2; p <= shapes->GetCount(); ++p)
+        EXPECT_LE(_stricmp(shapes->GetShapeName(shapes->GetShapeAt(p - 1)).c_str(),
+                           shapes->GetShapeName(shapes->GetShapeAt(p)).c_str()),
+                  0)
+            << p;
+    ModalSeam::SetPopupMenuHandler(previous);
 }
