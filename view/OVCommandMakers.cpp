@@ -1,5 +1,6 @@
 #include "view/OVCommandMakers.h"
 
+#include "commands/SelectCmd.h"
 #include "symbols/OVLinePath.h"
 #include "symbols/OVModifyLinePoints.h"
 #include "view/OVChartWindow.h"
@@ -15,6 +16,12 @@ VCommand* MakeLinePathCommand(OVChartWindow* view, const OVCommandRequest& reque
     return CreateLinePathCmd(view, request.id);
 }
 
+// Edit > Select adds to the selection whether or not there is one.
+VCommand* MakeSelectCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return SelectCmd().CreateForCommand(view, request.id, 0);
+}
+
 struct Table {
     OVCommandMakers::Maker withSelection[kRanges] = {};
     OVCommandMakers::Maker withoutSelection[kRanges] = {};
@@ -23,6 +30,8 @@ struct Table {
     {
         *this = Table(0);
         withSelection[int(OVCommandRange::kLinePath)] = &MakeLinePathCommand;
+        withSelection[int(OVCommandRange::kSelect)] = &MakeSelectCommand;
+        withoutSelection[int(OVCommandRange::kSelect)] = &MakeSelectCommand;
     }
 
 private:
