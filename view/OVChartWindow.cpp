@@ -7,6 +7,7 @@
 #include "model/OVDrawing.h"
 #include "view/OVRulerBar.h"
 #include "view/OVCommandRouter.h"
+#include "commands/CenterCmd.h"
 #include "view/OVRulerHost.h"
 #include "view/OVTracker.h"
 
@@ -23,6 +24,10 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnUpdate(kVisibleGridCommand, &ThisClass::OnUpdateVisibleGrid);
     map.OnCommand(kSnapToGridCommand, &ThisClass::OnSnapToGrid);
     map.OnUpdate(kSnapToGridCommand, &ThisClass::OnUpdateSnapToGrid);
+    map.OnCommand(CenterCmd::kCenterHorizontal, &ThisClass::OnCenterHorizontal);
+    map.OnUpdate(CenterCmd::kCenterHorizontal, &ThisClass::OnUpdateCenter);
+    map.OnCommand(CenterCmd::kCenterVertical, &ThisClass::OnCenterVertical);
+    map.OnUpdate(CenterCmd::kCenterVertical, &ThisClass::OnUpdateCenter);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;

@@ -76,6 +76,9 @@ public:
     void OnReducedToFit();
     void OnVisibleGrid();
     void OnSnapToGrid();
+    // Symbols > Alignment > Center Horizontal and Center Vertical.
+    void OnCenterHorizontal();
+    void OnCenterVertical();
 
     // The last press, the anchor of zoom changes (document coordinates).
     VPoint GetLastPress() const { return lastPress_; }
@@ -194,6 +197,7 @@ protected:
     void OnUpdateDecreaseView(CCmdUI* ui);
     void OnUpdateVisibleGrid(CCmdUI* ui);
     void OnUpdateSnapToGrid(CCmdUI* ui);
+    void OnUpdateCenter(CCmdUI* ui);
 
 public:
     static constexpr UINT kZoom100Command = 32039;
