@@ -11,6 +11,7 @@
 #include "symbols/OVShapeArray.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -523,6 +524,23 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             OnMouseMoveTracking(point);
             return 0;
         }
+        {
+            // The status line names the tool under the pointer.
+            RECT cell;
+            const int32_t id = HitTest(point.x, point.y, &cell);
+            if (id != hoverTool_) {
+                hoverTool_ = id;
+                if (CFrameWnd* frame = GetDockingFrame()) {
+                    if (id == -1) {
+                        frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+                    } else {
+                        char text[256];
+                        std::snprintf(text, sizeof text, AfxLoadString(35569).c_str(), ToolName(id).c_str());
+                        frame->SetMessageText(text);
+                    }
+                }
+            }
+        }
         break;
     case WM_LBUTTONUP:
         if (!released_) {
@@ -659,4 +677,26 @@ bool OVShapePaletteBar::RunCommand(UINT id)
     default:
         return false;
     }
+}
+
+std::string OVShapePaletteBar::ToolName(int32_t id) const
+{
+    if (id >= OVPaletteLayout::kFirstShapeId) {
+        OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+        if (shapes && shapes->FindShape(id))
+            return shapes->GetShapeName(id);
+        return AfxLoadString(35568);
+    }
+    static const struct {
+        int32_t id;
+        UINT text;
+    } kNames[] = {
+        {0, 35557}, {1, 35552}, {2, 35558}, {6, 35559}, {7, 35560}, {8, 35561}, {9, 35562}, {10, 35563},
+        {OVPaletteLayout::kFillWell, 35564}, {OVPaletteLayout::kPenWell, 35565}, {OVPaletteLayout::kTextWell, 35566},
+        {OVPaletteLayout::kShadowWell, 35567},
+    };
+    for (const auto& name : kNames)
+        if (name.id == id)
+            return AfxLoadString(name.text);
+    return AfxLoadString(35568);
 }

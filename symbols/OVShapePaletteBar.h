@@ -10,6 +10,7 @@
 #include "symbols/OVShapePalette.h"
 
 #include <functional>
+#include <string>
 
 class OVDocument;
 
@@ -59,6 +60,8 @@ public:
         kDeleteUnused = 50910, kRenameShape = 50906, kEditShape = 50907, kSortByName = 50908, kSortByCategory = 50909,
     };
     bool RunCommand(UINT id);
+    // The name a tool shows in its tip and the status line.
+    std::string ToolName(int32_t id) const;
 
     // OVShapePalette
     void RedrawAll() override;
@@ -99,6 +102,7 @@ private:
     int32_t currentTool_ = 0;
     int32_t pressedTool_ = -1;
     int32_t previousTool_ = -1;
+    int32_t hoverTool_ = -1;
     Well wells_[4];
     OVPaletteLayout layout_;
     OVPaletteSizing sizing_;

@@ -233,3 +233,31 @@ TEST(ShapePaletteBar, TheContextMenuIsForShapesAndEmptySpaceOnly)
             << p;
     ModalSeam::SetPopupMenuHandler(previous);
 }
+
+TEST(ShapePaletteBar, TheStatusLineNamesTheToolUnderThePointer)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVMainFrame& frame = Frame(program);
+    OVShapePaletteBar& bar = frame.GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    struct Case {
+        int32_t id;
+        const char* text;
+    } cases[] = {
+        {9, "This is the Round Rect tool."},
+        {OVPaletteLayout::kPenWell, "This is the Pen/Line Color tool."},
+        {1, "This is the Text tool."},
+    };
+    for (const Case& c : cases) {
+        ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, 0, At(Cell(bar, c.id)));
+        EXPECT_EQ(frame.GetStatusBar().GetPaneText(0), c.text);
+    }
+    const int32_t shape = bar.GetDocument()->GetShapeArray()->GetShapeAt(1);
+    EXPECT_EQ(bar.ToolName(shape), bar.GetDocument()->GetShapeArray()->GetShapeName(shape));
+    EXPECT_EQ(bar.ToolName(3), "Unknown");
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 3, client.bottom - 30));
+    EXPECT_EQ(frame.GetStatusBar().GetPaneText(0), "Ready");
+}
