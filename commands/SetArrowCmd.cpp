@@ -1,0 +1,162 @@
+#include "commands/SetArrowCmd.h"
+
+#include "foundation/VList.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/OVDrawingWindow.h"
+#include "symbols/OVObjectKind.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kListCapacity = 5;
+constexpr uint32_t kListGrowBy = 5;
+
+OVDrawing* ChartDrawingOf(VCommandTarget* window)
+{
+    auto* view = dynamic_cast<OVDrawingWindow*>(window);
+    OVDocument* document = view && view->IsChartWindow() ? view->GetDrawingDocument() : nullptr;
+    return document ? document->GetDrawing(view->GetDrawingNumber()) : nullptr;
+}
+
+bool IsLine(int32_t kind) { return kind == kKindConnectingLine || kind == kKindLine; }
+
+} // namespace
+
+int16_t& ArrowOf(OVObjectRecord& record, int16_t which)
+{
+    if (which == ArrowCommandId::kBegin)
+        return record.beginLineEnd;
+    if (which == ArrowCommandId::kInside)
+        return record.insideLineEnd;
+    return record.endLineEnd;
+}
+
+void SetArrowCmd::Release()
+{
+    if (VList* entries = m_entries) {
+        m_entries = nullptr;
+        entries->Release();
+    }
+    m_document = nullptr;
+    VCommand::Release();
+}
+
+bool SetArrowCmd::Init(OVDrawing* drawing, int32_t commandId)
+{
+    OVDocument* document = drawing ? drawing->GetOwnerDocument() : nullptr;
+    ArrowCommandId::Setting which;
+    int16_t value = 0;
+    if (!document || drawing->GetNumber() == 0 || !ArrowCommandId::IsArrow(commandId) ||
+        !ArrowCommandId::Decode(commandId, &which, &value))
+        return false;
+    if (!m_entries) {
+        VList* entries = nullptr;
+        try {
+            entries = new VList;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
+            entries->Release();
+            return false;
+        }
+        m_entries = entries;
+    }
+    m_document = document;
+    m_drawing = drawing->GetNumber();
+    m_which = which;
+    m_newArrow = value;
+    return InitCommand(commandId, true, true);
+}
+
+bool SetArrowCmd::MatchesCommandId(VCommandTarget* window, int32_t commandId, int32_t)
+{
+    OVDrawing* drawing = ChartDrawingOf(window);
+    return drawing && drawing->CountSelected() > 0 && ArrowCommandId::IsArrow(commandId);
+}
+
+VCommand* SetArrowCmd::CreateForCommand(VCommandTarget* window, int32_t commandId, int32_t)
+{
+    OVDrawing* drawing = ChartDrawingOf(window);
+    if (!drawing)
+        return nullptr;
+    SetArrowCmd* command = nullptr;
+    try {
+        command = new SetArrowCmd;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!command->Init(drawing, commandId)) {
+        delete command;
+        return nullptr;
+    }
+    return command;
+}
+
+uint32_t SetArrowCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }
+
+SetArrowCmd::Entry SetArrowCmd::GetEntry(uint32_t index) const
+{
+    Entry entry = {};
+    if (m_entries && index >= 1 && index <= m_entries->GetCount())
+        std::memcpy(&entry, m_entries->ElementAt(index), sizeof(entry));
+    return entry;
+}
+
+bool SetArrowCmd::AppendEntry(const Entry& entry)
+{
+    const uint32_t slot = m_entries ? m_entries->Insert(0) : 0;
+    void* element = slot ? m_entries->ElementAt(slot) : nullptr;
+    if (!element)
+        return false;
+    std::memcpy(element, &entry, sizeof(entry));
+    return true;
+}
+
+OVDrawing* SetArrowCmd::Drawing() const
+{
+    return m_document && m_drawing ? m_document->GetDrawing(m_drawing) : nullptr;
+}
+
+bool SetArrowCmd::Do(VCommandTarget*)
+{
+    OVDrawing* drawing = Drawing();
+    if (!drawing || !m_entries)
+        return false;
+    // Every old value is saved before any is changed: a failure changes nothing.
+    m_entries->RemoveAll();
+    for (OVObjectId id = drawing->FirstObject(kFilterEditableSelection); id != 0;
+         id = drawing->NextObject(id, kFilterEditableSelection)) {
+        OVObjectRecord* record = drawing->GetObject(id);
+        if (!record || !AppendEntry(Entry{id, ArrowOf(*record, m_which)})) {
+            m_entries->RemoveAll();
+            return false;
+        }
+    }
+    return Store(true);
+}
+
+bool SetArrowCmd::Undo(VCommandTarget*) { return Store(false); }
+
+bool SetArrowCmd::Redo(VCommandTarget*) { return Store(true); }
+
+bool SetArrowCmd::Store(bool newValues)
+{
+    OVDrawing* drawing = Drawing();
+    if (!drawing)
+        return false;
+    for (uint32_t i = 1; i <= GetEntryCount(); ++i)
+        if (!drawing->GetObject(GetEntry(i).object))
+            return false;
+    for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
+        const Entry entry = GetEntry(i);
+        OVObjectRecord* record = drawing->GetObject(entry.object);
+        ArrowOf(*record, m_which) = newValues ? m_newArrow : entry.oldArrow;
+        if (IsLine(record->kind))
+            drawing->RedrawObject(entry.object);
+    }
+    return true;
+}
