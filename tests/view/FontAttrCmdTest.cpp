@@ -1,0 +1,283 @@
+// The text attribute commands on a chart view's selection and on the
+// document defaults, with undo and redo.
+#include "ChartViewFixture.h"
+
+#include "foundation/VCommandCenter.h"
+#include "framework/ModalSeam.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocDefaults.h"
+#include "model/VDBAccess.h"
+#include "symbols/MstPgSymbolManager.h"
+#include "symbols/OVObjectKind.h"
+#include "foundation/imgPort.h"
+#include "text/DFontAttrCmd.h"
+#include "text/FontAttrCmd.h"
+#include "text/FontManager.h"
+#include "text/OVResizeSymbolDlg.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+OVTextAttr TextAttrOf(const OVObjectRecord& record)
+{
+    OVTextAttr attr;
+    std::memcpy(&attr, &record.fontNumber, sizeof attr);
+    return attr;
+}
+
+bool SameAttr(const OVTextAttr& a, const OVTextAttr& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Answers every Resize Symbol prompt from a list (the last answer repeats)
+// and counts the prompts.
+class ResizeAnswers {
+public:
+    explicit ResizeAnswers(std::vector<int> answers) : answers_(std::move(answers))
+    {
+        previous_ = ModalSeam::SetLiveDialogHandler([this](HWND dialog, int templateId) {
+            if (templateId != OVResizeSymbolDlg::kTemplateId)
+                return;
+            const int answer = answers_.empty() ? OVResizeSymbolDlg::kSkip
+                                                : answers_[std::min(asked, int(answers_.size()) - 1)];
+            ++asked;
+            ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        });
+    }
+    ~ResizeAnswers() { ModalSeam::SetLiveDialogHandler(previous_); }
+    int asked = 0;
+
+private:
+    std::vector<int> answers_;
+    ModalSeam::LiveDialogHandler previous_;
+};
+
+class FontAttrCommands : public ChartViewTest {
+protected:
+    FontAttrCommands() { recording = false; }
+    void SetUp() override
+    {
+        GetCommandCenter().Init();
+        ChartViewTest::SetUp();
+        // Real fonts, so that sizes measure.
+        ASSERT_TRUE(CreateFontManager(::GetModuleHandleA(nullptr), folder.File("fonts.ini").c_str()));
+    }
+    void TearDown() override
+    {
+        ChartViewTest::TearDown();
+        DestroyFontManager();
+    }
+
+    std::vector<uint8_t> StoredBytes(OVObjectId id)
+    {
+        VDBAccess* fields = Document()->GetFieldsDatabase();
+        const uint32_t record = Drawing()->GetObject(id)->fieldsRecord;
+        const uint32_t field = uint32_t(Document()->GetDataKeyField(kKeySymbolText));
+        std::vector<uint8_t> bytes(fields->GetFieldLength(record, field));
+        if (!bytes.empty())
+            fields->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
+        return bytes;
+    }
+
+    // An object of the kind carrying typed text, selected.
+    OVObjectId TextObject(int32_t kind, VRect bounds, const char* text)
+    {
+        const OVObjectId id = AddObject(kind, bounds);
+        if (!id)
+            return 0;
+        const int32_t field = Document()->GetDataKeyField(kKeySymbolText);
+        VRect rect;
+        OVDrawingWindow* window = view_;
+        if (!Drawing()->GetObjectManager(id)->GetTextRect(Drawing()->GetNumber(), id, field, &rect) ||
+            !window->BeginTextEdit(id, field, rect, 0, 0, 0))
+            return 0;
+        GetCommandCenter().RunPendingCommands();
+        for (const char* c = text; *c; ++c)
+            ::SendMessageA(view_->m_hWnd, WM_CHAR, WPARAM(*c), 1);
+        ::SendMessageA(view_->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+        GetCommandCenter().RunPendingCommands();
+        Drawing()->SelectObject(true, id);
+        return id;
+    }
+
+    bool Perform(FontAttrCmd* command) { return command->Do(view_); }
+};
+
+TEST_F(FontAttrCommands, InitRefusesWhatIsNoChartView)
+{
+    ASSERT_TRUE(NewView());
+    const OVTextAttr attr;
+    FontAttrCmd font;
+    EXPECT_FALSE(font.Init(nullptr, &attr, kTextAttrBold));
+    EXPECT_FALSE(font.Init(view_, nullptr, kTextAttrBold));
+    EXPECT_TRUE(font.Init(view_, &attr, kTextAttrBold));
+    DFontAttrCmd defaults;
+    EXPECT_FALSE(defaults.Init(nullptr, &attr, kTextAttrBold));
+    EXPECT_FALSE(defaults.Init(view_, nullptr, kTextAttrBold));
+    EXPECT_TRUE(defaults.Init(view_, &attr, kTextAttrBold));
+}
+
+TEST_F(FontAttrCommands, BoldChangesBoldOnlySkipsLockedAndUndoesExactly)
+{
+    ASSERT_TRUE(NewView());
+    const OVObjectId first = TextObject(kKindRectangle, VRect(20, 20, 120, 220), "first");
+    const OVObjectId second = TextObject(kKindRectangle, VRect(20, 260, 120, 460), "second");
+    const OVObjectId locked = TextObject(kKindRectangle, VRect(160, 20, 260, 220), "locked");
+    ASSERT_TRUE(first && second && locked);
+    Drawing()->GetObject(locked)->flags |= OVObjectRecord::kLocked;
+    Drawing()->GetObject(second)->textStyle = OVTextAttr::kItalic;
+    Drawing()->GetObject(second)->attributeMask = 0;
+
+    const OVTextAttr firstBefore = TextAttrOf(*Drawing()->GetObject(first));
+    const OVTextAttr secondBefore = TextAttrOf(*Drawing()->GetObject(second));
+    const OVTextAttr lockedBefore = TextAttrOf(*Drawing()->GetObject(locked));
+    const std::vector<uint8_t> textBefore = StoredBytes(first);
+    const VRect boundsBefore = Drawing()->GetObject(first)->bounds;
+
+    OVTextAttr bold;
+    bold.style = OVTextAttr::kBold;
+    bold.size = 99; // not under the mask: must not arrive
+    auto* command = new FontAttrCmd;
+    ASSERT_TRUE(command->Init(view_, &bold, kTextAttrBold));
+    ASSERT_TRUE(Perform(command));
+    EXPECT_EQ(command->Entries().size(), 2u);
+
+    OVTextAttr expected = secondBefore;
+    expected.style = OVTextAttr::kItalic | OVTextAttr::kBold;
+    EXPECT_TRUE(SameAttr(TextAttrOf(*Drawing()->GetObject(second)), expected));
+    expected = firstBefore;
+    expected.style |= OVTextAttr::kBold;
+    EXPECT_TRUE(SameAttr(TextAttrOf(*Drawing()->GetObject(first)), expected));
+    EXPECT_TRUE(SameAttr(TextAttrOf(*Drawing()->GetObject(locked)), lockedBefore));
+    EXPECT_EQ(Drawing()->GetObject(second)->attributeMask & kTextAttrBold, kTextAttrBold);
+    const std::vector<uint8_t> textAfter = StoredBytes(first);
+    EXPECT_NE(textAfter, textBefore) << "the stored runs turned bold";
+
+    ASSERT_TRUE(command->Undo(view_));
+    EXPECT_TRUE(SameAttr(TextAttrOf(*Drawing()->GetObject(first)), firstBefore));
+    EXPECT_TRUE(SameAttr(TextAttrOf(*Drawing()->GetObject(second)), secondBefore));
+    EXPECT_EQ(Drawing()->GetObject(second)->attributeMask, 0u) << "the uniform mask came back";
+    EXPECT_EQ(StoredBytes(first), textBefore);
+    EXPECT_TRUE(Drawing()->GetObject(first)->bounds == boundsBefore);
+
+    ASSERT_TRUE(command->Redo(view_));
+    EXPECT_EQ(StoredBytes(first), textAfter) << "redo puts back exactly what Do made";
+    EXPECT_EQ(Drawing()->GetObject(first)->textStyle & OVTextAttr::kBold, int32_t(OVTextAttr::kBold));
+    delete command;
+}
+
+TEST_F(FontAttrCommands, GrowingAsksPerSymbolAndHonoursResizeAllAndSkipAll)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> answers;
+        int expectedAsks;
+        std::vector<bool> grown; // per rectangle
+    };
+    const Case cases[] = {
+        {"resize all", {OVResizeSymbolDlg::kSkip, OVResizeSymbolDlg::kResizeAll}, 2, {false, true, true}},
+        {"skip all", {OVResizeSymbolDlg::kResize, OVResizeSymbolDlg::kSkipAll}, 2, {true, false, false}},
+        {"one by one", {OVResizeSymbolDlg::kResize, OVResizeSymbolDlg::kSkip, OVResizeSymbolDlg::kResize}, 3,
+         {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(NewView());
+        std::vector<OVObjectId> rects;
+        for (int i = 0; i < 3; ++i)
+            rects.push_back(TextObject(kKindRectangle, VRect(20, int16_t(20 + 150 * i), 60, int16_t(150 + 150 * i)),
+                                       "words that wrap"));
+        const OVObjectId text = TextObject(kKindText, VRect(100, 20, 120, 150), "a text object");
+        for (OVObjectId id : rects)
+            ASSERT_NE(id, 0);
+        ASSERT_NE(text, 0);
+        std::vector<VRect> before;
+        for (OVObjectId id : rects)
+            before.push_back(Drawing()->GetObject(id)->bounds);
+        const VRect textBefore = Drawing()->GetObject(text)->bounds;
+
+        OVTextAttr large;
+        large.size = 36;
+        auto* command = new FontAttrCmd;
+        ASSERT_TRUE(command->Init(view_, &large, kTextAttrSize));
+        {
+            ResizeAnswers answers(c.answers);
+            ASSERT_TRUE(Perform(command));
+            EXPECT_EQ(answers.asked, c.expectedAsks);
+        }
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const VRect now = Drawing()->GetObject(rects[i])->bounds;
+            EXPECT_EQ(now.bottom > before[i].bottom, c.grown[i]) << "rectangle " << i;
+            EXPECT_EQ(now.top, before[i].top);
+            EXPECT_EQ(now.right, before[i].right);
+        }
+        EXPECT_GT(Drawing()->GetObject(text)->bounds.bottom, textBefore.bottom) << "text objects grow unasked";
+
+        ASSERT_TRUE(command->Undo(view_));
+        for (size_t i = 0; i < rects.size(); ++i)
+            EXPECT_TRUE(Drawing()->GetObject(rects[i])->bounds == before[i]) << "rectangle " << i;
+        EXPECT_TRUE(Drawing()->GetObject(text)->bounds == textBefore);
+        ASSERT_TRUE(command->Redo(view_));
+        EXPECT_GT(Drawing()->GetObject(text)->bounds.bottom, textBefore.bottom);
+        EXPECT_EQ(Drawing()->GetObject(text)->fontSize, 36);
+        delete command;
+    }
+}
+
+TEST_F(FontAttrCommands, APageNumberItemIsItsTextPlusMargins)
+{
+    ASSERT_TRUE(NewView());
+    const OVObjectId item = AddObject(kKindPageNumber, VRect(30, 40, 50, 90));
+    ASSERT_NE(item, 0);
+    Drawing()->SelectObject(true, item);
+    OVTextAttr large;
+    large.size = 24;
+    auto* command = new FontAttrCmd;
+    ASSERT_TRUE(command->Init(view_, &large, kTextAttrSize));
+    ASSERT_TRUE(Perform(command));
+    const OVObjectRecord* record = Drawing()->GetObject(item);
+    EXPECT_EQ(record->fontSize, 24);
+    const VRect& r = record->bounds;
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.left, 40);
+    // Measured through a port of the view, as the item draws itself.
+    imgPort* port = view_->AcquirePort();
+    ASSERT_NE(port, nullptr);
+    std::string shown;
+    ASSERT_TRUE(dynamic_cast<MstPgSymbolManager*>(Drawing()->GetObjectManager(item))->GetFieldText(&shown, record->kind));
+    const VPoint extent = port->MeasureTextWith(shown.c_str(), int(shown.size()), record->fontNumber, 24,
+                                                record->textStyle, record->textColor);
+    view_->ReleasePort(port);
+    EXPECT_EQ(r.bottom - r.top, extent.v + 14);
+    EXPECT_EQ(r.right - r.left, extent.h + 14);
+    ASSERT_TRUE(command->Undo(view_));
+    EXPECT_TRUE(Drawing()->GetObject(item)->bounds == VRect(30, 40, 50, 90));
+    delete command;
+}
+
+TEST_F(FontAttrCommands, DefaultsSwapWithUndoAndRedo)
+{
+    ASSERT_TRUE(NewView());
+    OVDocDefaults* defaults = Document()->GetDefaults();
+    const OVTextAttr before = defaults->GetTextAttr();
+    OVTextAttr change;
+    change.size = 31;
+    change.style = OVTextAttr::kUnderline;
+    auto* command = new DFontAttrCmd;
+    ASSERT_TRUE(command->Init(view_, &change, kTextAttrSize));
+    ASSERT_TRUE(command->Do(view_));
+    OVTextAttr expected = before;
+    expected.size = 31;
+    EXPECT_TRUE(SameAttr(defaults->GetTextAttr(), expected)) << "only the size changed";
+    ASSERT_TRUE(command->Undo(view_));
+    EXPECT_TRUE(SameAttr(defaults->GetTextAttr(), before));
+    ASSERT_TRUE(command->Redo(view_));
+    EXPECT_TRUE(SameAttr(defaults->GetTextAttr(), expected));
+    delete command;
+}
+
+} // namespace
