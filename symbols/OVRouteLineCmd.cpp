@@ -10,11 +10,14 @@
 #include "symbols/OVBoundText.h"
 #include "symbols/OVIdList.h"
 #include "symbols/OVLineConnection.h"
+#include "symbols/OVLineCrossing.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVLineRouter.h"
 #include "symbols/OVObjectKind.h"
 
+#include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -156,6 +159,57 @@ OVLinePointBlock& Scratch()
     return block;
 }
 
+// The crossings of many routed lines renewed at once, with the result of
+// renewing them one by one: shown, every list at or above the lowest of them
+// is recomputed over one index; not shown, the lines leave every other list
+// in one walk and their own lists are emptied.
+void RenewCrossings(OVDocument& document, int32_t drawingNumber, const std::vector<OVObjectId>& lines)
+{
+    OVDrawing* drawing = document.GetDrawing(drawingNumber);
+    if (!drawing || lines.empty())
+        return;
+    if (document.GetNodeStyle(nullptr) != 0) {
+        document.RecomputeLineCrossingsFrom(drawingNumber, lines);
+        return;
+    }
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const int32_t field = document.GetDataKeyField(kKeyNodeConectors);
+    if (!fields || field == 0)
+        return;
+    const std::unordered_set<OVObjectId> moved(lines.begin(), lines.end());
+    std::vector<uint8_t> bytes;
+    std::vector<OVLineCrossing> list;
+    for (OVObjectId id = drawing->objects.First(); id != 0;) {
+        const OVObjectRecord* record = drawing->GetObject(id);
+        if (!record)
+            break;
+        const uint32_t length = record->kind == kKindConnectingLine && record->fieldsRecord
+                                    ? fields->GetFieldLength(record->fieldsRecord, uint32_t(field))
+                                    : 0;
+        if (length > 4) {
+            if (moved.count(id)) {
+                const uint8_t none[4] = {};
+                fields->SetField(record->fieldsRecord, uint32_t(field), none, sizeof none);
+            } else {
+                bytes.resize(length);
+                list.clear();
+                if (fields->GetField(record->fieldsRecord, uint32_t(field), bytes.data(), length) == length &&
+                    OVLineCrossing::ReadList(bytes.data(), length, &list)) {
+                    const size_t before = list.size();
+                    list.erase(std::remove_if(list.begin(), list.end(),
+                                              [&](const OVLineCrossing& c) { return moved.count(c.crossedLine) != 0; }),
+                               list.end());
+                    if (list.size() != before) {
+                        const std::vector<uint8_t> kept = OVLineCrossing::ListBytes(list);
+                        fields->SetField(record->fieldsRecord, uint32_t(field), kept.data(), uint32_t(kept.size()));
+                    }
+                }
+            }
+        }
+        id = record->next;
+    }
+}
+
 bool MakeQueue(OVDocument& document, OVRouteLineCmd*& queue, VCommand*& command)
 {
     OVRouteLineCmd* made = nullptr;
@@ -226,6 +280,11 @@ bool OVRouteLineCmd::QueueLine(int32_t drawing, OVObjectId object, int16_t flag)
     const int32_t found = m_entries->Search(&key, sizeof(key));
     if (found > 0)
         return true;
+    // A full list doubles: a queue of thousands of lines is not copied
+    // every few entries.
+    const uint32_t count = m_entries->GetCount();
+    if (count >= m_entries->GetCapacity() && count >= kQueueCapacity && !m_entries->SetCapacity(count * 2))
+        return false;
     const uint32_t slot = m_entries->Insert(uint32_t(-found));
     void* element = slot ? m_entries->ElementAt(slot) : nullptr;
     if (!element)
@@ -284,6 +343,7 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
     work.Expand(*m_document);
 
     std::vector<OVObjectId>& order = work.order_;
+    std::vector<OVObjectId> routed;
     size_t at = 0;
     for (; at < order.size(); ++at) {
         const OVObjectId id = order[at];
@@ -293,7 +353,7 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
                 order.push_back(id);
             } else {
                 work.waiting_[id] = false;
-                RouteLine(*m_document, drawingNumber, id);
+                RouteLine(*m_document, drawingNumber, id, &routed);
             }
         }
         if (2 * work.waiting_.size() < order.size())
@@ -305,13 +365,15 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
         const OVObjectRecord* record = drawing->GetObject(id);
         if (record && record->IsListed() && work.IsWaiting(id)) {
             work.waiting_[id] = false;
-            RouteLine(*m_document, drawingNumber, id);
+            RouteLine(*m_document, drawingNumber, id, &routed);
         }
     }
+    RenewCrossings(*m_document, drawingNumber, routed);
     return true;
 }
 
-bool OVRouteLineCmd::RouteLine(OVDocument& document, int32_t drawingNumber, OVObjectId line)
+bool OVRouteLineCmd::RouteLine(OVDocument& document, int32_t drawingNumber, OVObjectId line,
+                               std::vector<OVObjectId>* renewLater)
 {
     OVDrawing* drawing = document.GetDrawing(drawingNumber);
     OVObjectRecord* record = drawing ? drawing->GetObject(line) : nullptr;
@@ -367,8 +429,12 @@ bool OVRouteLineCmd::RouteLine(OVDocument& document, int32_t drawingNumber, OVOb
     }
 
     // Loop lines too: their crossings and texts follow the symbol.
-    document.RemoveLineCrossings(drawingNumber, line);
-    document.UpdateLineCrossings(drawingNumber, line);
+    if (renewLater) {
+        renewLater->push_back(line);
+    } else {
+        document.RemoveLineCrossings(drawingNumber, line);
+        document.UpdateLineCrossings(drawingNumber, line);
+    }
     if (throughManager) {
         record = drawing->GetObject(line);
         const std::vector<int32_t> texts =

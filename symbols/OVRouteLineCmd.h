@@ -11,6 +11,7 @@
 #include "model/OVObjectRecord.h"
 
 #include <cstdint>
+#include <vector>
 
 class OVDocument;
 class VSortedList;
@@ -52,8 +53,11 @@ class OVRouteLineCmd : public VCommand {
     // Routes one connecting line (other kinds need nothing): its path fitted
     // to its symbols, stored as its points, its rectangle set to their
     // bounds, its crossings renewed and its bound texts placed. False when
-    // the line, its path, its connection or an end object is missing.
-    static bool RouteLine(OVDocument& document, int32_t drawing, OVObjectId line);
+    // the line, its path, its connection or an end object is missing. With
+    // `renewLater`, the line is added to it instead and its caller renews
+    // the crossings of all such lines at once.
+    static bool RouteLine(OVDocument& document, int32_t drawing, OVObjectId line,
+                          std::vector<OVObjectId>* renewLater = nullptr);
 
 private:
     OVDocument* m_document = nullptr;

@@ -1,7 +1,11 @@
 // Times the right-angle router and the crossing lists on charts of 2000 and
 // 8000 symbols and lines: every symbol moved and every line routed again,
-// crossings off; the crossing update after one symbol in the middle moved;
-// and every list recomputed. One line per figure: name value ms.
+// crossings off; the same through the route queue, one posted command moving
+// every symbol and the idle pass re-routing every line; the crossing update
+// after one symbol in the middle moved; and every list recomputed. One line
+// per figure: name value ms.
+#include "commands/MoveSizeCmd.h"
+#include "foundation/VCommandCenter.h"
 #include "model/OVDocDefaults.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "RoutingChart.h"
@@ -50,6 +54,32 @@ bool Run(int n)
         return false;
     }
 
+    // Every symbol moved back by one command; the queue re-routes the lines.
+    {
+        OVDrawing* drawing = document->GetDrawing(chart.drawing);
+        auto* move = new MoveSizeCmd;
+        if (!move->Init(document.get()))
+            return false;
+        routing_chart::Random random{11};
+        for (OVObjectId id : chart.symbols) {
+            const VRect& r = drawing->GetObject(id)->bounds;
+            const int dv = random.Range(-routing_chart::kPitchV / 3, routing_chart::kPitchV / 3);
+            const int dh = random.Range(-routing_chart::kPitchH / 3, routing_chart::kPitchH / 3);
+            move->AddEntry(chart.drawing, id,
+                           VRect(int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv),
+                                 int16_t(r.right + dh)));
+        }
+        start = std::chrono::steady_clock::now();
+        document->ExecuteCommand(move);
+        GetCommandCenter().RunPendingCommands();
+        std::printf("queue_route_%d %.2f ms\n", n, Milliseconds(start));
+        if (document->GetPendingRouteQueue() || GetCommandCenter().IsPending()) {
+            std::printf("the route queue did not run\n");
+            return false;
+        }
+        GetCommandCenter().FlushCommands(GetCommandCenter().UndoList(), document.get());
+    }
+
     document->GetDefaults()->lineCrossings = OVDocument::kNodeJump;
     start = std::chrono::steady_clock::now();
     document->RecomputeAllCrossings();
@@ -88,6 +118,7 @@ int main()
 {
     ::OleInitialize(nullptr);
     InstallSymbolManagers();
+    GetCommandCenter().Init();
     bool ok = Run(2000) && Run(8000);
     ::OleUninitialize();
     return ok ? 0 : 1;
