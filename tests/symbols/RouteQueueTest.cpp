@@ -4,12 +4,16 @@
 // which lines travel with a selection.
 #include "SymbolTestSupport.h"
 
+#include "bench/RoutingChart.h"
+#include "symbols/OVLineCrossing.h"
+
 #include "commands/MoveSizeCmd.h"
 #include "foundation/VCommandCenter.h"
 #include "foundation/VList.h"
 #include "model/OVDocDefaults.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVBoundText.h"
+#include "symbols/OVIdList.h"
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
@@ -18,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -90,6 +96,16 @@ protected:
                                    Shifted(document->GetDrawing(number)->GetObject(object)->bounds, dv, dh)));
         ASSERT_TRUE(document->ExecuteCommand(move));
         GetCommandCenter().RunPendingCommands();
+    }
+
+    std::vector<int32_t> ReadSlotsOf(OVObjectId object, int32_t drawingNumber)
+    {
+        const uint32_t record = document->GetDrawing(drawingNumber)->GetObject(object)->fieldsRecord;
+        const uint32_t field = uint32_t(document->GetDataKeyField(kKeyLineConnInfo));
+        std::vector<uint8_t> bytes(Fields()->GetFieldLength(record, field));
+        if (!bytes.empty())
+            Fields()->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
+        return OVIdList::ReadSlots(bytes.data(), uint32_t(bytes.size()));
     }
 
     static bool Inside(VPoint p, VRect r)
@@ -244,6 +260,69 @@ TEST_F(RouteQueueTest, LoopLineKeepsItsBendsAtTheirOffsetsFromTheCentre)
     // The ends map onto the moved outline.
     EXPECT_EQ(points.front().Point(), VPoint(130, 170));
     EXPECT_EQ(points.back().Point(), VPoint(150, 220));
+}
+
+// Every connecting line's crossing list, by id.
+std::map<OVObjectId, std::vector<int32_t>> CrossedLines(OVDocument& document, const routing_chart::Chart& chart)
+{
+    std::map<OVObjectId, std::vector<int32_t>> lists;
+    OVDrawing* drawing = document.GetDrawing(chart.drawing);
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyNodeConectors));
+    for (OVObjectId line : chart.lines) {
+        const uint32_t record = drawing->GetObject(line)->fieldsRecord;
+        std::vector<uint8_t> bytes(document.GetFieldsDatabase()->GetFieldLength(record, field));
+        if (!bytes.empty())
+            document.GetFieldsDatabase()->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
+        std::vector<OVLineCrossing> list;
+        OVLineCrossing::ReadList(bytes.data(), uint32_t(bytes.size()), &list);
+        for (const OVLineCrossing& crossing : list)
+            lists[line].push_back(crossing.crossedLine);
+    }
+    return lists;
+}
+
+TEST_F(RouteQueueTest, CrossingsOfTheRoutedLinesAreRenewed)
+{
+    for (int32_t style : {int32_t(OVDocument::kNodeJump), 0}) {
+        SCOPED_TRACE(style);
+        Flush();
+        document = std::make_unique<OVDocument>(false);
+        ASSERT_TRUE(document->PrepareDocument(true) && document->CreateFieldsDatabase());
+        document->GetDefaults()->askDrawingTitle = 0;
+        document->GetDefaults()->lineCrossings = OVDocument::kNodeJump;
+        routing_chart::Chart chart;
+        ASSERT_TRUE(routing_chart::Build(*document, 300, 5, &chart));
+        document->RecomputeAllCrossings();
+        document->GetDefaults()->lineCrossings = uint8_t(style);
+
+        // A few symbols in the middle move in one command.
+        auto* move = new MoveSizeCmd;
+        ASSERT_TRUE(move->Init(document.get()));
+        OVDrawing* drawing = document->GetDrawing(chart.drawing);
+        std::set<OVObjectId> moved;
+        for (size_t i = 120; i < 126; ++i) {
+            const OVObjectId symbol = chart.symbols[i];
+            ASSERT_TRUE(move->AddEntry(chart.drawing, symbol, Shifted(drawing->GetObject(symbol)->bounds, 25, 35)));
+            for (int32_t line : ReadSlotsOf(symbol, chart.drawing))
+                if (line)
+                    moved.insert(line);
+        }
+        ASSERT_TRUE(document->ExecuteCommand(move));
+        GetCommandCenter().RunPendingCommands();
+        const auto renewed = CrossedLines(*document, chart);
+        if (style != 0) {
+            document->RecomputeAllCrossings();
+            EXPECT_EQ(renewed, CrossedLines(*document, chart));
+            EXPECT_FALSE(renewed.empty());
+        } else {
+            // Not shown: the routed lines leave every list, their own emptied.
+            for (const auto& entry : renewed) {
+                EXPECT_EQ(moved.count(entry.first), 0u) << entry.first;
+                for (int32_t crossed : entry.second)
+                    EXPECT_EQ(moved.count(crossed), 0u) << entry.first;
+            }
+        }
+    }
 }
 
 // ---- Bound text ---------------------------------------------------------------
