@@ -13,6 +13,9 @@ namespace {
 
 GroupMemberWriter g_memberWriter = nullptr;
 
+// Up to this many members repaint one by one; more repaint the windows once.
+constexpr size_t kMembersRedrawnOneByOne = 64;
+
 bool WriteMembers(OVDocument& document, int32_t drawing, OVObjectId group, const std::vector<ZGroupCmd::Member>& members)
 {
     if (g_memberWriter)
@@ -121,8 +124,8 @@ bool ZGroupCmd::MakeGroup(OVDrawing& drawing, const std::vector<Member>& members
             record->groupId = 0;
             drawing.SelectObject(it->selectedBefore, it->id);
             record->groupId = it->groupBefore;
-            drawing.RedrawObject(it->id);
         }
+        drawing.InvalidateAllWindows();
         drawing.DeleteObject(group);
     };
 
@@ -164,15 +167,20 @@ bool ZGroupCmd::Dissolve(OVDrawing& drawing, OVObjectId group, bool saveMembers)
         for (const GroupSymbolManager::Member& member : info.members)
             m_saved.push_back({member.id, member.rect});
     }
+    const bool oneByOne = info.members.size() <= kMembersRedrawnOneByOne;
+    if (!oneByOne)
+        drawing.InvalidateAllWindows();
     for (const GroupSymbolManager::Member& member : info.members) {
         OVObjectRecord* record = drawing.GetObject(member.id);
         if (record->groupId == group)
             record->groupId = 0;
         if (!record->IsSelected())
             drawing.SelectObject(true, member.id);
-        drawing.RedrawObject(member.id);
+        if (oneByOne)
+            drawing.RedrawObject(member.id);
     }
-    drawing.RedrawObject(group);
+    if (oneByOne)
+        drawing.RedrawObject(group);
     drawing.DeleteObject(group);
     if (m_groupId == group)
         m_groupId = 0;
