@@ -408,11 +408,11 @@ void OVShapePaletteBar::DrawShapes(HDC dc)
         const int y = layout_.shapeArea.top + (p % layout_.rows) * OVPaletteLayout::kShapeHeight;
         const RECT frame = {x + 6, y + 6, x + 40, y + 38};
         const bool current = id == currentTool_;
-        if (current) {
-            RECT outer = {frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1};
-            ::FillRect(dc, &outer, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        // Cells are redrawn without erasing: clear what a current frame left.
+        RECT outer = {frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1};
+        ::FillRect(dc, &outer, current ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)) : ::GetSysColorBrush(COLOR_BTNFACE));
+        if (current)
             ::FillRect(dc, &frame, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        }
         Bevel(dc, frame, current);
         shapes->DrawShapeIcon(&port, id, VRect(int16_t(y + 8), int16_t(x + 8), int16_t(y + 36), int16_t(x + 38)));
     }

@@ -71,6 +71,9 @@ public:
     const OVPaletteLayout& Layout() const { return layout_; }
     int32_t PressedTool() const { return pressedTool_; }
 
+    // Draws the whole bar into a device context, as a paint does.
+    void PaintTo(HDC dc) { Relayout(); Paint(dc); }
+
     SIZE CalcFixedLayout(bool stretch, bool horizontal) override;
     SIZE CalcDynamicLayout(int length, DWORD mode) override;
 

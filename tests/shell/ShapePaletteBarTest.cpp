@@ -13,6 +13,7 @@
 #include "shell/OVMainFrame.h"
 #include "symbols/OVShapeArray.h"
 #include "symbols/OVShapePaletteBar.h"
+#include "support/DibSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,46 @@ TEST(ShapePaletteBar, TheStatusLineNamesTheToolUnderThePointer)
     ::GetClientRect(bar.m_hWnd, &client);
     ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 3, client.bottom - 30));
     EXPECT_EQ(frame.GetStatusBar().GetPaneText(0), "Ready");
+}
+
+TEST(ShapePaletteBar, ADoubleClickOnAShapeOpensItsDrawingWithTheArrowCurrent)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    OVShapeArray* shapes = bar.GetDocument()->GetShapeArray();
+    const int32_t shape = shapes->GetShapeAt(1);
+    const LPARAM at = At(Cell(bar, shape));
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, at);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, at);
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&message);
+    EXPECT_TRUE(shapes->GetShapeDrawing(shape)->FindWindow(false));
+    EXPECT_EQ(0, bar.CurrentTool());
+    EXPECT_EQ(0, bar.GetDocument()->GetDefaults()->paletteTool);
+}
+
+TEST(ShapePaletteBar, AShapeNoLongerCurrentLosesItsFrame)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    const int32_t shape = bar.GetDocument()->GetShapeArray()->GetShapeAt(1);
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    DibSurface surface(client.right, client.bottom, RGB(0, 0, 255));
+    bar.SelectTool(shape);
+    bar.PaintTo(surface.DC());
+    const RECT cell = Cell(bar, shape);
+    // The black frame of the current shape lies one pixel outside its bevel.
+    const int x = cell.left + 1, y = cell.top + 10;
+    EXPECT_EQ(RGB(0, 0, 0), surface.Pixel(x, y));
+    bar.SelectTool(0);
+    bar.PaintTo(surface.DC()); // a redraw without erasing, as the bar's cells are
+    EXPECT_NE(RGB(0, 0, 0), surface.Pixel(x, y));
 }
