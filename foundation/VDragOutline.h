@@ -76,6 +76,14 @@ public:
     const VRect& Base() const { return base_; }
     const VRect& Current() const { return current_; }
 
+protected:
+    // For outlines whose fixed corner moves during a drag.
+    void SetRects(const VRect& base, const VRect& current)
+    {
+        base_ = base;
+        current_ = current;
+    }
+
 private:
     friend class VTracker;
 

@@ -150,7 +150,7 @@ public:
     // In-place editing of a symbol's text field, the caret at the press.
     virtual bool BeginTextEditAt(OVObjectId object, int32_t field, const VRect& rect, VPoint press);
     // Steps that later tools take; each answers whether it took the press.
-    virtual bool StartLineCreation(VPoint, int32_t) { return false; }
+    virtual bool StartLineCreation(VPoint point, int32_t kind);
     virtual bool StartConnection(VPoint, OVObjectId) { return false; }
     virtual bool TakeLinePress(VPoint, OVObjectId, uint32_t) { return false; }
     virtual bool HasPendingConnector() const { return false; }
