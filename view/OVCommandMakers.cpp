@@ -3,6 +3,8 @@
 #include "commands/SelectCmd.h"
 #include "symbols/OVLinePath.h"
 #include "symbols/OVModifyLinePoints.h"
+#include "text/DFontAttrCmd.h"
+#include "text/FontAttrCmd.h"
 #include "view/OVChartWindow.h"
 
 namespace {
@@ -22,6 +24,18 @@ VCommand* MakeSelectCommand(OVChartWindow* view, const OVCommandRequest& request
     return SelectCmd().CreateForCommand(view, request.id, 0);
 }
 
+// The text attributes of the selected objects, or the defaults without a selection.
+template <class Command>
+VCommand* MakeTextAttrCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    auto* command = new Command;
+    if (!command->Init(view, &request.attributes, request.mask)) {
+        delete command;
+        return nullptr;
+    }
+    return command;
+}
+
 struct Table {
     OVCommandMakers::Maker withSelection[kRanges] = {};
     OVCommandMakers::Maker withoutSelection[kRanges] = {};
@@ -29,6 +43,8 @@ struct Table {
     void Fill()
     {
         *this = Table(0);
+        withSelection[int(OVCommandRange::kTextAttributes)] = &MakeTextAttrCommand<FontAttrCmd>;
+        withoutSelection[int(OVCommandRange::kTextAttributes)] = &MakeTextAttrCommand<DFontAttrCmd>;
         withSelection[int(OVCommandRange::kLinePath)] = &MakeLinePathCommand;
         withSelection[int(OVCommandRange::kSelect)] = &MakeSelectCommand;
         withoutSelection[int(OVCommandRange::kSelect)] = &MakeSelectCommand;

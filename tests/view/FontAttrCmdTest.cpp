@@ -11,6 +11,7 @@
 #include "symbols/OVObjectKind.h"
 #include "foundation/imgPort.h"
 #include "text/DFontAttrCmd.h"
+#include "view/OVCommandMakers.h"
 #include "text/FontAttrCmd.h"
 #include "text/FontManager.h"
 #include "text/OVResizeSymbolDlg.h"
@@ -278,6 +279,24 @@ TEST_F(FontAttrCommands, DefaultsSwapWithUndoAndRedo)
     ASSERT_TRUE(command->Redo(view_));
     EXPECT_TRUE(SameAttr(defaults->GetTextAttr(), expected));
     delete command;
+}
+
+TEST_F(FontAttrCommands, TheRouterMakesTheCommandsForItsTextAttributes)
+{
+    ASSERT_TRUE(NewView());
+    OVCommandMakers::Reset();
+    OVCommandRequest request;
+    request.attributes.style = OVTextAttr::kBold;
+    request.mask = kTextAttrBold;
+    for (bool withSelection : {true, false}) {
+        OVCommandMakers::Maker maker = OVCommandMakers::Get(OVCommandRange::kTextAttributes, withSelection);
+        ASSERT_NE(maker, nullptr);
+        VCommand* command = maker(view_, request);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(dynamic_cast<FontAttrCmd*>(command) != nullptr, withSelection);
+        EXPECT_EQ(dynamic_cast<DFontAttrCmd*>(command) != nullptr, !withSelection);
+        delete command;
+    }
 }
 
 } // namespace
