@@ -151,7 +151,7 @@ public:
     virtual bool BeginTextEditAt(OVObjectId object, int32_t field, const VRect& rect, VPoint press);
     // Steps that later tools take; each answers whether it took the press.
     virtual bool StartLineCreation(VPoint point, int32_t kind);
-    virtual bool StartConnection(VPoint, OVObjectId) { return false; }
+    virtual bool StartConnection(VPoint point, OVObjectId startSymbol);
     virtual bool TakeLinePress(VPoint, OVObjectId, uint32_t) { return false; }
     virtual bool HasPendingConnector() const { return false; }
     virtual bool CompletePendingConnector(VPoint) { return false; }
@@ -211,6 +211,7 @@ public:
     static constexpr UINT kSnapToGridCommand = 32949;
 
 private:
+    friend class OVObjectConnecter; // its status prompts in click mode
     OVRulerHost* RulerHost() const;
     // Whether the frame shows rulers at all (document defaults, not in place).
     bool RulersAllowed() const;

@@ -4,6 +4,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "view/OVLineCreater.h"
+#include "view/OVObjectConnecter.h"
 
 bool OVChartWindow::StartLineCreation(VPoint point, int32_t kind)
 {
@@ -18,5 +19,22 @@ bool OVChartWindow::StartLineCreation(VPoint point, int32_t kind)
         return false;
     }
     creator->SetGrid(point, VPoint(defaults->gridHeight, defaults->gridWidth), defaults->snapToGrid != 0);
+    return true;
+}
+
+bool OVChartWindow::StartConnection(VPoint point, OVObjectId startSymbol)
+{
+    OVDocument* document = GetOVDocument();
+    const OVDocDefaults* defaults = document ? document->GetDefaults() : nullptr;
+    if (!defaults)
+        return false;
+    auto* connecter = new OVObjectConnecter;
+    AdoptTracker(connecter);
+    if (!connecter->Start(this, point, startSymbol)) {
+        AdoptTracker(nullptr);
+        return false;
+    }
+    // Snapping off, so that Ctrl turns it on during the drag.
+    connecter->SetGrid(point, VPoint(defaults->gridHeight, defaults->gridWidth), false);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "symbols/OVLinePoint.h"
 #include "symbols/OVObjectKind.h"
 #include "view/OVLineCreater.h"
+#include "view/OVObjectConnecter.h"
 
 
 #include <vector>
@@ -253,6 +254,106 @@ TEST_F(LineTools, EscapeAndAMenuCommandEndTheLineWithoutPostingAnything)
         EXPECT_FALSE(Tracking());
         EXPECT_TRUE(Listed(kKindPolygon).empty());
         EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+    }
+}
+
+// ---- Connecter ------------------------------------------------------------------
+
+class Connecter : public LineTools {
+protected:
+    void SetUp() override
+    {
+        LineTools::SetUp();
+        defaults->paletteTool = kKindConnectingLine;
+        a = AddObject(kKindRectangle, VRect(100, 100, 160, 200));
+        b = AddObject(kKindRectangle, VRect(300, 400, 360, 500));
+    }
+    OVObjectId a = 0;
+    OVObjectId b = 0;
+};
+
+TEST_F(Connecter, InDragModeAReleaseAddsABendAndADoubleClickOnASymbolCompletes)
+{
+    Press(VPoint(130, 150));
+    Move(VPoint(250, 150), MK_LBUTTON);
+    Release(VPoint(250, 150));
+    Move(VPoint(250, 300), MK_LBUTTON);
+    Move(VPoint(330, 450), MK_LBUTTON);
+    Release(VPoint(330, 450)); // over the target: only a bend point
+    Settle();
+    EXPECT_TRUE(Tracking());
+    EXPECT_TRUE(Listed(kKindConnectingLine).empty());
+    DoubleClick(VPoint(330, 450));
+    Settle();
+    const std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+    ASSERT_EQ(1u, lines.size());
+    const OVLineConnection ends = ConnectionOf(lines[0]);
+    EXPECT_EQ(a, ends.startId);
+    EXPECT_EQ(b, ends.endId);
+    EXPECT_EQ(std::vector<int32_t>{lines[0]}, LinesOf(a));
+    EXPECT_EQ(std::vector<int32_t>{lines[0]}, LinesOf(b));
+
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    EXPECT_TRUE(Listed(kKindConnectingLine).empty());
+    ASSERT_TRUE(GetCommandCenter().Redo(view_));
+    EXPECT_EQ(1u, Listed(kKindConnectingLine).size());
+}
+
+TEST_F(Connecter, ClickModeCompletesOnASymbolAndADoubleClickOnEmptySpaceCancels)
+{
+    Click(VPoint(130, 150)); // released before the rubber line: click mode
+    Settle();
+    auto* connecter = dynamic_cast<OVObjectConnecter*>(view_->GetTracker());
+    ASSERT_TRUE(connecter);
+    EXPECT_TRUE(connecter->InClickMode());
+    Move(VPoint(250, 250));
+    EXPECT_EQ(UINT(OVObjectConnecter::kPromptCancel), view_->GetPromptId());
+    Click(VPoint(250, 250)); // a bend point, not used
+    Move(VPoint(330, 450));
+    EXPECT_EQ(UINT(OVObjectConnecter::kPromptComplete), view_->GetPromptId());
+    Click(VPoint(330, 450));
+    Settle();
+    std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(a, ConnectionOf(lines[0]).startId);
+    EXPECT_EQ(b, ConnectionOf(lines[0]).endId);
+    EXPECT_FALSE(Tracking());
+
+    Click(VPoint(130, 150));
+    Move(VPoint(250, 250));
+    DoubleClick(VPoint(250, 250));
+    Settle();
+    EXPECT_FALSE(Tracking());
+    EXPECT_EQ(1u, Listed(kKindConnectingLine).size());
+    EXPECT_EQ(std::vector<int32_t>{lines[0]}, LinesOf(a));
+}
+
+TEST_F(Connecter, TrimmingKeepsTheLastPointInTheStartAndTheFirstInTheEnd)
+{
+    struct Case {
+        const char* name;
+        Points points;
+        Points kept;
+    };
+    const VPoint inA1(120, 120), inA2(140, 180), out1(250, 250), out2(250, 450), inB1(320, 420), inB2(340, 480);
+    const Case cases[] = {
+        {"nothing to trim", {inA1, out1, inB1}, {inA1, out1, inB1}},
+        {"wandered in the start symbol", {inA1, inA2, out1, inB1}, {inA2, out1, inB1}},
+        {"deep in the end symbol", {inA1, out1, out2, inB1, inB2}, {inA1, out1, out2, inB1}},
+        {"both", {inA1, inA2, out1, inB1, inB2}, {inA2, out1, inB1}},
+        {"never below two points", {inA1, inA2, inB1}, {inA2, inB1}},
+        {"an end outside the end symbol keeps all", {inA1, out1, inB1, out2}, {inA1, out1, inB1, out2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OVLinePoint> points;
+        for (VPoint p : c.points)
+            points.emplace_back(p.v, p.h);
+        const int32_t count =
+            OVObjectConnecter::TrimConnectionPoints(view_, points.data(), int32_t(points.size()), a, b);
+        Points kept;
+        for (int32_t i = 0; i < count; ++i)
+            kept.push_back(points[size_t(i)].Point());
+        EXPECT_EQ(c.kept, kept) << c.name;
     }
 }
 
