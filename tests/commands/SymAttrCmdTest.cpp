@@ -231,8 +231,9 @@ TEST_F(SymAttrCmdTest, AColourBringsItsPatternAndClearsItsChosenBit)
         ASSERT_TRUE(Run(c.id, c.value));
         EXPECT_EQ(c.after, pattern);
         EXPECT_EQ(fill ? 0x201u : shadow ? 0x301u : 0x101u, r.elementFlags);
-        if (c.value == -1)
+        if (c.value == -1) {
             EXPECT_TRUE((fill ? r.fillColor : r.shadowColor).IsNone());
+        }
         ASSERT_TRUE(Undo());
         EXPECT_EQ(c.before, pattern);
         EXPECT_EQ(0x301u, r.elementFlags);
