@@ -1,6 +1,12 @@
 #include "view/OVCommandMakers.h"
 
+#include "commands/DCharModeCmd.h"
+#include "commands/DSetArrowCmd.h"
+#include "commands/DSymAttrCmd.h"
+#include "commands/LineStyleCmd.h"
 #include "commands/SelectCmd.h"
+#include "commands/SetArrowCmd.h"
+#include "commands/SymAttrCmd.h"
 #include "symbols/OVLinePath.h"
 #include "symbols/OVModifyLinePoints.h"
 #include "text/DFontAttrCmd.h"
@@ -36,6 +42,33 @@ VCommand* MakeTextAttrCommand(OVChartWindow* view, const OVCommandRequest& reque
     return command;
 }
 
+// Arrowheads, line modes and drawing attributes: on the selection, or on the
+// document's defaults without one.
+VCommand* MakeSetArrowCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return SetArrowCmd().CreateForCommand(view, request.id, 0);
+}
+VCommand* MakeDefaultArrowCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return DSetArrowCmd().CreateForCommand(view, request.id, 0);
+}
+VCommand* MakeLineStyleCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return LineStyleCmd().CreateForCommand(view, request.id, 0);
+}
+VCommand* MakeDefaultLineModeCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return DCharModeCmd().CreateForCommand(view, request.id, 0);
+}
+VCommand* MakeSymbolAttributeCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return SymAttrCmd().CreateForCommand(view, request.id, request.value);
+}
+VCommand* MakeDefaultAttributeCommand(OVChartWindow* view, const OVCommandRequest& request)
+{
+    return DSymAttrCmd().CreateForCommand(view, request.id, request.value);
+}
+
 struct Table {
     OVCommandMakers::Maker withSelection[kRanges] = {};
     OVCommandMakers::Maker withoutSelection[kRanges] = {};
@@ -48,6 +81,13 @@ struct Table {
         withSelection[int(OVCommandRange::kLinePath)] = &MakeLinePathCommand;
         withSelection[int(OVCommandRange::kSelect)] = &MakeSelectCommand;
         withoutSelection[int(OVCommandRange::kSelect)] = &MakeSelectCommand;
+        withSelection[int(OVCommandRange::kArrowhead)] = &MakeSetArrowCommand;
+        withoutSelection[int(OVCommandRange::kArrowhead)] = &MakeDefaultArrowCommand;
+        withoutSelection[int(OVCommandRange::kLinePath)] = &MakeDefaultArrowCommand;
+        withSelection[int(OVCommandRange::kLineStyle)] = &MakeLineStyleCommand;
+        withoutSelection[int(OVCommandRange::kLineStyle)] = &MakeDefaultLineModeCommand;
+        withSelection[int(OVCommandRange::kSymbolAttribute)] = &MakeSymbolAttributeCommand;
+        withoutSelection[int(OVCommandRange::kSymbolAttribute)] = &MakeDefaultAttributeCommand;
     }
 
 private:
