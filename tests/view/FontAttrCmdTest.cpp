@@ -171,6 +171,34 @@ TEST_F(FontAttrCommands, BoldChangesBoldOnlySkipsLockedAndUndoesExactly)
     delete command;
 }
 
+TEST_F(FontAttrCommands, APassThatFailsPutsBackWhatItChanged)
+{
+    ASSERT_TRUE(NewView());
+    const OVObjectId good = TextObject(kKindRectangle, VRect(20, 20, 120, 220), "good");
+    const OVObjectId damaged = AddObject(kKindRectangle, VRect(20, 260, 120, 460));
+    ASSERT_TRUE(good && damaged);
+    // A text value that is no styled text: restyling it fails.
+    const char junk[] = "not a block";
+    VDBAccess* fields = Document()->GetFieldsDatabase();
+    const uint32_t field = uint32_t(Document()->GetDataKeyField(kKeySymbolText));
+    fields->SetField(Drawing()->GetObject(damaged)->fieldsRecord, field, junk, sizeof junk - 1);
+    Drawing()->SelectObject(true, damaged);
+    const OVTextAttr goodBefore = TextAttrOf(*Drawing()->GetObject(good));
+    const uint32_t maskBefore = Drawing()->GetObject(good)->attributeMask;
+    const std::vector<uint8_t> textBefore = StoredBytes(good);
+
+    OVTextAttr bold;
+    bold.style = OVTextAttr::kBold;
+    FontAttrCmd command;
+    ASSERT_TRUE(command.Init(view_, &bold, kTextAttrBold));
+    EXPECT_FALSE(command.Do(view_));
+    EXPECT_TRUE(SameAttr(TextAttrOf(*Drawing()->GetObject(good)), goodBefore));
+    EXPECT_EQ(Drawing()->GetObject(good)->attributeMask, maskBefore);
+    EXPECT_EQ(StoredBytes(good), textBefore);
+    EXPECT_EQ(StoredBytes(damaged), std::vector<uint8_t>(junk, junk + sizeof junk - 1));
+    EXPECT_EQ(Drawing()->GetObject(damaged)->textStyle & OVTextAttr::kBold, 0);
+}
+
 TEST_F(FontAttrCommands, GrowingAsksPerSymbolAndHonoursResizeAllAndSkipAll)
 {
     struct Case {
