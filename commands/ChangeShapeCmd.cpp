@@ -1,0 +1,187 @@
+#include "commands/ChangeShapeCmd.h"
+
+#include "foundation/VList.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/OVDrawingWindow.h"
+#include "model/VDBAccess.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/SymbolManager.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kListCapacity = 5;
+constexpr uint32_t kListGrowBy = 5;
+
+OVDrawing* ChartDrawingOf(VCommandTarget* window)
+{
+    auto* view = dynamic_cast<OVDrawingWindow*>(window);
+    OVDocument* document = view && view->IsChartWindow() ? view->GetDrawingDocument() : nullptr;
+    return document ? document->GetDrawing(view->GetDrawingNumber()) : nullptr;
+}
+
+} // namespace
+
+bool ChangeShapeCmd::IsReplaceable(int32_t kind)
+{
+    return kind == kKindRectangle || kind == kKindRoundRect || kind == kKindOval || kind >= kKindFirstCustomShape;
+}
+
+void ChangeShapeCmd::Release()
+{
+    if (VList* entries = m_entries) {
+        m_entries = nullptr;
+        entries->Release();
+    }
+    m_document = nullptr;
+    VCommand::Release();
+}
+
+bool ChangeShapeCmd::Init(OVDrawing* drawing)
+{
+    OVDocument* document = drawing ? drawing->GetOwnerDocument() : nullptr;
+    if (!document || drawing->GetNumber() == 0 || drawing->CountSelected() == 0 || !document->GetDefaults())
+        return false;
+    const int32_t kind = document->GetDefaults()->paletteTool;
+    if (!IsReplaceable(kind))
+        return false;
+    if (!m_entries) {
+        VList* entries = nullptr;
+        try {
+            entries = new VList;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
+            entries->Release();
+            return false;
+        }
+        m_entries = entries;
+    }
+    m_document = document;
+    m_drawing = drawing->GetNumber();
+    m_newKind = kind;
+    return InitCommand(kCommandId, true, true);
+}
+
+bool ChangeShapeCmd::MatchesCommandId(VCommandTarget* window, int32_t commandId, int32_t)
+{
+    OVDrawing* drawing = ChartDrawingOf(window);
+    return commandId == kCommandId && drawing && drawing->CountSelected() > 0;
+}
+
+VCommand* ChangeShapeCmd::CreateForCommand(VCommandTarget* window, int32_t, int32_t)
+{
+    OVDrawing* drawing = ChartDrawingOf(window);
+    if (!drawing)
+        return nullptr;
+    ChangeShapeCmd* command = nullptr;
+    try {
+        command = new ChangeShapeCmd;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!command->Init(drawing)) {
+        delete command;
+        return nullptr;
+    }
+    return command;
+}
+
+uint32_t ChangeShapeCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }
+
+ChangeShapeCmd::Entry ChangeShapeCmd::GetEntry(uint32_t index) const
+{
+    Entry entry = {};
+    if (m_entries && index >= 1 && index <= m_entries->GetCount())
+        std::memcpy(&entry, m_entries->ElementAt(index), sizeof(entry));
+    return entry;
+}
+
+bool ChangeShapeCmd::AppendEntry(const Entry& entry)
+{
+    const uint32_t slot = m_entries ? m_entries->Insert(0) : 0;
+    void* element = slot ? m_entries->ElementAt(slot) : nullptr;
+    if (!element)
+        return false;
+    std::memcpy(element, &entry, sizeof(entry));
+    return true;
+}
+
+OVDrawing* ChangeShapeCmd::Drawing() const
+{
+    return m_document && m_drawing ? m_document->GetDrawing(m_drawing) : nullptr;
+}
+
+void ChangeShapeCmd::Requeue(OVDrawing& drawing, OVObjectId id)
+{
+    if (SymbolManager* manager = drawing.GetObjectManager(id))
+        manager->QueueAttachedLines(m_drawing, id);
+    drawing.RedrawObject(id);
+}
+
+bool ChangeShapeCmd::Do(VCommandTarget*)
+{
+    OVDrawing* drawing = Drawing();
+    if (!drawing || !m_entries)
+        return false;
+    // The old kinds are saved before any changes: a failure changes nothing.
+    m_entries->RemoveAll();
+    for (OVObjectId id = drawing->FirstObject(kFilterEditableSelection); id != 0;
+         id = drawing->NextObject(id, kFilterEditableSelection)) {
+        const OVObjectRecord* record = drawing->GetObject(id);
+        if (!record) {
+            m_entries->RemoveAll();
+            return false;
+        }
+        if (!IsReplaceable(record->kind))
+            continue;
+        if (!AppendEntry(Entry{id, record->kind})) {
+            m_entries->RemoveAll();
+            return false;
+        }
+    }
+    VDBAccess* fields = m_document->GetFieldsDatabase();
+    const int32_t numberField = m_document->GetDataKeyField(kKeySymbolNumber);
+    for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
+        const OVObjectId id = GetEntry(i).object;
+        OVObjectRecord* record = drawing->GetObject(id);
+        SymbolManager* oldManager = drawing->GetObjectManager(id);
+        const bool showed = oldManager && oldManager->ShowsSymbolNumber(m_drawing, id);
+        record->kind = m_newKind;
+        // A symbol whose new shape shows numbers and that has none gets the next one.
+        SymbolManager* newManager = drawing->GetObjectManager(id);
+        if (!showed && fields && record->fieldsRecord && numberField &&
+            fields->GetFieldLength(record->fieldsRecord, uint32_t(numberField)) == 0 && newManager &&
+            newManager->ShowsSymbolNumber(m_drawing, id)) {
+            const OVValue value = drawing->TakeNextNumber();
+            fields->SetField(record->fieldsRecord, uint32_t(numberField), value.Bytes(), sizeof(OVValue));
+        }
+        Requeue(*drawing, id);
+    }
+    return true;
+}
+
+bool ChangeShapeCmd::Undo(VCommandTarget*) { return Store(false); }
+
+bool ChangeShapeCmd::Redo(VCommandTarget*) { return Store(true); }
+
+bool ChangeShapeCmd::Store(bool newKinds)
+{
+    OVDrawing* drawing = Drawing();
+    if (!drawing)
+        return false;
+    for (uint32_t i = 1; i <= GetEntryCount(); ++i)
+        if (!drawing->GetObject(GetEntry(i).object))
+            return false;
+    for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
+        const Entry entry = GetEntry(i);
+        drawing->GetObject(entry.object)->kind = newKinds ? m_newKind : entry.oldKind;
+        Requeue(*drawing, entry.object);
+    }
+    return true;
+}
