@@ -4,6 +4,7 @@
 #include "EditCommandsTestSupport.h"
 #include "commands/DSetArrowCmd.h"
 #include "commands/SetArrowCmd.h"
+#include "commands/SwapArrowCmd.h"
 
 #include <array>
 #include <cstring>
@@ -157,6 +158,36 @@ TEST_F(SetArrowCmdTest, TheDefaultCommandRefusesAWindowThatIsNoChartWindow)
     ASSERT_NE(nullptr, command);
     EXPECT_FALSE(command->Do(&document));
     delete command;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SetArrowCmdTest, SwapArrowheadsExchangesTheEndsOfTheSelectedLinesOnly)
+{
+    const OVObjectId line = Selected(kKindConnectingLine);
+    const OVObjectId symbol = Selected(kKindRectangle);
+    Top()->GetObject(line)->beginLineEnd = 2;
+    Top()->GetObject(line)->endLineEnd = 7;
+    Top()->GetObject(symbol)->beginLineEnd = 2;
+    Top()->GetObject(symbol)->endLineEnd = 7;
+    auto* swap = new SwapArrowCmd;
+    ASSERT_TRUE(swap->Init(fixture.document.get(), fixture.Top()));
+    window->PostCommand(swap);
+    RunPending();
+    EXPECT_EQ(7, Top()->GetObject(line)->beginLineEnd);
+    EXPECT_EQ(2, Top()->GetObject(line)->endLineEnd);
+    EXPECT_EQ(2, Top()->GetObject(symbol)->beginLineEnd);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(2, Top()->GetObject(line)->beginLineEnd);
+    EXPECT_EQ(7, Top()->GetObject(line)->endLineEnd);
+    FlushHistory();
+
+    Top()->SelectObject(false, line);
+    SwapArrowCmd refused;
+    EXPECT_FALSE(refused.Init(fixture.document.get(), fixture.Top())) << "only symbols selected";
+    EXPECT_FALSE(GetCommandCenter().CanUndo(window.get()));
 }
 
 } // namespace
