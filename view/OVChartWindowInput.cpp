@@ -20,6 +20,7 @@
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapePaletteBar.h"
 #include "symbols/SymbolKindRules.h"
 #include "symbols/SymbolManager.h"
 #include "view/OVShapeCreator.h"
@@ -752,7 +753,10 @@ bool OVChartWindow::OnKey(uint32_t key, uint32_t modifiers)
     case VK_RETURN:
         SelectAll((modifiers & kShift) != 0);
         if (defaults)
-            defaults->paletteTool = kKindSelectionTool; // the palette shows the arrow
+            defaults->paletteTool = kKindSelectionTool;
+        // The palette shows the arrow as the current tool.
+        if (OVShapePaletteBar* palette = GetCommandCenter().GetShapePalette())
+            palette->SelectTool(kKindSelectionTool);
         return true;
     case VK_DELETE:
     case VK_BACK:

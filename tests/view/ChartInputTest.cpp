@@ -13,6 +13,7 @@
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePoint.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapePaletteBar.h"
 #include "symbols/SymbolDragOutline.h"
 #include "view/OVDragOut.h"
 #include "view/OVShapeCreator.h"
@@ -515,11 +516,16 @@ TEST_F(ChartInput, EnterSelectsAllWithShiftAndTheCtrlKeysPostTheirCommands)
     const OVObjectId a = AddObject(kKindRectangle, VRect(100, 100, 200, 200));
     const OVObjectId b = AddObject(kKindRectangle, VRect(300, 300, 400, 400));
     defaults->paletteTool = kKindRectangle;
+    OVShapePaletteBar palette; // no window: it only keeps its current tool
+    palette.SelectTool(kKindRectangle);
+    GetCommandCenter().SetShapePalette(&palette);
     HoldKeys({VK_SHIFT});
     ::SendMessageA(view_->m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
     KeyState::Reset();
+    GetCommandCenter().SetShapePalette(nullptr);
     EXPECT_TRUE(Selected(a) && Selected(b));
     EXPECT_EQ(kKindSelectionTool, defaults->paletteTool);
+    EXPECT_EQ(kKindSelectionTool, palette.CurrentTool()); // the palette shows the arrow too
     ::SendMessageA(view_->m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
     EXPECT_EQ(0, view_->CountSelected());
 
