@@ -157,7 +157,7 @@ bool CustSymbolManager::CreateShapeElements(int32_t kind, const VRect& rect, OVD
         // The element's stored record, but at its placed rectangle, in no
         // group, hidden until the command is done and then selected.
         const uint32_t fieldsRecord = record->fieldsRecord;
-        std::memcpy(record, element, kStoredObjectRecordSize);
+        std::memcpy(static_cast<void*>(record), element, kStoredObjectRecordSize);
         record->bounds = placed;
         record->groupId = 0;
         record->listed = 0;

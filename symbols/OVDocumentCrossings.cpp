@@ -54,7 +54,7 @@ public:
             if (!record)
                 break;
             if (IsConnectingLine(record))
-                lines_.push_back(Line{id, record->bounds, record->fieldsRecord, position});
+                lines_.push_back(Line{id, record->bounds, record->fieldsRecord, position, 0, 0, {}});
             id = record->next;
         }
         byId_.clear();

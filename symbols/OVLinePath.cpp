@@ -44,7 +44,7 @@ bool GetLinePathTemplate(OVLinePathTemplate* path, int32_t pathNumber, int32_t b
 {
     if (!path)
         return false;
-    std::memset(path, 0, sizeof(*path));
+    std::memset(static_cast<void*>(path), 0, sizeof(*path));
     const int32_t d = int16_t(bend & 0xFFFF);
     const VRect& aStart = kLayoutAStart;
     const VRect& aEnd = kLayoutAEnd;

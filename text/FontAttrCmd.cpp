@@ -32,7 +32,7 @@ constexpr int32_t kLastFieldItemKind = 20;
 OVTextAttr RecordTextAttr(const OVObjectRecord& record)
 {
     OVTextAttr attr;
-    std::memcpy(&attr, &record.fontNumber, sizeof attr);
+    std::memcpy(static_cast<void*>(&attr), &record.fontNumber, sizeof attr);
     return attr;
 }
 

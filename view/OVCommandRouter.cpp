@@ -67,7 +67,7 @@ void Post(Context& c, OVCommandRange range, UINT id)
 void CurrentTextAttributes(Context& c, OVTextAttr* attr, OVTextAttrMask* mask)
 {
     static_assert(sizeof(OVTextAttr) == 24, "the summary's text block is an OVTextAttr");
-    std::memcpy(attr, &c.values.fontNumber, sizeof *attr);
+    std::memcpy(static_cast<void*>(attr), &c.values.fontNumber, sizeof *attr);
     *mask = c.mask;
     if (!c.view.IsTextEditing())
         return;

@@ -59,8 +59,9 @@ TEST_F(RotateCmdTest, OddSizesTurnFlipAndUndoWithoutCreeping)
         Top()->SelectObject(true, a);
         ASSERT_TRUE(Post(c.command));
         const VRect after = Rect(a);
-        if (c.command != RotateCmd::kRotate)
+        if (c.command != RotateCmd::kRotate) {
             EXPECT_EQ(before, after) << "a flip leaves the rectangle where it was";
+        }
         EXPECT_EQ(c.turn, Turn(a));
         for (int round = 0; round < 3; ++round) {
             ASSERT_TRUE(Undo());

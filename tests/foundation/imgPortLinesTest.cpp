@@ -480,8 +480,9 @@ TEST_F(HeadTable, EachHeadOnAHorizontalLineShowsItsTellingPixelsAndNoOtherHeadDo
         Draw(head.style, POINT{40, 130}, POINT{240, 130});
         EXPECT_EQ("", Misses(head)) << "style " << head.style << " pointing right";
         for (const HeadCase& other : kHorizontalHeads)
-            if (other.style != head.style)
+            if (other.style != head.style) {
                 EXPECT_NE("", Misses(other)) << "style " << head.style << " passes for style " << other.style;
+            }
         Draw(head.style, POINT{220, 130}, POINT{20, 130});
         EXPECT_EQ("", Misses(head)) << "style " << head.style << " pointing left";
     }

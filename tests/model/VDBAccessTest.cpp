@@ -332,7 +332,10 @@ TEST_F(VDBAccessTest, DamagedStreamsAreRefusedAndChangeNothing)
     // repeated ids, reads quickly down to the one formula it names.
     std::vector<uint8_t> crowded(good.begin(), good.begin() + long(costAt + 1149));
     const uint32_t kListed = 65535;
-    auto append32 = [&](uint32_t v) { crowded.insert(crowded.end(), (uint8_t*)&v, (uint8_t*)&v + 4); };
+    auto append32 = [&](uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8)
+            crowded.push_back(uint8_t(v >> shift));
+    };
     append32(kListed * 4);
     for (uint32_t i = 0; i < kListed; ++i)
         append32(i % 3 ? 100000 + i : sum);

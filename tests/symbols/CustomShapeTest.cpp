@@ -330,8 +330,9 @@ TEST_F(CustomShapeTest, LinesMeetTheNearestElementAlsoOnATurnedSymbol)
         VPoint meeting;
         EXPECT_EQ(c.meets, Cust()->GetConnectionPoint(Top(), c.id, c.from, c.toward, &meeting))
             << c.from.v << "," << c.from.h;
-        if (c.meets)
+        if (c.meets) {
             EXPECT_EQ(c.expected, meeting) << c.from.v << "," << c.from.h;
+        }
     }
 }
 

@@ -62,7 +62,7 @@ TEST(LinePathTemplate, EveryPathWithABendDistance)
     };
     for (const Case& c : cases) {
         OVLinePathTemplate path;
-        std::memset(&path, 0xCC, sizeof(path));
+        std::memset(static_cast<void*>(&path), 0xCC, sizeof(path));
         ASSERT_TRUE(GetLinePathTemplate(&path, c.path, 10));
         EXPECT_EQ(path.startBox, c.start) << c.path;
         EXPECT_EQ(path.endBox, c.end) << c.path;

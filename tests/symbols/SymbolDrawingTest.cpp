@@ -59,12 +59,13 @@ TEST_F(SymbolDrawingTest, EveryPlainKindFillsItsShapeAtEveryZoomAndOrientation)
             const Side sides[] = {kTop, kBottom, kLeft, kRight};
             const Side opposite[] = {kBottom, kTop, kRight, kLeft};
             for (int i = 0; i < 4; ++i) {
-                if (c.filled == kFull || c.filled == kNothing)
+                if (c.filled == kFull || c.filled == kNothing) {
                     EXPECT_EQ(c.filled == kFull, red[i]) << i;
-                else if (c.filled == sides[i])
+                } else if (c.filled == sides[i]) {
                     EXPECT_TRUE(red[i]) << i;
-                else if (c.filled == opposite[i])
+                } else if (c.filled == opposite[i]) {
                     EXPECT_FALSE(red[i]) << i;
+                }
             }
             // Only the square ones reach into their corners.
             const bool square = c.kind == kKindRectangle || c.kind == kKindReserved3 || c.kind == 40;

@@ -39,6 +39,18 @@ OVValue MakeDuration(uint32_t days, uint32_t hours, bool negative)
     return value;
 }
 
+// Copies `text` into a fixed-width field, zero-filling what is left; a text
+// as long as the field fills it without a terminator, as stored records allow.
+template <size_t N>
+void CopyField(char (&field)[N], const char* text)
+{
+    size_t length = 0;
+    while (length < N && text[length] != '\0')
+        ++length;
+    std::memcpy(field, text, length);
+    std::memset(field + length, 0, N - length);
+}
+
 OVNumberFormat MakeFormat(uint8_t negativeStyle, bool separators, int8_t places, const char* prefix = "",
                           const char* suffix = "")
 {
@@ -46,8 +58,8 @@ OVNumberFormat MakeFormat(uint8_t negativeStyle, bool separators, int8_t places,
     format.negativeStyle = negativeStyle;
     format.thousandsSeparators = separators ? 1 : 0;
     format.decimalPlaces = places;
-    std::strncpy(format.prefix, prefix, sizeof(format.prefix));
-    std::strncpy(format.suffix, suffix, sizeof(format.suffix));
+    CopyField(format.prefix, prefix);
+    CopyField(format.suffix, suffix);
     return format;
 }
 

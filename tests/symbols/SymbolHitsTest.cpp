@@ -56,7 +56,7 @@ TEST_F(SymbolHitsTest, HitObjectTellsBodyFromBorderBand)
     for (const HitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.point.v << "," << c.point.h);
         const OVObjectId id = Place(c.kind, VRect(100, 100, 160, 200));
-        Record(id)->flags = c.locked ? OVObjectRecord::kLocked : 0;
+        Record(id)->flags = c.locked ? uint32_t(OVObjectRecord::kLocked) : 0u;
         EXPECT_EQ(c.expected, Base()->HitObject(Top(), id, c.point));
         TopDrawing()->DeleteObject(id);
     }

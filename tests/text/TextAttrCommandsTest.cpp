@@ -185,8 +185,9 @@ TEST_F(TextAttrCommands, VerticalAlignmentsActAndAreThenNotHandled)
         EXPECT_EQ(c.handled, E().DoCommand(c.id, 0));
         EXPECT_EQ(c.flag, E().DisplayFlags() & TEEditModality::kVerticalMask);
         EXPECT_TRUE(host.HasInvalidArea()) << "the text is drawn again";
-        if (!c.handled)
+        if (!c.handled) {
             EXPECT_EQ(styleBefore, E().Run(RunAt(2))->style) << "the styles stay";
+        }
     }
     E().DoCommand(20021, 0);
     EXPECT_EQ(kAlignRightBits, Alignment(6));

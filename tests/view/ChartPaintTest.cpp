@@ -108,8 +108,9 @@ TEST_F(ChartPaint, PageBreaksFallBetweenWholePages)
         for (int y = 0; y < inside; ++y)
             found += surface.Pixel(50, y) == kGrey;
         EXPECT_EQ(found, c.lines) << "height " << c.height;
-        if (c.lines >= 1)
+        if (c.lines >= 1) {
             EXPECT_EQ(surface.Pixel(50, page.v / 2), kGrey);
+        }
     }
 }
 

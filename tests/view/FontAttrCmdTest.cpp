@@ -25,7 +25,7 @@ namespace {
 OVTextAttr TextAttrOf(const OVObjectRecord& record)
 {
     OVTextAttr attr;
-    std::memcpy(&attr, &record.fontNumber, sizeof attr);
+    std::memcpy(static_cast<void*>(&attr), &record.fontNumber, sizeof attr);
     return attr;
 }
 

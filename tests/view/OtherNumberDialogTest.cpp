@@ -93,8 +93,9 @@ TEST_F(OtherNumberDialog, WholeNumbersAreReadStrictly)
     for (const Case& c : cases) {
         uint32_t value = 1234;
         EXPECT_EQ(OVOtherDlg::ParseWholeNumber(c.text, &value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 
