@@ -84,11 +84,17 @@ void CMDIFrameWnd::OnUpdateFrameMenu()
     if (CMDIChildWnd* child = MDIGetActive())
         if (child->GetDocTemplate() && child->GetDocTemplate()->GetSharedMenu())
             menu = child->GetDocTemplate()->GetSharedMenu();
-    if (!menu || ::GetMenu(m_hWnd) == menu)
+    if (!menu)
         return;
-    ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
-                   reinterpret_cast<LPARAM>(FindWindowMenu(menu)));
-    ::DrawMenuBar(m_hWnd);
+    if (::GetMenu(m_hWnd) != menu) {
+        ::SendMessageA(m_hWndMDIClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
+                       reinterpret_cast<LPARAM>(FindWindowMenu(menu)));
+        ::DrawMenuBar(m_hWnd);
+    }
+    // The client only moves its list of windows to a new Window menu when it
+    // already had one: the first document's window, made while the frame's
+    // own menu (which has no Window menu) was up, would otherwise be missing.
+    ::SendMessageA(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(bool addToTitle)

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 CDocTemplate* Template(ShellProgram& program) { return program.app->m_pDocManager->GetTemplates().front(); }
@@ -108,6 +111,66 @@ TEST(ChildFrame, MenuNotificationsReachTheMainFramesStatusBar)
     status.GetPaneInfo(0, id, style, width);
     EXPECT_EQ(width, normalWidth);
     EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+// The Window menu lists every document window after its own items, enabled,
+// with the check on the active one; choosing an entry activates that window.
+// The first document's window, made at start, is listed too.
+std::vector<UINT> WindowListOf(ShellProgram& program, const std::vector<HWND>& frames, HWND active)
+{
+    HMENU bar = ::GetMenu(program.MainWindow());
+    HMENU window = nullptr;
+    for (int index = 0, count = ::GetMenuItemCount(bar); index < count; ++index) {
+        char text[64] = {};
+        ::GetMenuStringA(bar, UINT(index), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "&Window")
+            window = ::GetSubMenu(bar, index);
+    }
+    EXPECT_TRUE(window);
+    if (!window)
+        return {};
+    ::SendMessageA(program.MainWindow(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window), 0);
+    PumpMessages();
+    std::vector<UINT> ids;
+    for (int index = 0, count = ::GetMenuItemCount(window); index < count; ++index) {
+        UINT id = ::GetMenuItemID(window, index);
+        if (id >= AFX_IDM_FIRST_MDICHILD && id != UINT(-1))
+            ids.push_back(id);
+    }
+    EXPECT_EQ(ids.size(), frames.size());
+    for (size_t n = 0; n < ids.size() && n < frames.size(); ++n) {
+        char text[128] = {};
+        ::GetMenuStringA(window, ids[n], text, sizeof text, MF_BYCOMMAND);
+        char caption[128] = {};
+        ::GetWindowTextA(frames[n], caption, sizeof caption);
+        EXPECT_EQ(std::string(text), "&" + std::to_string(n + 1) + " " + caption);
+        UINT state = ::GetMenuState(window, ids[n], MF_BYCOMMAND);
+        EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), 0u) << n;
+        EXPECT_EQ((state & MF_CHECKED) != 0, frames[n] == active) << n;
+    }
+    return ids;
+}
+
+TEST(ChildFrame, TheWindowMenuListsTheDocumentWindowsAndSwitchesBetweenThem)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVChildFrame* firstFrame = FrameOf(Template(program)->GetDocuments().front());
+    ASSERT_TRUE(firstFrame);
+    WindowListOf(program, {firstFrame->m_hWnd}, firstFrame->m_hWnd);
+
+    ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 0), 0);
+    ASSERT_EQ(Template(program)->GetDocuments().size(), 2u);
+    OVChildFrame* secondFrame = FrameOf(Template(program)->GetDocuments().back());
+    ASSERT_TRUE(secondFrame);
+    std::vector<UINT> ids = WindowListOf(program, {firstFrame->m_hWnd, secondFrame->m_hWnd}, secondFrame->m_hWnd);
+    ASSERT_EQ(ids.size(), 2u);
+
+    auto* main = dynamic_cast<OVMainFrame*>(program.app->m_pMainWnd);
+    ASSERT_TRUE(main);
+    ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(ids[0], 0), 0);
+    PumpMessages();
+    EXPECT_EQ(main->MDIGetActive(), firstFrame);
 }
 
 } // namespace
