@@ -3,6 +3,11 @@
 
 #include "EditCommandsTestSupport.h"
 #include "commands/ChangeShapeCmd.h"
+#include "model/OVDataKey.h"
+#include "symbols/OVShapeArray.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,41 @@ TEST_F(ChangeShapeCmdTest, AFailureAtTheSecondSymbolLeavesAllAsTheyWereWithNoUnd
     EXPECT_EQ(kKindRoundRect, Kind(ids[1]));
     EXPECT_EQ(kKindRectangle, Kind(ids[2]));
     EXPECT_FALSE(GetCommandCenter().CanUndo(window.get()));
+}
+
+TEST_F(ChangeShapeCmdTest, ANewShapeThatShowsNumbersNumbersOnlyTheUnnumberedSymbols)
+{
+    // A custom shape whose only element shows the symbol number.
+    OVShapeArray* shapes = fixture.document->GetShapeArray();
+    const int32_t shape = shapes->NewShape();
+    OVDrawing* design = shapes->GetShapeDrawing(shape);
+    design->stored.designRect = VRect(0, 0, 50, 50);
+    OVObjectRecord* placeholder = design->GetObject(design->NewObject(kKindFieldPlaceholder));
+    placeholder->bounds = VRect(0, 0, 50, 50);
+    placeholder->fieldId = fixture.document->GetDataKeyField(kKeySymbolNumber);
+
+    const OVObjectId unnumbered = Selected(kKindRectangle, VRect(10, 10, 50, 90));
+    const OVObjectId numbered = Selected(kKindRectangle, VRect(100, 10, 150, 90));
+    const OVValue kept = OVValue::FromInt(41);
+    const std::vector<uint8_t> keptBytes(kept.Bytes(), kept.Bytes() + sizeof(OVValue));
+    fixture.SetKeyField(numbered, kKeySymbolNumber, keptBytes);
+    ASSERT_TRUE(fixture.KeyField(unnumbered, kKeySymbolNumber).empty());
+    const OVValue next = Top()->GetNextNumber();
+
+    fixture.document->GetDefaults()->paletteTool = shape;
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(shape, Kind(unnumbered));
+    ASSERT_EQ(shape, Kind(numbered));
+    const std::vector<uint8_t> given = fixture.KeyField(unnumbered, kKeySymbolNumber);
+    ASSERT_EQ(sizeof(OVValue), given.size()) << "the unnumbered symbol gets the next number";
+    EXPECT_EQ(0, std::memcmp(next.Bytes(), given.data(), sizeof(OVValue)));
+    EXPECT_EQ(keptBytes, fixture.KeyField(numbered, kKeySymbolNumber)) << "a number already there is kept";
+    const OVValue after = Top()->GetNextNumber();
+    EXPECT_NE(0, std::memcmp(next.Bytes(), after.Bytes(), sizeof(OVValue))) << "the counter advanced";
+
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(kKindRectangle, Kind(unnumbered));
+    EXPECT_EQ(kKindRectangle, Kind(numbered));
 }
 
 } // namespace

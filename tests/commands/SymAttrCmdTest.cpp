@@ -8,6 +8,7 @@
 #include "model/OVColorTable.h"
 #include "model/OVDataKey.h"
 #include "model/OVManagerSlots.h"
+#include "symbols/OVShapeArray.h"
 #include "symbols/SymbolManagerInstall.h"
 
 #include <array>
@@ -372,6 +373,24 @@ TEST_F(SymAttrCmdTest, ResetToOriginalSizeKeepsTheTopLeftOfSymbolsOnlyAndReroute
     ASSERT_TRUE(Redo());
     EXPECT_EQ(VRect(100, 120, int16_t(100 + d.symbolHeight), int16_t(120 + d.symbolWidth)),
               Top()->GetObject(custom)->bounds);
+}
+
+TEST_F(SymAttrCmdTest, ResetToOriginalSizeGivesACustomShapeItsDesignSize)
+{
+    OVShapeArray* shapes = fixture.document->GetShapeArray();
+    const int32_t shape = shapes->NewShape();
+    shapes->GetShapeDrawing(shape)->stored.designRect = VRect(0, 0, 70, 130);
+    const OVObjectId custom = Selected(shape, VRect(100, 120, 400, 500));
+    const OVObjectId oval = Selected(kKindOval, VRect(10, 20, 15, 25));
+    const OVDocDefaults& d = *fixture.document->GetDefaults();
+    ASSERT_TRUE(Run(32138));
+    EXPECT_EQ(VRect(100, 120, 170, 250), Top()->GetObject(custom)->bounds) << "top-left kept, design size";
+    EXPECT_EQ(VRect(10, 20, int16_t(10 + d.symbolHeight), int16_t(20 + d.symbolWidth)), Top()->GetObject(oval)->bounds);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(VRect(100, 120, 400, 500), Top()->GetObject(custom)->bounds);
+    EXPECT_EQ(VRect(10, 20, 15, 25), Top()->GetObject(oval)->bounds);
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(VRect(100, 120, 170, 250), Top()->GetObject(custom)->bounds);
 }
 
 TEST_F(SymAttrCmdTest, OpenPolygonTogglesEachObjectOrTheDefault)
