@@ -1,5 +1,6 @@
 #include "commands/ChangeShapeCmd.h"
 
+#include "commands/CommandEntryList.h"
 #include "foundation/VList.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
@@ -96,21 +97,10 @@ uint32_t ChangeShapeCmd::GetEntryCount() const { return m_entries ? m_entries->G
 
 ChangeShapeCmd::Entry ChangeShapeCmd::GetEntry(uint32_t index) const
 {
-    Entry entry = {};
-    if (m_entries && index >= 1 && index <= m_entries->GetCount())
-        std::memcpy(&entry, m_entries->ElementAt(index), sizeof(entry));
-    return entry;
+    return ReadCommandEntry<Entry>(m_entries, index);
 }
 
-bool ChangeShapeCmd::AppendEntry(const Entry& entry)
-{
-    const uint32_t slot = m_entries ? m_entries->Insert(0) : 0;
-    void* element = slot ? m_entries->ElementAt(slot) : nullptr;
-    if (!element)
-        return false;
-    std::memcpy(element, &entry, sizeof(entry));
-    return true;
-}
+bool ChangeShapeCmd::AppendEntry(const Entry& entry) { return AppendCommandEntry(m_entries, entry); }
 
 OVDrawing* ChangeShapeCmd::Drawing() const
 {

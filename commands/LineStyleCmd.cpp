@@ -1,5 +1,6 @@
 #include "commands/LineStyleCmd.h"
 
+#include "commands/CommandEntryList.h"
 #include "commands/ArrowCommandId.h"
 #include "commands/LineCrossingUpdates.h"
 #include "foundation/VList.h"
@@ -111,21 +112,10 @@ uint32_t LineStyleCmd::GetEntryCount() const { return m_entries ? m_entries->Get
 
 LineStyleCmd::Entry LineStyleCmd::GetEntry(uint32_t index) const
 {
-    Entry entry = {};
-    if (m_entries && index >= 1 && index <= m_entries->GetCount())
-        std::memcpy(&entry, m_entries->ElementAt(index), sizeof(entry));
-    return entry;
+    return ReadCommandEntry<Entry>(m_entries, index);
 }
 
-bool LineStyleCmd::AppendEntry(const Entry& entry)
-{
-    const uint32_t slot = m_entries ? m_entries->Insert(0) : 0;
-    void* element = slot ? m_entries->ElementAt(slot) : nullptr;
-    if (!element)
-        return false;
-    std::memcpy(element, &entry, sizeof(entry));
-    return true;
-}
+bool LineStyleCmd::AppendEntry(const Entry& entry) { return AppendCommandEntry(m_entries, entry); }
 
 OVDrawing* LineStyleCmd::Drawing() const
 {

@@ -1,5 +1,6 @@
 #include "commands/SetArrowCmd.h"
 
+#include "commands/CommandEntryList.h"
 #include "foundation/VList.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -100,21 +101,10 @@ uint32_t SetArrowCmd::GetEntryCount() const { return m_entries ? m_entries->GetC
 
 SetArrowCmd::Entry SetArrowCmd::GetEntry(uint32_t index) const
 {
-    Entry entry = {};
-    if (m_entries && index >= 1 && index <= m_entries->GetCount())
-        std::memcpy(&entry, m_entries->ElementAt(index), sizeof(entry));
-    return entry;
+    return ReadCommandEntry<Entry>(m_entries, index);
 }
 
-bool SetArrowCmd::AppendEntry(const Entry& entry)
-{
-    const uint32_t slot = m_entries ? m_entries->Insert(0) : 0;
-    void* element = slot ? m_entries->ElementAt(slot) : nullptr;
-    if (!element)
-        return false;
-    std::memcpy(element, &entry, sizeof(entry));
-    return true;
-}
+bool SetArrowCmd::AppendEntry(const Entry& entry) { return AppendCommandEntry(m_entries, entry); }
 
 OVDrawing* SetArrowCmd::Drawing() const
 {
