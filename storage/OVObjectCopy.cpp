@@ -1,5 +1,6 @@
 #include "storage/OVObjectCopy.h"
 
+#include "foundation/VPictureCopy.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
@@ -11,83 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-
-namespace {
-
-HGLOBAL CopyBlock(HGLOBAL source)
-{
-    const SIZE_T size = source ? ::GlobalSize(source) : 0;
-    const void* from = size ? ::GlobalLock(source) : nullptr;
-    if (!from)
-        return nullptr;
-    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    void* to = copy ? ::GlobalLock(copy) : nullptr;
-    if (to) {
-        std::memcpy(to, from, size);
-        ::GlobalUnlock(copy);
-    } else if (copy) {
-        ::GlobalFree(copy);
-        copy = nullptr;
-    }
-    ::GlobalUnlock(source);
-    return copy;
-}
-
-HGLOBAL CopyMetafilePicture(HGLOBAL source)
-{
-    if (!source || ::GlobalSize(source) < sizeof(METAFILEPICT))
-        return nullptr;
-    const auto* from = static_cast<const METAFILEPICT*>(::GlobalLock(source));
-    if (!from)
-        return nullptr;
-    METAFILEPICT picture = *from;
-    ::GlobalUnlock(source);
-    picture.hMF = picture.hMF ? ::CopyMetaFileA(picture.hMF, nullptr) : nullptr;
-    if (!picture.hMF)
-        return nullptr;
-    HGLOBAL copy = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
-    auto* to = copy ? static_cast<METAFILEPICT*>(::GlobalLock(copy)) : nullptr;
-    if (!to) {
-        if (copy)
-            ::GlobalFree(copy);
-        ::DeleteMetaFile(picture.hMF);
-        return nullptr;
-    }
-    *to = picture;
-    ::GlobalUnlock(copy);
-    return copy;
-}
-
-HBITMAP CopyBitmap(HBITMAP source)
-{
-    BITMAP info = {};
-    if (!source || !::GetObjectA(source, sizeof(info), &info))
-        return nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC from = ::CreateCompatibleDC(screen);
-    HDC to = ::CreateCompatibleDC(screen);
-    HBITMAP copy = ::CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
-    bool copied = false;
-    if (from && to && copy) {
-        HGDIOBJ oldFrom = ::SelectObject(from, source);
-        HGDIOBJ oldTo = ::SelectObject(to, copy);
-        copied = ::BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY) != 0;
-        ::SelectObject(from, oldFrom);
-        ::SelectObject(to, oldTo);
-    }
-    if (from)
-        ::DeleteDC(from);
-    if (to)
-        ::DeleteDC(to);
-    ::ReleaseDC(nullptr, screen);
-    if (!copied && copy) {
-        ::DeleteObject(copy);
-        copy = nullptr;
-    }
-    return copy;
-}
-
-} // namespace
 
 namespace OVObjectPictures {
 
@@ -102,10 +26,10 @@ bool Copy(int32_t kind, uint32_t pictureData, uint32_t* copy)
     case kKindMacPicture:
         // A Macintosh picture that cannot be copied is left out: the object
         // then shows no picture, as one read without its stream does.
-        *copy = uint32_t(reinterpret_cast<uintptr_t>(CopyBlock(static_cast<HGLOBAL>(source))));
+        *copy = uint32_t(reinterpret_cast<uintptr_t>(CopyGlobalBlock(static_cast<HGLOBAL>(source))));
         return true;
     case kKindDib:
-        made = CopyBlock(static_cast<HGLOBAL>(source));
+        made = CopyGlobalBlock(static_cast<HGLOBAL>(source));
         break;
     case kKindMetafile:
         made = CopyMetafilePicture(static_cast<HGLOBAL>(source));
