@@ -359,6 +359,7 @@ void OVColorPopup::OnButtonUp(POINT client)
     if (::PtInRect(&opener_, screen))
         return; // a click on the well leaves the popup open
     const Hit hit = HitAt(client);
+    chosen_ = true;
     ::ReleaseCapture();
     ::PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
     hover_ = kHoverNone;
@@ -448,6 +449,11 @@ LRESULT OVColorPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnButtonDown(point);
         return 0;
     case WM_LBUTTONUP: {
+        // A release that arrives while one is handled (the colour dialog runs
+        // its own loop, and losing the focus posts a release) or after the
+        // choice is made must not choose a second time.
+        if (busy_ > 0 || chosen_)
+            return 0;
         ++busy_;
         OnButtonUp(point);
         --busy_;

@@ -116,4 +116,6 @@ private:
     int busy_ = 0;
     OVColorTable table_ = {};
     bool closeWaiting_ = false;
+    // Set once a release has made the choice (or closed without one).
+    bool chosen_ = false;
 };

@@ -282,12 +282,15 @@ TEST_F(ColorPopup, OtherColorEditsTheLastEntryAndCancelChangesNothing)
 
 TEST_F(ColorPopup, TheColourDialogLoopDeliversTheCloseWhileThePopupStaysAlive)
 {
+    OVColorPopup* popup = nullptr;
     ModalSeam::SetColorDialogHandler([&](CHOOSECOLORA& dialog) {
+        // The popup losing the focus to the dialog posts itself a release.
+        ::PostMessageA(popup->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 160));
         Pump(); // the dialog's own loop
         dialog.rgbResult = RGB(1, 2, 3);
         return TRUE;
     });
-    OVColorPopup* popup = Open(OVColorPopup::kPen);
+    popup = Open(OVColorPopup::kPen);
     ASSERT_TRUE(popup);
     EXPECT_EQ(ReleaseAt(popup, 20, 160), std::vector<UINT>{50288});
     EXPECT_EQ(OVColorPopup::OpenPopup(), nullptr);
