@@ -5,6 +5,7 @@
 #include "framework/CFrameWnd.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "view/OVPolygonEditer.h"
 #include "view/OVRulerBar.h"
 #include "view/OVCommandRouter.h"
 #include "commands/CenterCmd.h"
@@ -34,6 +35,9 @@ OVChartWindow::OVChartWindow() = default;
 
 bool OVChartWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
 {
+    // A command ends polygon editing; Escape does not.
+    if (code == CmdCode::Command && id != kCloseInPlaceCommand && GetPolygonEditor())
+        EndPolygonEdit();
     if (OVCommandRouter::Route(*this, id, code, ui))
         return true;
     return OVWindow::OnCmdMsg(id, code, ui);
@@ -42,6 +46,9 @@ bool OVChartWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
 OVChartWindow::~OVChartWindow()
 {
     delete tracker_;
+    if (polygonEditor_)
+        polygonEditor_->ForgetView();
+    delete polygonEditor_;
     if (OVDocument* document = GetOVDocument())
         if (document->GetFirstChartView() == this)
             document->SetFirstChartView(nullptr);

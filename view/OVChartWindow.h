@@ -9,6 +9,7 @@
 
 #include "view/OVWindow.h"
 
+class OVPolygonEditer;
 class OVRulerBar;
 class OVRulerHost;
 class OVTracker;
@@ -152,12 +153,32 @@ public:
     // Steps that later tools take; each answers whether it took the press.
     virtual bool StartLineCreation(VPoint point, int32_t kind);
     virtual bool StartConnection(VPoint point, OVObjectId startSymbol);
-    virtual bool TakeLinePress(VPoint, OVObjectId, uint32_t) { return false; }
     virtual bool HasPendingConnector() const { return false; }
     virtual bool CompletePendingConnector(VPoint) { return false; }
     virtual bool OpenNotecard(OVObjectId) { return false; }
     virtual bool FollowLink(OVObjectId) { return false; }
     virtual bool ShowObjectContextMenu(VPoint) { return false; }
+
+    // ---- Line points (OVChartWindowPoints.cpp) ------------------------------
+
+    // What an arrow press on a line (kinds 2, 6 and 7) does: toggles a
+    // curve point (Alt), re-attaches a connecting line's end, drags a point
+    // or a segment, or inserts a point (Ctrl). True when the press was used.
+    bool PressOnLine(OVObjectId line, VPoint point, uint32_t flags, int32_t part);
+    // Turns an inner point of a line into a curve point and back, straight
+    // in the document (not undoable, but the document is modified).
+    bool ToggleCurvePoint(OVObjectId line, int32_t index);
+    // Dragging a connecting line's end point (1-based number) onto a symbol.
+    virtual bool StartConnectionChange(VPoint, OVObjectId, int32_t) { return false; }
+    // Edit Polygon: edits the first selected object by its vertices when it
+    // is a polygon. False otherwise.
+    bool EditPolygon();
+    // The polygon editor while it is installed, else null.
+    OVPolygonEditer* GetPolygonEditor() const;
+    void EndPolygonEdit();
+    // Whether the paint pass and selection changes draw selection handles.
+    void SetDrawSelection(bool on) { drawSelection_ = on ? 1 : 0; }
+    bool DrawsSelection() const { return drawSelection_ != 0; }
 
     // What the pointer shows: the cursor id and the prompt (string id, or 0
     // with the text).
@@ -212,6 +233,7 @@ public:
 
 private:
     friend class OVObjectConnecter; // its status prompts in click mode
+    friend class OVPolygonEditer;   // its prompts and the trackers it starts
     OVRulerHost* RulerHost() const;
     // Whether the frame shows rulers at all (document defaults, not in place).
     bool RulersAllowed() const;
@@ -241,6 +263,7 @@ private:
     UINT promptId_ = 0;
     const char* promptText_ = "";
     OVTracker* tracker_ = nullptr;
+    OVPolygonEditer* polygonEditor_ = nullptr;
     int contextMenuRequests_ = 0;
     // A Ctrl+key already handled as a virtual key: its character is next.
     uint32_t controlCharHandled_ = 0;

@@ -269,7 +269,7 @@ bool OVChartWindow::OnMouseDown(VPoint point, uint32_t modifiers)
         tool = kKindSelectionTool;
     if (tool == kKindSelectionTool && top != 0) {
         const OVObjectRecord* record = drawing->GetObject(top);
-        if (record && IsLineKind(record->kind) && TakeLinePress(point, top, modifiers)) {
+        if (record && IsLineKind(record->kind) && PressOnLine(top, point, modifiers, topPart)) {
             if (!(modifiers & kShift)) {
                 if (!drawing->IsSelected(top)) {
                     SelectAllExcept(false, top);

@@ -16,6 +16,7 @@
 #include "symbols/OVShapePaletteBar.h"
 #include "symbols/SymbolDragOutline.h"
 #include "view/OVDragOut.h"
+#include "view/OVPointMover.h"
 #include "view/OVShapeCreator.h"
 #include "view/OVShapeSelector.h"
 #include "view/OVShapeSizer.h"
@@ -239,8 +240,14 @@ TEST_F(ChartInput, APaletteLineOnlyMovesAndContextCursorMovesInsteadOfCreating)
     int32_t part = 0;
     ASSERT_EQ(line, view_->HitTest(VPoint(100, 300), &part, false));
     ASSERT_EQ(LineSymbolManager::kPointHandle, part); // an end handle
-    EXPECT_FALSE(view_->OnMouseDown(VPoint(100, 300), 0)); // passed on
-    EXPECT_EQ(nullptr, view_->GetTracker() ? view_->GetTracker()->Owner() : nullptr);
+    EXPECT_TRUE(view_->OnMouseDown(VPoint(100, 300), 0)); // the end point is dragged
+    EXPECT_TRUE(dynamic_cast<OVPointMover*>(view_->GetTracker()));
+    Send(WM_LBUTTONUP, 0, VPoint(100, 300));
+    Settle();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, VPoint(100, 200)); // its segment: the line moves
+    EXPECT_TRUE(dynamic_cast<OVShapeSizer*>(view_->GetTracker()));
+    Send(WM_LBUTTONUP, 0, VPoint(100, 200));
+    Settle();
 
     const OVObjectId box = AddObject(kKindRectangle, VRect(200, 200, 260, 300));
     defaults->paletteTool = kKindRectangle;
