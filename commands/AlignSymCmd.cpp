@@ -100,7 +100,7 @@ void Distribute(std::vector<VRect>& rects, const Axis& axis)
     }
 }
 
-void UpdateAlignAgainItem(bool enable, uint32_t textId, const char* fallback)
+void UpdateAlignAgainItem(bool enable, uint32_t textId)
 {
     const HWND main = AfxGetMainWindowHandle();
     const HMENU menu = main ? ::GetMenu(main) : nullptr;
@@ -111,10 +111,8 @@ void UpdateAlignAgainItem(bool enable, uint32_t textId, const char* fallback)
         if (state != UINT(-1) && (state & (MF_DISABLED | MF_GRAYED)))
             ::EnableMenuItem(menu, AlignSymCmd::kAlignAgainCommand, MF_BYCOMMAND | MF_ENABLED);
     }
-    if (textId) {
-        std::string text = AfxLoadString(textId);
-        if (text.empty())
-            text = fallback;
+    const std::string text = textId ? AfxLoadString(textId) : std::string();
+    if (!text.empty()) {
         ::ModifyMenuA(menu, AlignSymCmd::kAlignAgainCommand, MF_BYCOMMAND | MF_STRING,
                       AlignSymCmd::kAlignAgainCommand, text.c_str());
     }
@@ -239,7 +237,7 @@ bool AlignSymCmd::Do(VCommandTarget* target)
     if (!target || !drawing)
         return false;
     GetCommandCenter().SetLastAlignment(m_kind);
-    UpdateAlignAgainItem(true, 0, nullptr);
+    UpdateAlignAgainItem(true, 0);
 
     m_entries.clear();
     for (OVObjectId id = drawing->FirstObject(kFilterEditableSelection); id != 0;
@@ -256,9 +254,9 @@ bool AlignSymCmd::Do(VCommandTarget* target)
     const bool distributing =
         m_kind == kDistributeHorizontally || m_kind == kDistributeVertically || m_kind == kDistributeBoth;
     if (distributing)
-        UpdateAlignAgainItem(false, kDistributeAgainText, "Distribute Again");
+        UpdateAlignAgainItem(false, kDistributeAgainText);
     else
-        UpdateAlignAgainItem(false, kAlignAgainText, "&Align Again\tCtrl+Shift+Y");
+        UpdateAlignAgainItem(false, kAlignAgainText);
     return true;
 }
 

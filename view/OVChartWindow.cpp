@@ -29,6 +29,12 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnUpdate(CenterCmd::kCenterHorizontal, &ThisClass::OnUpdateCenter);
     map.OnCommand(CenterCmd::kCenterVertical, &ThisClass::OnCenterVertical);
     map.OnUpdate(CenterCmd::kCenterVertical, &ThisClass::OnUpdateCenter);
+    map.OnCommand(kAlignSymbolsCommand, &ThisClass::OnAlignSymbols);
+    map.OnUpdate(kAlignSymbolsCommand, &ThisClass::OnUpdateAlignSymbols);
+    map.OnCommand(kAlignAgainCommand, &ThisClass::OnAlignAgain);
+    map.OnUpdate(kAlignAgainCommand, &ThisClass::OnUpdateAlignAgain);
+    map.OnCommand(kAlignToGridCommand, &ThisClass::OnAlignToGrid);
+    map.OnUpdate(kAlignToGridCommand, &ThisClass::OnUpdateAlignToGrid);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;

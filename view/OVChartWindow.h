@@ -80,6 +80,11 @@ public:
     // Symbols > Alignment > Center Horizontal and Center Vertical.
     void OnCenterHorizontal();
     void OnCenterVertical();
+    // Symbols > Alignment > Align Symbols (the dialog), Align Again and
+    // Align To Grid (OVChartWindowAlign.cpp).
+    void OnAlignSymbols();
+    void OnAlignAgain();
+    void OnAlignToGrid();
 
     // The last press, the anchor of zoom changes (document coordinates).
     VPoint GetLastPress() const { return lastPress_; }
@@ -219,6 +224,9 @@ protected:
     void OnUpdateVisibleGrid(CCmdUI* ui);
     void OnUpdateSnapToGrid(CCmdUI* ui);
     void OnUpdateCenter(CCmdUI* ui);
+    void OnUpdateAlignSymbols(CCmdUI* ui);
+    void OnUpdateAlignAgain(CCmdUI* ui);
+    void OnUpdateAlignToGrid(CCmdUI* ui);
 
 public:
     static constexpr UINT kZoom100Command = 32039;
@@ -230,6 +238,9 @@ public:
     static constexpr UINT kDecreaseViewCommand = 32945;
     static constexpr UINT kVisibleGridCommand = 32948;
     static constexpr UINT kSnapToGridCommand = 32949;
+    static constexpr UINT kAlignSymbolsCommand = 32077;
+    static constexpr UINT kAlignAgainCommand = 32078;
+    static constexpr UINT kAlignToGridCommand = 32079;
 
 private:
     friend class OVObjectConnecter; // its status prompts in click mode

@@ -3,6 +3,7 @@
 
 #include "EditCommandsTestSupport.h"
 #include "commands/AlignSymCmd.h"
+#include "commands/ZGroupCmd.h"
 #include "framework/CWinApp.h"
 #include "framework/CWnd.h"
 #include "model/OVDocDefaults.h"
@@ -42,6 +43,20 @@ protected:
         window->PostCommand(command);
         RunPending();
         return true;
+    }
+    // Groups the objects through the Group command; 0 when it failed.
+    OVObjectId Group(const std::vector<OVObjectId>& ids)
+    {
+        Top()->SelectAll(false);
+        for (OVObjectId id : ids)
+            Top()->SelectObject(true, id);
+        ZGroupCmd probe;
+        VCommand* command = probe.CreateForCommand(window.get(), ZGroupCmd::kGroupCommand, 0);
+        if (!command)
+            return 0;
+        window->PostCommand(command);
+        RunPending();
+        return Top()->GetObject(ids[0])->groupId;
     }
     std::vector<VRect> Rects(const std::vector<OVObjectId>& ids)
     {
@@ -168,6 +183,39 @@ TEST_F(AlignSymCmdTest, AlignToGridMovesTheBlockAndLinesGroupsAndLockedStay)
     ASSERT_TRUE(Undo());
     EXPECT_EQ(VRect(24, 17, 44, 37), Rects(ids)[0]);
     EXPECT_FALSE(AlignSymCmd().Init(Top(), 1030));
+}
+
+TEST_F(AlignSymCmdTest, AGroupMovesAsOneBlockAndAMemberIsNeverAlignedAlone)
+{
+    const OVObjectId a = fixture.Place(kKindRectangle, VRect(100, 50, 140, 150));
+    const OVObjectId b = fixture.Place(kKindRectangle, VRect(150, 80, 170, 120));
+    const OVObjectId group = Group({a, b});
+    ASSERT_NE(0, group);
+    const OVObjectId c = fixture.Place(kKindRectangle, VRect(300, 20, 330, 60));
+    const OVObjectId d = fixture.Place(kKindRectangle, VRect(350, 200, 380, 260));
+    Top()->SelectObject(true, c);
+    Top()->SelectObject(true, d);
+    const std::vector<OVObjectId> all = {a, b, c, d};
+    const std::vector<VRect> before = Rects(all);
+
+    ASSERT_TRUE(Post(AlignSymCmd::kAlignLeft));
+    // The group's left edge goes to 20 and its members keep their places in it.
+    EXPECT_EQ((std::vector<VRect>{VRect(100, 20, 140, 120), VRect(150, 50, 170, 90), VRect(300, 20, 330, 60),
+                                  VRect(350, 20, 380, 80)}),
+              Rects(all));
+    EXPECT_EQ(20, Top()->GetObject(group)->bounds.left);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(before, Rects(all));
+
+    // A member selected by itself, with two other symbols: only they align.
+    Top()->SelectAll(false);
+    Top()->GetObject(b)->selected = 1;
+    Top()->SelectObject(true, c);
+    Top()->SelectObject(true, d);
+    ASSERT_TRUE(Post(AlignSymCmd::kAlignRight));
+    EXPECT_EQ((std::vector<VRect>{before[0], before[1], VRect(300, 220, 330, 260), before[3]}), Rects(all));
+    ASSERT_TRUE(Post(AlignSymCmd::kDistributeHorizontally));
+    EXPECT_EQ(before[1], Rects(all)[1]) << "two symbols are not distributed, the member not at all";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "EditCommandsTestSupport.h"
 #include "commands/RotateCmd.h"
+#include "commands/ZGroupCmd.h"
 
 namespace {
 
@@ -19,6 +20,20 @@ protected:
         window->PostCommand(command);
         RunPending();
         return true;
+    }
+    // Groups the objects through the Group command; 0 when it failed.
+    OVObjectId Group(const std::vector<OVObjectId>& ids)
+    {
+        Top()->SelectAll(false);
+        for (OVObjectId id : ids)
+            Top()->SelectObject(true, id);
+        ZGroupCmd probe;
+        VCommand* command = probe.CreateForCommand(window.get(), ZGroupCmd::kGroupCommand, 0);
+        if (!command)
+            return 0;
+        window->PostCommand(command);
+        RunPending();
+        return Top()->GetObject(ids[0])->groupId;
     }
     VRect Rect(OVObjectId id) { return Top()->GetObject(id)->bounds; }
     uint32_t Turn(OVObjectId id) { return Top()->GetObject(id)->flags & 7u; }
@@ -90,6 +105,37 @@ TEST_F(RotateCmdTest, FlipTwiceIsTheIdentityAndLockedObjectsStay)
     EXPECT_EQ(OVObjectRecord::kLocked, Top()->GetObject(locked)->flags & 0xFu);
     RotateCmd command;
     EXPECT_FALSE(command.Init(Top(), 32116));
+}
+
+TEST_F(RotateCmdTest, AGroupTurnsItsMembersOnceAndAMemberIsNeverTurnedAlone)
+{
+    const VRect aBefore(100, 100, 140, 200), bBefore(160, 120, 180, 150);
+    const OVObjectId a = fixture.Place(kKindRectangle, aBefore);
+    const OVObjectId b = fixture.Place(kKindRectangle, bBefore);
+    const OVObjectId group = Group({a, b});
+    ASSERT_NE(0, group);
+    ASSERT_TRUE(Top()->GetObject(a)->IsSelected()) << "the members are selected with their group";
+    const VRect groupBefore = Rect(group);
+
+    ASSERT_TRUE(Post(RotateCmd::kRotate));
+    EXPECT_EQ(1u, Turn(a)) << "turned once, through its group";
+    EXPECT_EQ(1u, Turn(b));
+    EXPECT_EQ(100, Rect(a).bottom - Rect(a).top);
+    EXPECT_EQ(40, Rect(a).right - Rect(a).left);
+    EXPECT_EQ(groupBefore.bottom - groupBefore.top, Rect(group).right - Rect(group).left);
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(aBefore, Rect(a));
+    EXPECT_EQ(bBefore, Rect(b));
+    EXPECT_EQ(0u, Turn(a));
+    EXPECT_EQ(groupBefore, Rect(group));
+
+    // A member selected by itself stays as it is.
+    Top()->SelectAll(false);
+    Top()->GetObject(a)->selected = 1;
+    ASSERT_TRUE(Post(RotateCmd::kFlipVertical));
+    EXPECT_EQ(aBefore, Rect(a));
+    EXPECT_EQ(0u, Turn(a));
+    EXPECT_EQ(groupBefore, Rect(group));
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// Align Symbols, Align Again and Align To Grid of the chart view: the first
+// opens the Align Symbols dialog, the others post the aligning command at
+// once, repeating the dialog's last choice or snapping the block to the grid.
+#include "view/OVChartWindow.h"
+
+#include "commands/AlignSymCmd.h"
+#include "commands/OVAlignDlg.h"
+#include "foundation/VCommandCenter.h"
+#include "framework/AfxMessageBox.h"
+#include "framework/CCmdUI.h"
+#include "framework/CWinApp.h"
+#include "framework/ModalSeam.h"
+#include "model/OVDrawing.h"
+#include "shell/OVApp.h"
+#include "symbols/OVObjectKind.h"
+
+#include <new>
+
+namespace {
+
+constexpr UINT kSelectTwoOrMoreText = 35528;
+
+// The selected unlocked objects, counting all of them and the non-lines.
+struct EditableSelection {
+    int all = 0;
+    int symbols = 0;
+};
+
+EditableSelection CountEditable(const OVDrawing* drawing)
+{
+    EditableSelection count;
+    if (!drawing)
+        return count;
+    for (OVObjectId id = drawing->FirstObject(kFilterEditableSelection); id != 0;
+         id = drawing->NextObject(id, kFilterEditableSelection)) {
+        ++count.all;
+        if (drawing->GetObject(id)->kind != kKindConnectingLine)
+            ++count.symbols;
+    }
+    return count;
+}
+
+void PostAlign(OVChartWindow& view, int32_t kind)
+{
+    AlignSymCmd* command = nullptr;
+    try {
+        command = new AlignSymCmd;
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (!command->Init(view.GetDrawing(), kind)) {
+        delete command;
+        return;
+    }
+    if (!view.PostCommand(command))
+        command->Release();
+}
+
+} // namespace
+
+void OVChartWindow::OnAlignSymbols()
+{
+    OVDrawing* drawing = GetDrawing();
+    if (!drawing)
+        return;
+    if (CountEditable(drawing).all < 2) {
+        ModalSeam::ShowMessageBox(AfxGetMainWindowHandle(), AfxLoadString(kSelectTwoOrMoreText).c_str(), "", MB_OK);
+        return;
+    }
+    OVAlignDlg dialog(this, drawing, this);
+    dialog.DoModal();
+}
+
+void OVChartWindow::OnAlignAgain()
+{
+    const OVApp* app = GetOVApp();
+    PostAlign(*this, app ? app->m_nAlignChoice : AlignSymCmd::kAlignLeft);
+}
+
+void OVChartWindow::OnAlignToGrid()
+{
+    PostAlign(*this, AlignSymCmd::kAlignToGrid);
+}
+
+void OVChartWindow::OnUpdateAlignSymbols(CCmdUI* ui)
+{
+    ui->Enable(GetDrawing() && !IsMasterPage() && CountEditable(GetDrawing()).symbols >= 2);
+}
+
+void OVChartWindow::OnUpdateAlignAgain(CCmdUI* ui)
+{
+    ui->Enable(GetDrawing() && !IsMasterPage() && CountEditable(GetDrawing()).symbols >= 2 &&
+               GetCommandCenter().LastAlignment() != 0);
+}
+
+void OVChartWindow::OnUpdateAlignToGrid(CCmdUI* ui)
+{
+    ui->Enable(CountEditable(GetDrawing()).symbols >= 1);
+}
