@@ -4,6 +4,8 @@
 
 #include "framework/COleDocument.h"
 
+class CFrameWnd;
+
 class COleServerDoc : public COleDocument {
     DECLARE_RUNTIME_CLASS(COleServerDoc)
 
@@ -26,11 +28,19 @@ public:
         return E_NOINTERFACE;
     }
 
+    // The frame that holds the document while it is edited in place inside
+    // a container's window, null otherwise; in-place activation sets it and
+    // deactivation clears it. Commands meant for the program's frame go there
+    // meanwhile.
+    CFrameWnd* GetInPlaceFrame() const { return inPlaceFrame_; }
+    void SetInPlaceFrame(CFrameWnd* frame) { inPlaceFrame_ = frame; }
     // True while the document is edited in place inside a container.
-    // FIXME: answer from the in-place frame once in-place editing exists.
-    virtual bool IsInPlaceActive() const { return false; }
+    virtual bool IsInPlaceActive() const { return inPlaceFrame_ != nullptr; }
 
     // An embedded document is saved into its container's storage, not to a
     // file of its own, so closing it asks nothing.
     bool SaveModified() override;
+
+private:
+    CFrameWnd* inPlaceFrame_ = nullptr;
 };

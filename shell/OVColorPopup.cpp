@@ -2,6 +2,7 @@
 
 #include "foundation/VPatternBrushTable.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CFrameWnd.h"
 #include "framework/ModalSeam.h"
 #include "model/OVColorTable.h"
 #include "model/OVDocument.h"
@@ -396,6 +397,8 @@ bool OVColorPopup::ChooseOtherColor()
 
 void OVColorPopup::Apply(const Hit& hit)
 {
+    if (receiverGone_)
+        return;
     const bool second = hit.area == kSecondGrid;
     const int index = second ? markedSecond_ : markedColor_;
     if (index <= 0)
@@ -418,11 +421,32 @@ void OVColorPopup::Apply(const Hit& hit)
     const UINT command = CommandFor(mode_, second, index);
     if (command == 0)
         return;
-    // FIXME: while the document is edited in place the commands go to its
-    // in-place frame, once documents have one.
-    HWND destination = OVDocument::MainWindow();
-    if (destination)
+    if (HWND destination = CommandWindow(document_))
         ::PostMessageA(destination, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+HWND OVColorPopup::CommandWindow(OVDocument* document)
+{
+    // While the document is edited inside another program's window its own
+    // frame there carries the commands; otherwise the main window does.
+    if (document && document->IsInPlaceActive())
+        if (CFrameWnd* frame = document->GetInPlaceFrame())
+            if (frame->m_hWnd)
+                return frame->m_hWnd;
+    return OVDocument::MainWindow();
+}
+
+void OVColorPopup::ForgetReceiver(const OVColorReceiver* receiver)
+{
+    OVColorPopup* popup = OpenOne();
+    if (!receiver || !popup || (popup->owner_ != receiver && popup->target_ != receiver))
+        return;
+    // The dialog or page is going away: write nothing into it, post nothing
+    // in its place, and close (after a running colour dialog has returned).
+    popup->owner_ = nullptr;
+    popup->target_ = nullptr;
+    popup->receiverGone_ = true;
+    CloseOpenPopup();
 }
 
 void OVColorPopup::OnCloseRequest()

@@ -60,6 +60,12 @@ public:
     static OVColorPopup* OpenPopup();
     // Closes the open popup, if any, without a choice.
     static void CloseOpenPopup();
+    // A receiver that goes away: when the open popup writes into it, the
+    // popup closes without writing or posting anything.
+    static void ForgetReceiver(const OVColorReceiver* receiver);
+    // Where the commands of a popup for `document` go: the document's
+    // in-place frame while it is edited in place, else the main window.
+    static HWND CommandWindow(OVDocument* document);
 
     static int WidthOf(int mode) { return mode == kText ? kTextWidth : kWidth; }
     // Where the popup goes for an opener on a screen of that size.
@@ -118,4 +124,6 @@ private:
     bool closeWaiting_ = false;
     // Set once a release has made the choice (or closed without one).
     bool chosen_ = false;
+    // Set when the owner or target went away while the popup was open.
+    bool receiverGone_ = false;
 };

@@ -4,11 +4,13 @@
 // narrow text popup, writing into an owner or target, and its picture.
 #include "ChartViewFixture.h"
 
+#include "framework/CFrameWnd.h"
 #include "framework/ModalSeam.h"
 #include "model/OVColorTable.h"
 #include "shell/OVColorPopup.h"
 #include "support/DibSurface.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -322,6 +324,60 @@ TEST_F(ColorPopup, ThePictureShowsTheSwatchesTheSeparatorAndTheMarks)
     const POINT p = PatternCell(3);
     EXPECT_EQ(surface.Pixel(p.x, p.y), RGB(0, 0, 0));
     EXPECT_EQ(surface.Pixel(0, 10), RGB(0, 0, 0)) << "mark around swatch 1";
+}
+
+TEST_F(ColorPopup, WhileTheDocumentIsEditedInPlaceCommandsGoToItsInPlaceFrame)
+{
+    auto* inPlace = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(inPlace->CreateEx(0, nullptr, "in place", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    const HWND inPlaceWindow = inPlace->m_hWnd;
+    EXPECT_EQ(OVColorPopup::CommandWindow(Document()), OVDocument::MainWindow());
+    Document()->SetInPlaceFrame(inPlace);
+    EXPECT_EQ(OVColorPopup::CommandWindow(Document()), inPlaceWindow);
+
+    OVColorPopup* popup = Open(OVColorPopup::kShadow);
+    ASSERT_TRUE(popup);
+    const POINT s = Swatch(2);
+    Mouse(popup, WM_MOUSEMOVE, s.x, s.y);
+    Mouse(popup, WM_LBUTTONUP, s.x, s.y);
+    MSG message;
+    ASSERT_TRUE(::PeekMessageA(&message, inPlaceWindow, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(message.wParam), 50402);
+    Pump();
+    EXPECT_TRUE(Drain().empty()) << "nothing for the main window";
+
+    Document()->SetInPlaceFrame(nullptr);
+    EXPECT_EQ(OVColorPopup::CommandWindow(Document()), OVDocument::MainWindow());
+    EXPECT_EQ(OVColorPopup::CommandWindow(nullptr), OVDocument::MainWindow());
+    inPlace->DestroyWindow();
+}
+
+TEST_F(ColorPopup, AReceiverThatGoesAwayGetsNothingAndNothingIsPostedInstead)
+{
+    // While the colour dialog runs, the dialog that opened the popup closes.
+    auto owner = std::make_unique<RecordingReceiver>();
+    ModalSeam::SetColorDialogHandler([&](CHOOSECOLORA& dialog) {
+        OVColorPopup::ForgetReceiver(owner.get());
+        owner.reset();
+        dialog.rgbResult = RGB(4, 5, 6);
+        return TRUE;
+    });
+    OVColorPopup* popup = Open(OVColorPopup::kText, VColor{0, 0, 0, 0}, 0, owner.get());
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(ReleaseAt(popup, 20, 160).empty());
+    EXPECT_EQ(OVColorPopup::OpenPopup(), nullptr);
+    EXPECT_EQ(Table().entries[87].red, 4 << 8) << "the table still takes the colour the user chose";
+
+    // Another receiver going away leaves an open popup alone.
+    RecordingReceiver other, kept;
+    popup = Open(OVColorPopup::kText, VColor{0, 0, 0, 0}, 0, &kept);
+    ASSERT_TRUE(popup);
+    OVColorPopup::ForgetReceiver(&other);
+    OVColorPopup::ForgetReceiver(nullptr);
+    EXPECT_EQ(OVColorPopup::OpenPopup(), popup);
+    const POINT s = Swatch(7);
+    ReleaseAt(popup, s.x, s.y);
+    EXPECT_EQ(kept.repaints, 1);
 }
 
 } // namespace
