@@ -459,5 +459,12 @@ void InstallCommandRouterHooks()
                                                                                     : OVMainFrame::kEndArrow;
         frame->GetBitmapMenu(menu).MoveCheckTo(id);
     };
+    hooks.setTextWell = [](const VColor& color) {
+        OVShapePaletteBar* palette = GetCommandCenter().GetShapePalette();
+        if (!palette)
+            return false;
+        palette->SetColorWell(3, color, -1);
+        return true;
+    };
     OVCommandRouter::SetHooks(hooks);
 }
