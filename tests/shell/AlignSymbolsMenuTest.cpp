@@ -144,6 +144,8 @@ TEST_F(AlignSymbolsMenu, ASelectionOfLessThanTwoIsRefusedAndLinesDoNotCount)
     Add(2, VRect(25, 35, 110, 105));
     EXPECT_FALSE(Enabled(kAlignSymbols)) << "one symbol and one line";
     EXPECT_TRUE(Enabled(kAlignToGrid));
+    Command(kAlignSymbols); // Ctrl+Y: neither the dialog nor the message
+    EXPECT_EQ(1u, boxes.Count());
     GetCommandCenter().SetLastAlignment(1028);
     EXPECT_FALSE(Enabled(kAlignAgain));
     Drawing()->SelectObject(true, b);
