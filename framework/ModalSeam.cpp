@@ -302,3 +302,26 @@ ModalSeam::ColorDialogHandler ModalSeam::SetColorDialogHandler(ColorDialogHandle
 {
     return std::exchange(InstalledColorDialogHandler(), std::move(handler));
 }
+
+namespace {
+ModalSeam::FontDialogHandler& InstalledFontDialogHandler()
+{
+    static ModalSeam::FontDialogHandler handler;
+    return handler;
+}
+} // namespace
+
+BOOL ModalSeam::RunFontDialog(CHOOSEFONTA& dialog)
+{
+    const FontDialogHandler& handler = InstalledFontDialogHandler();
+    if (handler)
+        return handler(dialog);
+    return RunRealFontDialog(dialog);
+}
+
+BOOL ModalSeam::RunRealFontDialog(CHOOSEFONTA& dialog) { return ::ChooseFontA(&dialog); }
+
+ModalSeam::FontDialogHandler ModalSeam::SetFontDialogHandler(FontDialogHandler handler)
+{
+    return std::exchange(InstalledFontDialogHandler(), std::move(handler));
+}

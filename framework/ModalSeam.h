@@ -104,4 +104,13 @@ public:
     using ColorDialogHandler = std::function<BOOL(CHOOSECOLORA& dialog)>;
     static BOOL RunColorDialog(CHOOSECOLORA& dialog);
     static ColorDialogHandler SetColorDialogHandler(ColorDialogHandler handler);
+
+    // The font common dialog: `dialog` is filled in and answered as
+    // ChooseFontA does (TRUE for OK). The real dialog runs when no handler
+    // is installed; a handler may run it itself (a test with a user of its
+    // own) through RunRealFontDialog.
+    using FontDialogHandler = std::function<BOOL(CHOOSEFONTA& dialog)>;
+    static BOOL RunFontDialog(CHOOSEFONTA& dialog);
+    static BOOL RunRealFontDialog(CHOOSEFONTA& dialog);
+    static FontDialogHandler SetFontDialogHandler(FontDialogHandler handler);
 };

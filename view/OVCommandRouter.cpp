@@ -6,6 +6,7 @@
 #include "model/OVDrawing.h"
 #include "text/TEEditModality.h"
 #include "text/TETextAttrCommands.h"
+#include "text/TextAttributesCommand.h"
 #include "view/OVChartWindow.h"
 #include "view/OVCommandMakers.h"
 
@@ -305,6 +306,13 @@ bool OVCommandRouter::Route(OVChartWindow& view, UINT id, CmdCode code, CCmdUI* 
         return true;
     Context c{view, *drawing, drawing->CountSelected() != 0, drawing->SummaryAttributes(),
               drawing->summary.agreementMask};
+    if (id == kTextAttributes) {
+        if (code == CmdCode::UpdateUI)
+            Answer(ui, true, false);
+        else if (code == CmdCode::Command)
+            RunTextAttributesCommand(view);
+        return true;
+    }
     if (RouteTextAttribute(c, id, code, ui))
         return true;
     return RouteRanges(c, id, code, ui);

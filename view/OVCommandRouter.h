@@ -23,6 +23,7 @@ public:
     static constexpr UINT kPaletteToolChanged = 50015;
     static constexpr UINT kFirstAncestor = 51000;
     static constexpr UINT kLastAncestor = 51099;
+    static constexpr UINT kTextAttributes = 32035; // the Text Attributes dialog
     static constexpr UINT kFirstSelect = 32024, kLastSelect = 32027;
     static constexpr UINT kCurvedLine = 32061, kDashedLine = 32062;
     static constexpr UINT kAutoChart = 32063, kStarBurst = 32064;

@@ -31,6 +31,10 @@ int main(int argc, char** argv)
         return FALSE;
     });
     ModalSeam::SetFileDialogHandler(FailUnexpectedFileDialog);
+    ModalSeam::SetFontDialogHandler([](CHOOSEFONTA&) -> BOOL {
+        ADD_FAILURE() << "unexpected font dialog";
+        return FALSE;
+    });
     // A framework dialog no test answers fails it and is cancelled.
     ModalSeam::SetLiveDialogHandler([](HWND, int templateId) {
         ADD_FAILURE() << "unexpected dialog " << templateId;
@@ -61,6 +65,7 @@ int main(int argc, char** argv)
     ModalSeam::SetPopupMenuHandler(nullptr);
     ModalSeam::SetPrintDialogHandler(nullptr);
     ModalSeam::SetFileDialogHandler(nullptr);
+    ModalSeam::SetFontDialogHandler(nullptr);
     ModalSeam::SetLiveDialogHandler(nullptr);
     ::OleUninitialize();
     return result;
