@@ -362,6 +362,8 @@ public:
     bool OnUpdateDocumentCommand(UINT id, bool& enabled);
     void OnPrintSetup();
     void OnFilePrint();
+    // Window > Font Manager... (the text engine's dialog).
+    void OnFontManager();
 
     // ---- Line crossings (OVDocumentLines.cpp) ---------------------------------
 

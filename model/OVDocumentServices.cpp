@@ -411,6 +411,9 @@ bool OVDocument::OnDocumentCommand(UINT id)
     case ID_FILE_IMPORT_SHAPES:
         OnImportShapes();
         return true;
+    case ID_WINDOW_FONT_MANAGER:
+        OnFontManager();
+        return true;
     default:
         return false;
     }
@@ -423,6 +426,7 @@ bool OVDocument::OnUpdateDocumentCommand(UINT id, bool& enabled)
     case ID_FILE_PRINT:
     case ID_FILE_SAVE_TEMPLATE:
     case ID_FILE_IMPORT_SHAPES:
+    case ID_WINDOW_FONT_MANAGER:
         enabled = true;
         return true;
     default:

@@ -5,7 +5,9 @@
 #include "model/OVDocDefaults.h"
 #include "support/DibSurface.h"
 #include "symbols/OVObjectKind.h"
+#include "resources/resource.h"
 #include "text/OVFontDlg.h"
+#include "text/OVFontManagerDlg.h"
 
 #include <functional>
 #include <string>
@@ -342,6 +344,29 @@ TEST_F(TextAttributesDialog, TheViewsCommandChangesTheSelectionOrTheDefaultsWith
         const OVTextAttr undone = selected ? TextAttrOf(*Drawing()->GetObject(symbol))
                                            : Document()->GetDefaults()->GetTextAttr();
         EXPECT_TRUE(SameAttr(undone, before));
+    }
+}
+
+TEST_F(TextAttributesDialog, TheDocumentsFontManagerLaysTextsOutAgainOnOkOnly)
+{
+    ASSERT_TRUE(NewView());
+    const OVObjectId symbol = TextObject(kKindRectangle, VRect(20, 20, 200, 300), "laid out");
+    ASSERT_NE(symbol, 0);
+    const std::vector<uint8_t> laidOut = StoredBytes(symbol);
+    CCmdUI* none = nullptr;
+    EXPECT_TRUE(Document()->OnCmdMsg(ID_WINDOW_FONT_MANAGER, CmdCode::HasHandler, none));
+    for (int button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        int shown = 0;
+        auto outer = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+            EXPECT_EQ(templateId, int(OVFontManagerDlg::kTemplateId));
+            ++shown;
+            ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(::GetDlgItem(dialog, button)));
+        });
+        EXPECT_TRUE(Document()->OnCmdMsg(ID_WINDOW_FONT_MANAGER, CmdCode::Command, nullptr));
+        ModalSeam::SetLiveDialogHandler(outer);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(StoredBytes(symbol) != laidOut, button == IDOK) << "the stored layout is cleared";
     }
 }
 
