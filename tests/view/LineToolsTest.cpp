@@ -1,154 +1,15 @@
 // The line tools in a real hidden document window: mouse messages are sent to
 // the view, the loop is pumped until the command centre is idle, and the new
 // line's points, connections and lists are read back, through undo and redo.
-#include "ChartViewFixture.h"
+#include "LineToolsFixture.h"
 
-#include "foundation/VCommandCenter.h"
-#include "framework/Clock.h"
-#include "framework/KeyState.h"
-#include "framework/ShellSeam.h"
-#include "model/OVDataKey.h"
-#include "model/VDBAccess.h"
-#include "support/MessagePump.h"
-#include "symbols/LineSymbolManager.h"
-#include "symbols/OVIdList.h"
-#include "symbols/OVLineConnection.h"
-#include "symbols/OVLinePoint.h"
-#include "symbols/OVObjectKind.h"
-#include "view/OVLineCreater.h"
+#include "commands/ZGroupCmd.h"
+#include "symbols/SymbolManagerInstall.h"
 #include "view/OVObjectConnecter.h"
 
-
-#include <vector>
+#include <memory>
 
 namespace {
-
-using Points = std::vector<VPoint>;
-
-class LineTools : public ChartViewTest {
-protected:
-    LineTools() { recording = false; }
-
-    void SetUp() override
-    {
-        ChartViewTest::SetUp();
-        GetCommandCenter().Init();
-        ASSERT_TRUE(NewView());
-        SizeFrame(700, 600);
-        defaults = Document()->GetDefaults();
-        defaults->paletteTool = kKindLine;
-        defaults->contextCursor = 0;
-        defaults->snapToGrid = 0;
-        defaults->markersShown = 0;
-        defaults->lineStyle = 0;
-        defaults->askDrawingTitle = 0;
-        Clock::FixTickCount([this] { return ticks; });
-        previousBeep = ShellSeam::SetBeepHandler([this](UINT) { ++beeps; });
-    }
-
-    void TearDown() override
-    {
-        ShellSeam::SetBeepHandler(previousBeep);
-        Clock::Reset();
-        KeyState::Reset();
-        GetCommandCenter().Init();
-        ChartViewTest::TearDown();
-    }
-
-    LPARAM At(VPoint document) const
-    {
-        const VPoint client = view_->ConvertPoint(document, VModalityHost::kDocument, VModalityHost::kClient);
-        return MAKELPARAM(uint16_t(client.h), uint16_t(client.v));
-    }
-    void Send(UINT message, WPARAM keys, VPoint document)
-    {
-        ::SendMessageA(view_->m_hWnd, message, keys, At(document));
-    }
-    void Settle()
-    {
-        PumpMessages();
-        GetCommandCenter().RunPendingCommands();
-    }
-    // A move after enough time for the press to count as a drag.
-    void Move(VPoint to, WPARAM keys = 0)
-    {
-        ticks += 600;
-        Send(WM_MOUSEMOVE, keys, to);
-    }
-    void Press(VPoint at, WPARAM keys = 0) { Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at); }
-    void Release(VPoint at, WPARAM keys = 0) { Send(WM_LBUTTONUP, keys, at); }
-    void Click(VPoint at, WPARAM keys = 0)
-    {
-        Press(at, keys);
-        Release(at, keys);
-    }
-    // What Windows sends for a double click: press, release, double click,
-    // release.
-    void DoubleClick(VPoint at, WPARAM keys = 0)
-    {
-        Click(at, keys);
-        Send(WM_LBUTTONDBLCLK, MK_LBUTTON | keys, at);
-        Release(at, keys);
-    }
-    void Drag(VPoint from, VPoint to, WPARAM keys = 0)
-    {
-        Press(from, keys);
-        Move(to, MK_LBUTTON | keys);
-        Release(to, keys);
-    }
-
-    std::vector<OVObjectId> Listed(int32_t kind)
-    {
-        std::vector<OVObjectId> ids;
-        for (OVObjectId id = Drawing()->FirstObject(kFilterListed); id != 0;
-             id = Drawing()->NextObject(id, kFilterListed))
-            if (Drawing()->GetObject(id)->kind == kind)
-                ids.push_back(id);
-        return ids;
-    }
-    std::vector<OVLinePoint> PathOf(OVObjectId line)
-    {
-        auto* lines = dynamic_cast<LineSymbolManager*>(Drawing()->GetObjectManager(line));
-        OVLinePointBlock block;
-        if (!lines || !lines->GetPathPoints(Drawing()->GetObject(line)->fieldsRecord, &block))
-            return {};
-        return block.points;
-    }
-    Points PointsOf(OVObjectId line)
-    {
-        Points points;
-        for (const OVLinePoint& point : PathOf(line))
-            points.push_back(point.Point());
-        return points;
-    }
-    OVLineConnection ConnectionOf(OVObjectId line)
-    {
-        OVLineConnection ends;
-        OVLineConnection::ReadField(*Document(), Drawing()->GetObject(line)->fieldsRecord, &ends);
-        return ends;
-    }
-    // The non-zero slots of a symbol's list of connected lines.
-    std::vector<int32_t> LinesOf(OVObjectId symbol)
-    {
-        VDBAccess* fields = Document()->GetFieldsDatabase();
-        const uint32_t record = Drawing()->GetObject(symbol)->fieldsRecord;
-        const uint32_t field = uint32_t(Document()->GetDataKeyField(kKeyLineConnInfo));
-        std::vector<uint8_t> bytes(fields->GetFieldLength(record, field));
-        if (!bytes.empty())
-            fields->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
-        std::vector<int32_t> ids;
-        for (int32_t id : OVIdList::ReadSlots(bytes.data(), uint32_t(bytes.size())))
-            if (id != 0)
-                ids.push_back(id);
-        return ids;
-    }
-    bool Tracking() const { return dynamic_cast<OVLineCreater*>(view_->GetTracker()) && view_->GetTracker()->Owner(); }
-
-    OVDocDefaults* defaults = nullptr;
-    DWORD ticks = 1000;
-    int beeps = 0;
-    ShellSeam::BeepHandler previousBeep;
-};
 
 // ---- Line creator ----------------------------------------------------------------
 
@@ -355,6 +216,116 @@ TEST_F(Connecter, TrimmingKeepsTheLastPointInTheStartAndTheFirstInTheEnd)
             kept.push_back(points[size_t(i)].Point());
         EXPECT_EQ(c.kept, kept) << c.name;
     }
+}
+
+TEST_F(Connecter, OnAGroupOnlyAMemberStartsALineAndTheGroupsEmptyAreaBeeps)
+{
+    const OVObjectId left = AddObject(kKindRectangle, VRect(400, 100, 460, 160));
+    const OVObjectId right = AddObject(kKindRectangle, VRect(400, 220, 460, 280));
+    Drawing()->SelectObject(true, left);
+    Drawing()->SelectObject(true, right);
+    std::unique_ptr<ZGroupCmd> group(new ZGroupCmd);
+    ASSERT_TRUE(group->Init(Drawing(), ZGroupCmd::kGroupCommand));
+    ASSERT_TRUE(view_->PostCommand(group.release()));
+    Settle();
+    ASSERT_NE(0, Drawing()->GetObject(left)->groupId);
+
+    Press(VPoint(430, 190)); // between the members, inside the group's rectangle
+    Release(VPoint(430, 190));
+    Settle();
+    EXPECT_EQ(1, beeps);
+    EXPECT_FALSE(Tracking());
+
+    Press(VPoint(430, 130));
+    Move(VPoint(330, 450), MK_LBUTTON);
+    Release(VPoint(330, 450));
+    DoubleClick(VPoint(330, 450));
+    Settle();
+    const std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(left, ConnectionOf(lines[0]).startId);
+    EXPECT_EQ(b, ConnectionOf(lines[0]).endId);
+    EXPECT_EQ(std::vector<int32_t>{lines[0]}, LinesOf(left));
+    EXPECT_EQ(1, beeps);
+}
+
+// Pictures are served by a manager that takes no connecting line.
+class RefusingManager : public SymbolManager {
+public:
+    bool CanConnect(int32_t, OVObjectId) override { return false; }
+};
+
+bool MakeManagersRefusingPictures(OVDocument& document, SymbolManager* slots[kManagerSlotCount])
+{
+    if (!MakeDocumentManagers(document, slots))
+        return false;
+    ReleaseDocumentManager(slots[kPictureManagerSlot]);
+    slots[kPictureManagerSlot] = new RefusingManager;
+    return slots[kPictureManagerSlot]->AttachDocument(&document);
+}
+
+class ConnecterWithRefusingSymbol : public Connecter {
+protected:
+    void BeforeView() override
+    {
+        OVDocument::SymbolManagerHooks hooks;
+        hooks.make = MakeManagersRefusingPictures;
+        hooks.destroy = ReleaseDocumentManager;
+        hooks.showsSymbolNumber = ManagerShowsSymbolNumber;
+        OVDocument::SetSymbolManagerHooks(hooks);
+    }
+    void SetUp() override
+    {
+        Connecter::SetUp();
+        refusing = AddObject(kKindMetafile, VRect(300, 100, 360, 200));
+    }
+    OVObjectId refusing = 0;
+};
+
+TEST_F(ConnecterWithRefusingSymbol, ASymbolThatRefusesBeepsOnThePressAndInClickMode)
+{
+    Click(VPoint(330, 150));
+    Settle();
+    EXPECT_EQ(1, beeps);
+    EXPECT_FALSE(Tracking());
+
+    Click(VPoint(130, 150)); // click mode from A
+    Move(VPoint(330, 150));
+    EXPECT_EQ(UINT(OVObjectConnecter::kPromptOtherSymbol), view_->GetPromptId());
+    Click(VPoint(330, 150));
+    Settle();
+    EXPECT_EQ(2, beeps);
+    EXPECT_TRUE(Tracking());
+    EXPECT_TRUE(Listed(kKindConnectingLine).empty());
+
+    Move(VPoint(330, 450));
+    Click(VPoint(330, 450));
+    Settle();
+    const std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(b, ConnectionOf(lines[0]).endId);
+    EXPECT_TRUE(LinesOf(refusing).empty());
+}
+
+TEST_F(Connecter, ALineThatCannotBeConnectedLeavesNothingBehind)
+{
+    // B's list claims five slots it does not hold: B cannot list the line.
+    const std::vector<uint8_t> damaged = {5, 0, 0, 0};
+    SetFieldBytes(b, kKeyLineConnInfo, damaged);
+    const uint32_t records = Document()->GetFieldsDatabase()->GetRecordCount();
+
+    Press(VPoint(130, 150));
+    Move(VPoint(330, 450), MK_LBUTTON);
+    Release(VPoint(330, 450));
+    DoubleClick(VPoint(330, 450));
+    Settle();
+    EXPECT_FALSE(Tracking());
+    for (OVObjectId id = Drawing()->FirstObject(kFilterEvery); id != 0; id = Drawing()->NextObject(id, kFilterEvery))
+        EXPECT_NE(kKindConnectingLine, Drawing()->GetObject(id)->kind) << id;
+    EXPECT_TRUE(LinesOf(a).empty());
+    EXPECT_EQ(damaged, FieldBytes(b, kKeyLineConnInfo));
+    EXPECT_EQ(records, Document()->GetFieldsDatabase()->GetRecordCount());
+    EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
 }
 
 } // namespace
