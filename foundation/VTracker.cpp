@@ -252,7 +252,14 @@ void VTracker::TrackTo(VPoint point, uint32_t flags)
         return;
     PinToLimits(offset, flags);
     SnapToGrid(offset, flags);
+    ShowAt(offset, flags);
+}
 
+void VTracker::ShowAt(VPoint offset, uint32_t flags)
+{
+    VModalityHost* window = Owner();
+    if (!window)
+        return;
     imgPort* port = window->AcquirePort();
     if (fEraseOld && fShown && (flags != fShownFlags || offset != fShownDelta)) {
         if (VDragOutline::DrawOutlines(fOutlines, port))

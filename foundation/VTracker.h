@@ -106,6 +106,9 @@ protected:
     void EraseShown();
     void StopDragTimer();
     void SetDrawNew(bool on) { fDrawNew = on; }
+    // Shows the outlines moved by `offset`, erasing them where they were
+    // shown: what TrackTo does once the threshold, limits and grid are passed.
+    void ShowAt(VPoint offset, uint32_t flags);
 
     void OnButtonUp(VPoint point, uint32_t flags);
     void OnMouseMove(VPoint point, uint32_t flags);

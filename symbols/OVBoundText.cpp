@@ -184,3 +184,30 @@ bool PlaceBoundText(OVDocument* document, int32_t drawing, OVObjectId text)
     owner->RedrawObject(text);
     return true;
 }
+
+bool AttachBoundText(OVDocument* document, int32_t drawing, OVObjectId text, OVObjectId line,
+                     const OVBoundTextInfo& placement)
+{
+    DetachBoundText(document, drawing, text);
+    OVDrawing* owner = document ? document->GetDrawing(drawing) : nullptr;
+    const OVObjectRecord* textRecord = owner ? owner->GetObject(text) : nullptr;
+    const OVObjectRecord* lineRecord = owner ? owner->GetObject(line) : nullptr;
+    VDBAccess* fields = document ? document->GetFieldsDatabase() : nullptr;
+    const int32_t field = document ? document->GetDataKeyField(kKeyBoundTxtInfo) : 0;
+    if (!textRecord || !lineRecord || !textRecord->fieldsRecord || !lineRecord->fieldsRecord || !fields ||
+        field == 0)
+        return false;
+    const uint32_t textFields = textRecord->fieldsRecord, lineFields = lineRecord->fieldsRecord;
+    if (!AddConnectedLine(fields, lineFields, field, text))
+        return false;
+    OVBoundTextInfo stored = placement;
+    stored.line = line;
+    const std::vector<uint8_t> bytes = stored.Bytes();
+    // Both halves or neither: a text the line does not list would never follow it.
+    if (fields->SetField(textFields, uint32_t(field), bytes.data(), uint32_t(bytes.size())) == 0) {
+        RemoveConnectedLine(fields, lineFields, field, text);
+        return false;
+    }
+    PlaceBoundText(document, drawing, text);
+    return true;
+}

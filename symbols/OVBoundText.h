@@ -51,3 +51,10 @@ bool ComputeBoundTextPosition(const OVLinePoint* points, int32_t count, const OV
 // there is nothing to do; a text whose record is short or names no
 // connecting line stays where it is.
 bool PlaceBoundText(OVDocument* document, int32_t drawing, OVObjectId text);
+// Binds a text to a connecting line: the text leaves any line it was bound
+// to, joins this line's list and takes the placement (its line id set to
+// `line`), then sits at its place on the line. False, with the text bound to
+// nothing, when either object or its fields record is missing or a value
+// cannot be written.
+bool AttachBoundText(OVDocument* document, int32_t drawing, OVObjectId text, OVObjectId line,
+                     const OVBoundTextInfo& placement);

@@ -114,6 +114,7 @@ public:
         kCursorIBeam = 2,
         kCursorCross = 6002,
         kCursorConnect = 6004,
+        kCursorBindText = 6005,
         kCursorHand = 6006,
         kCursorOffPage = 6007,
         kCursorVertical = 6008,

@@ -23,6 +23,7 @@
 #include "symbols/OVShapePaletteBar.h"
 #include "symbols/SymbolKindRules.h"
 #include "symbols/SymbolManager.h"
+#include "view/OVBoundTextMover.h"
 #include "view/OVShapeCreator.h"
 #include "view/OVShapeSelector.h"
 #include "view/OVShapeSizer.h"
@@ -88,6 +89,17 @@ uint32_t KeyModifiers()
     if (KeyState::IsDown(VK_MENU))
         modifiers |= OVChartWindow::kAlt;
     return modifiers;
+}
+
+// Exactly one object is selected, and the topmost editable one is a text
+// block: the move that may bind it to a line.
+bool MovesOneText(OVDrawing& drawing)
+{
+    const OVObjectId first = drawing.FirstObject(kFilterSelection);
+    if (first == 0 || drawing.NextObject(first, kFilterSelection) != 0)
+        return false;
+    const OVObjectRecord* text = drawing.GetObject(drawing.LastObject(kFilterEditableSelection));
+    return text && text->kind == kKindText;
 }
 
 } // namespace
@@ -327,7 +339,7 @@ bool OVChartWindow::PressWithArrow(VPoint point, uint32_t modifiers, OVObjectId 
     if (move)
         anchor = bounds.TopLeft();
 
-    auto* sizer = new OVShapeSizer;
+    OVShapeSizer* sizer = move && MovesOneText(*drawing) ? new OVBoundTextMover : new OVShapeSizer;
     AdoptTracker(sizer);
     if (!sizer->Start(this, point, move)) {
         AdoptTracker(nullptr);
