@@ -175,7 +175,7 @@ public:
     // in the document (not undoable, but the document is modified).
     bool ToggleCurvePoint(OVObjectId line, int32_t index);
     // Dragging a connecting line's end point (1-based number) onto a symbol.
-    virtual bool StartConnectionChange(VPoint, OVObjectId, int32_t) { return false; }
+    virtual bool StartConnectionChange(VPoint point, OVObjectId line, int32_t pointNumber);
     // Edit Polygon: edits the first selected object by its vertices when it
     // is a polygon. False otherwise.
     bool EditPolygon();

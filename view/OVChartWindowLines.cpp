@@ -3,6 +3,7 @@
 
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "view/OVChangeConnTracker.h"
 #include "view/OVLineCreater.h"
 #include "view/OVObjectConnecter.h"
 
@@ -36,5 +37,16 @@ bool OVChartWindow::StartConnection(VPoint point, OVObjectId startSymbol)
     }
     // Snapping off, so that Ctrl turns it on during the drag.
     connecter->SetGrid(point, VPoint(defaults->gridHeight, defaults->gridWidth), false);
+    return true;
+}
+
+bool OVChartWindow::StartConnectionChange(VPoint point, OVObjectId line, int32_t pointNumber)
+{
+    auto* tracker = new OVChangeConnTracker;
+    AdoptTracker(tracker);
+    if (!tracker->Start(this, point, line, pointNumber)) {
+        AdoptTracker(nullptr);
+        return false;
+    }
     return true;
 }
