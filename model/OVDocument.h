@@ -461,10 +461,33 @@ public:
     // drawing of `target`; new lower levels are queued in `copy`.
     bool CopyDrawingTo(int32_t sourceDrawing, OVDocument& target, int32_t targetDrawing, OVObjectCopy& copy,
                        bool allObjects, bool keepIds, bool keepDrawingNumbers, bool skipFieldElements);
+    // The smallest top and the smallest left of the drawing's selected
+    // objects, where a selected connecting line counts only when it is in
+    // `lineList`; (0, 0) when nothing is selected. Without a list, the lines
+    // counted are those whose two ends are both selected: what a copy of the
+    // selection takes along.
+    VPoint GetSelectionOrigin(int32_t drawing, const std::vector<OVObjectId>& lineList);
+    VPoint GetSelectionOrigin(int32_t drawing);
     // Copy and Cut of a transfer document: whether symbols bring their
     // lower-level drawings along.
     void SetCopyLowerLevels(bool copy) { m_copyLowerLevels = copy ? 0 : 1; }
     bool CopiesLowerLevels() const { return m_copyLowerLevels == 0; }
+
+    // ---- Transfer documents (storage/OVDocumentTransfer.cpp) -----------------
+
+    // A scratch document that holds a copy of one drawing of this document
+    // under the same number as its top drawing: every object, or only the
+    // selection with the lines between selected symbols (moved so that the
+    // selection's top-left corner is at (0, 0)), with every lower-level and
+    // custom-shape drawing below them, ids and drawing numbers kept, and this
+    // document's defaults and user fields. `skipFieldElements` leaves out the
+    // field placeholders of a shape drawing. Null on any failure; the caller
+    // owns and deletes the result.
+    OVDocument* CreateTransferDocument(int32_t drawing, bool allObjects, bool skipFieldElements);
+    // Makes this document's user fields in `target` (formulas rewritten to
+    // the target's field ids); `fieldMap` receives this document's ids to
+    // the target's.
+    bool CopyFieldDefinitionsTo(OVDocument& target, VIDMapper& fieldMap);
 
 private:
     bool CopyObjects(int32_t sourceDrawing, OVDocument& target, int32_t targetDrawing, VPoint& offset,

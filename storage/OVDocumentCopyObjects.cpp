@@ -374,15 +374,7 @@ bool OVDocument::CopyDrawingTo(int32_t sourceDrawing, OVDocument& target, int32_
     if (!allObjects) {
         lines = LinesBetweenSelected(*this, *from);
         // The copy's top-left selected object lands at (0, 0).
-        bool any = false;
-        for (OVObjectId id = from->FirstObject(kFilterSelection); id != 0; id = from->NextObject(id, kFilterSelection)) {
-            const OVObjectRecord* record = from->GetObject(id);
-            if (record->kind == kKindConnectingLine && std::find(lines.begin(), lines.end(), id) == lines.end())
-                continue;
-            offset.v = any ? std::min(offset.v, record->bounds.top) : record->bounds.top;
-            offset.h = any ? std::min(offset.h, record->bounds.left) : record->bounds.left;
-            any = true;
-        }
+        offset = GetSelectionOrigin(sourceDrawing, lines);
     }
     // Taken first: source and target may be one drawing.
     std::vector<OVObjectId> ids;
@@ -406,4 +398,30 @@ bool OVDocument::CopyDrawingTo(int32_t sourceDrawing, OVDocument& target, int32_
             return false;
     }
     return true;
+}
+
+VPoint OVDocument::GetSelectionOrigin(int32_t drawingNumber, const std::vector<OVObjectId>& lineList)
+{
+    OVDrawing* drawing = GetDrawing(drawingNumber);
+    VPoint origin;
+    if (!drawing)
+        return origin;
+    bool any = false;
+    for (OVObjectId id = drawing->FirstObject(kFilterSelection); id != 0; id = drawing->NextObject(id, kFilterSelection)) {
+        const OVObjectRecord* record = drawing->GetObject(id);
+        if (record->kind == kKindConnectingLine && std::find(lineList.begin(), lineList.end(), id) == lineList.end())
+            continue;
+        origin.v = any ? std::min(origin.v, record->bounds.top) : record->bounds.top;
+        origin.h = any ? std::min(origin.h, record->bounds.left) : record->bounds.left;
+        any = true;
+    }
+    return origin;
+}
+
+VPoint OVDocument::GetSelectionOrigin(int32_t drawingNumber)
+{
+    OVDrawing* drawing = GetDrawing(drawingNumber);
+    if (!drawing)
+        return VPoint();
+    return GetSelectionOrigin(drawingNumber, LinesBetweenSelected(*this, *drawing));
 }
