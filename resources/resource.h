@@ -115,3 +115,7 @@
 // Deleting objects: the lower-level question.
 #define IDS_DELETE_LOWER_LEVEL      35499
 #define IDS_DELETE_WARNING          35500
+
+// The lower-level item of the Symbols menu, named by the selected symbol.
+#define IDS_CREATE_LOWER_LEVEL      35460
+#define IDS_OPEN_LOWER_LEVEL        35461

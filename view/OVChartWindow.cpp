@@ -35,6 +35,8 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnUpdate(kAlignAgainCommand, &ThisClass::OnUpdateAlignAgain);
     map.OnCommand(kAlignToGridCommand, &ThisClass::OnAlignToGrid);
     map.OnUpdate(kAlignToGridCommand, &ThisClass::OnUpdateAlignToGrid);
+    AddStructureEditHandlers(map);
+    AddLineCommandHandlers(map);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;

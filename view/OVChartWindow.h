@@ -86,6 +86,47 @@ public:
     void OnAlignAgain();
     void OnAlignToGrid();
 
+    // ---- Edit, Arrange and Symbols menus (OVChartWindowEdit.cpp) -----------
+
+    static constexpr UINT kDuplicateCommand = 32005;
+    static constexpr UINT kEditPolygonCommand = 32120;
+    static constexpr UINT kCreateLowerLevelCommand = 32042;
+    static constexpr UINT kDeleteLowerLevelCommand = 32151;
+    // Each posts the undoable command of its item for the view's drawing.
+    void OnLock();
+    void OnUnlock();
+    void OnGroup(UINT id);
+    void OnChangeShape();
+    void OnRotate(UINT id);
+    void OnChangeOrder(UINT id);
+    void OnResetSize();
+    void OnOpenPolygon();
+    void OnShowNumbers(UINT id);
+    void OnDeleteLowerLevel();
+    // Copies the selection one grid step to the right and down, as one
+    // undoable creation; the clipboard is not touched.
+    void OnDuplicate();
+    void OnEditPolygon();
+    // Opens the lower level of the one selected object, making it first.
+    void OnCreateLowerLevel();
+    // The "Other..." items of Format > Size and View.
+    void OnOtherTextSize();
+    void OnOtherZoom();
+
+    // ---- Line commands (OVChartWindowLineCommands.cpp) ----------------------
+
+    static constexpr UINT kCopyLinePathCommand = 50912;
+    static constexpr UINT kApplyLinePathCommand = 50913;
+    static constexpr UINT kAutoNodesCommand = 35695;
+    void OnSwapArrows();
+    void OnCopyLinePath();
+    void OnApplyLinePath();
+    // Switches the document's line-crossing nodes off, or back on in the
+    // style last in force; not undoable.
+    void OnAutoNodes();
+    // The remembered node style back to its start (jumps).
+    static void ForgetRememberedNodeStyle();
+
     // The last press, the anchor of zoom changes (document coordinates).
     VPoint GetLastPress() const { return lastPress_; }
     bool PressSeen() const { return pressSeen_ != 0; }
@@ -228,6 +269,25 @@ protected:
     void OnUpdateAlignSymbols(CCmdUI* ui);
     void OnUpdateAlignAgain(CCmdUI* ui);
     void OnUpdateAlignToGrid(CCmdUI* ui);
+    void OnUpdateWithSelection(CCmdUI* ui);
+    void OnUpdateLock(CCmdUI* ui);
+    void OnUpdateUnlock(CCmdUI* ui);
+    void OnUpdateGroup(CCmdUI* ui);
+    void OnUpdateUngroup(CCmdUI* ui);
+    void OnUpdateChangeShape(CCmdUI* ui);
+    void OnUpdateEditPolygon(CCmdUI* ui);
+    void OnUpdateCreateLowerLevel(CCmdUI* ui);
+    void OnUpdateDeleteLowerLevel(CCmdUI* ui);
+    void OnUpdateOpenPolygon(CCmdUI* ui);
+    void OnUpdateShowNumbers(CCmdUI* ui);
+    void OnUpdateOtherZoom(CCmdUI* ui);
+    void OnUpdateSwapArrows(CCmdUI* ui);
+    void OnUpdateCopyLinePath(CCmdUI* ui);
+    void OnUpdateApplyLinePath(CCmdUI* ui);
+    void OnUpdateAutoNodes(CCmdUI* ui);
+    // Their entries in the message map.
+    static void AddStructureEditHandlers(MessageMap& map);
+    static void AddLineCommandHandlers(MessageMap& map);
 
 public:
     static constexpr UINT kZoom100Command = 32039;
