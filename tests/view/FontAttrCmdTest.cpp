@@ -5,6 +5,7 @@
 #include "model/OVDocDefaults.h"
 #include "symbols/MstPgSymbolManager.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
 #include "foundation/imgPort.h"
 #include "text/DFontAttrCmd.h"
 #include "view/OVCommandMakers.h"
@@ -229,6 +230,78 @@ TEST_F(FontAttrCommands, TheRouterMakesTheCommandsForItsTextAttributes)
         EXPECT_EQ(dynamic_cast<FontAttrCmd*>(command) != nullptr, withSelection);
         EXPECT_EQ(dynamic_cast<DFontAttrCmd*>(command) != nullptr, !withSelection);
         delete command;
+    }
+}
+
+TEST_F(FontAttrCommands, ThePromptShowsTheSymbolScrolledIntoViewAndOutlined)
+{
+    ASSERT_TRUE(NewView());
+    SizeFrame(320, 240);
+    const VRect place(500, 300, 540, 430);
+    const OVObjectId symbol = TextObject(kKindRectangle, place, "words that wrap");
+    ASSERT_NE(symbol, 0);
+    view_->ScrollToDevicePoint(POINT{0, 0});
+    OVTextAttr large;
+    large.size = 36;
+    FontAttrCmd command;
+    ASSERT_TRUE(command.Init(view_, &large, kTextAttrSize));
+    POINT scrolled = {-1, -1};
+    COLORREF inside = CLR_INVALID;
+    ResizeAnswers answers({OVResizeSymbolDlg::kSkip});
+    answers.onAsk = [&] {
+        scrolled = view_->GetScrollPosition();
+        // A point inside the symbol, clear of its text: white, inverted.
+        const POINT at = view_->DocumentToDevice(VPoint(int16_t(place.top + 3), int16_t(place.left + 3)));
+        HDC dc = ::GetDC(view_->m_hWnd);
+        inside = ::GetPixel(dc, at.x - scrolled.x, at.y - scrolled.y);
+        ::ReleaseDC(view_->m_hWnd, dc);
+    };
+    ASSERT_TRUE(command.Do(view_));
+    ASSERT_EQ(answers.asked, 1);
+    const POINT corner = view_->DocumentToDevice(VPoint(int16_t(place.top - 15), int16_t(place.left - 15)));
+    EXPECT_EQ(scrolled.x, corner.x);
+    EXPECT_EQ(scrolled.y, corner.y);
+    EXPECT_EQ(inside, RGB(0, 0, 0)) << "the symbol is outlined in inverting ink";
+    EXPECT_TRUE(Drawing()->GetObject(symbol)->bounds == place) << "skipped";
+}
+
+TEST_F(FontAttrCommands, ACustomShapeIsAskedAboutAndSizedForItsTextElement)
+{
+    ASSERT_TRUE(NewView());
+    OVShapeArray* shapes = Document()->GetShapeArray();
+    ASSERT_TRUE(shapes && shapes->AddBuiltInShapes(OVShapeArray::kStandardShapes));
+    const int32_t process = shapes->GetShapeAt(1);
+    ASSERT_GE(process, kKindFirstCustomShape);
+    const int32_t field = Document()->GetDataKeyField(kKeySymbolText);
+    for (int answer : {OVResizeSymbolDlg::kResize, OVResizeSymbolDlg::kSkip}) {
+        SCOPED_TRACE(answer == OVResizeSymbolDlg::kResize ? "resize" : "skip");
+        const VRect start(40, 40, 80, 190);
+        const OVObjectId shape = TextObject(process, start, "words that wrap");
+        ASSERT_NE(shape, 0);
+        VRect textBefore;
+        ASSERT_TRUE(Drawing()->GetObjectManager(shape)->GetTextRect(Drawing()->GetNumber(), shape, field, &textBefore));
+        OVTextAttr large;
+        large.size = 36;
+        FontAttrCmd command;
+        ASSERT_TRUE(command.Init(view_, &large, kTextAttrSize));
+        {
+            ResizeAnswers answers({answer});
+            ASSERT_TRUE(command.Do(view_));
+            EXPECT_EQ(answers.asked, 1);
+        }
+        const VRect now = Drawing()->GetObject(shape)->bounds;
+        VRect textNow;
+        ASSERT_TRUE(Drawing()->GetObjectManager(shape)->GetTextRect(Drawing()->GetNumber(), shape, field, &textNow));
+        if (answer == OVResizeSymbolDlg::kResize) {
+            EXPECT_GT(now.bottom - now.top, start.bottom - start.top);
+            EXPECT_GT(textNow.bottom - textNow.top, textBefore.bottom - textBefore.top)
+                << "the text element grew with the shape";
+        } else {
+            EXPECT_TRUE(now == start);
+        }
+        ASSERT_TRUE(command.Undo(view_));
+        EXPECT_TRUE(Drawing()->GetObject(shape)->bounds == start);
+        Drawing()->SelectObject(false, shape);
     }
 }
 

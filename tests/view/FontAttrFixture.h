@@ -14,6 +14,7 @@
 #include "text/OVResizeSymbolDlg.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <vector>
 
@@ -30,7 +31,7 @@ inline bool SameAttr(const OVTextAttr& a, const OVTextAttr& b)
 }
 
 // Answers every Resize Symbol prompt from a list (the last answer repeats)
-// and counts the prompts.
+// and counts the prompts; `onAsk`, when set, looks at the view first.
 class ResizeAnswers {
 public:
     explicit ResizeAnswers(std::vector<int> answers) : answers_(std::move(answers))
@@ -41,11 +42,14 @@ public:
             const int answer = answers_.empty() ? OVResizeSymbolDlg::kSkip
                                                 : answers_[std::min(asked, int(answers_.size()) - 1)];
             ++asked;
+            if (onAsk)
+                onAsk();
             ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
         });
     }
     ~ResizeAnswers() { ModalSeam::SetLiveDialogHandler(previous_); }
     int asked = 0;
+    std::function<void()> onAsk;
 
 private:
     std::vector<int> answers_;

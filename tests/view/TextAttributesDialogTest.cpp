@@ -5,10 +5,15 @@
 #include "model/OVDocDefaults.h"
 #include "support/DibSurface.h"
 #include "symbols/OVObjectKind.h"
+#include "framework/ShellSeam.h"
 #include "resources/resource.h"
+#include "shell/HelpTopics.h"
 #include "text/OVFontDlg.h"
+#include "text/TEEditModality.h"
+#include "text/TETextAttrCommands.h"
 #include "text/OVFontManagerDlg.h"
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -368,6 +373,70 @@ TEST_F(TextAttributesDialog, TheDocumentsFontManagerLaysTextsOutAgainOnOkOnly)
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(StoredBytes(symbol) != laidOut, button == IDOK) << "the stored layout is cleared";
     }
+}
+
+TEST_F(TextAttributesDialog, HelpKeyAndHelpRequestOpenItsTopic)
+{
+    std::ofstream(folder.File("Orvanta.hlp")) << "help";
+    SetHelpModulePath(folder.File("orvanta.exe"));
+    std::vector<std::string> keywords;
+    auto outer = ShellSeam::SetWinHelpHandler([&](HWND, const char*, UINT command, ULONG_PTR data) -> BOOL {
+        keywords.push_back(command == HELP_KEY && data ? reinterpret_cast<const char*>(data) : "");
+        return TRUE;
+    });
+    OVTextAttr attr = Plain12();
+    OVTextAttrMask mask = kTextAttrAll;
+    Run(&attr, &mask,
+        {[](HWND dialog) {
+            ::SendMessageA(dialog, WM_KEYDOWN, VK_F1, 0);
+            ::SendMessageA(dialog, WM_HELP, 0, 0);
+        }},
+        IDCANCEL);
+    ShellSeam::SetWinHelpHandler(outer);
+    SetHelpModulePath("");
+    std::string keyword;
+    GetHelpTopic(OVFontDlg::kHelpTopic, keyword);
+    EXPECT_EQ(keywords, (std::vector<std::string>{keyword, keyword}));
+}
+
+TEST_F(TextAttributesDialog, WhileTextIsEditedTheEditorsAttributesAreEdited)
+{
+    ASSERT_TRUE(NewView());
+    const OVObjectId symbol = AddObject(kKindRectangle, VRect(20, 20, 200, 300));
+    ASSERT_NE(symbol, 0);
+    const int32_t field = Document()->GetDataKeyField(kKeySymbolText);
+    VRect rect;
+    ASSERT_TRUE(Drawing()->GetObjectManager(symbol)->GetTextRect(Drawing()->GetNumber(), symbol, field, &rect));
+    OVDrawingWindow* window = view_;
+    ASSERT_TRUE(window->BeginTextEdit(symbol, field, rect, 0, 0, 0));
+    GetCommandCenter().RunPendingCommands();
+    for (char c : std::string("edited"))
+        ::SendMessageA(view_->m_hWnd, WM_CHAR, WPARAM(c), 1);
+    auto* editor = dynamic_cast<TEEditModality*>(view_->GetEditModality());
+    ASSERT_NE(editor, nullptr);
+    editor->DoCommand(TEEditModality::kSetSelectionStartCommand, 1);
+    editor->DoCommand(TEEditModality::kSetSelectionEndCommand, -1);
+    TEEditModality::AttributeRecord before{};
+    ASSERT_TRUE(editor->DoCommand(TEAttrCommand::kCollectAttributes, intptr_t(&before)));
+    ASSERT_EQ(before.attr.style & OVTextAttr::kBold, 0u);
+    std::string sizeShown;
+    {
+        FontDialogUser user({[&](HWND dialog) {
+                                 sizeShown = Text(dialog, OVFontDlg::kSizeList);
+                                 Click(dialog, OVFontDlg::kBold);
+                             }},
+                            IDOK);
+        view_->OnCmdMsg(OVFontDlg::kCommandId, CmdCode::Command, nullptr);
+        EXPECT_EQ(user.shown, 1);
+    }
+    EXPECT_EQ(sizeShown, std::to_string(before.attr.size)) << "the dialog opened on the editor's attributes";
+    ASSERT_TRUE(view_->IsTextEditing());
+    TEEditModality::AttributeRecord after{};
+    ASSERT_TRUE(editor->DoCommand(TEAttrCommand::kCollectAttributes, intptr_t(&after)));
+    EXPECT_NE(after.attr.style & OVTextAttr::kBold, 0u);
+    EXPECT_EQ(after.attr.size, before.attr.size);
+    ::SendMessageA(view_->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    GetCommandCenter().RunPendingCommands();
 }
 
 } // namespace
