@@ -358,15 +358,27 @@ protected:
     OVObjectId polygon = 0;
 };
 
-TEST_F(PolygonEditing, TheEditorTakesOnlyAPolygonAndStopsTheSelectionHandles)
+TEST_F(PolygonEditing, TheEditorTakesOnlyAPolygonAndShowsVertexHandlesInsteadOfSelectionHandles)
 {
     EXPECT_FALSE(view_->DrawsSelection());
     EXPECT_TRUE(Drawing()->IsSelected(polygon));
     EXPECT_EQ(1, Drawing()->CountSelected());
+    // Above the top edge: a vertex handle's frame at the first corner, and
+    // where the selection's handle in the middle of the top edge would be.
+    auto darkAbove = [this](int16_t h) {
+        DibSurface surface(700, 600);
+        Paint(surface);
+        const VPoint at = view_->ConvertPoint(VPoint(97, h), VModalityHost::kDocument, VModalityHost::kClient);
+        const RECT row = {at.h - 2, at.v - 1, at.h + 3, at.v + 2};
+        return surface.CountPixels(row, RGB(255, 255, 255)) < 15;
+    };
+    EXPECT_TRUE(darkAbove(100)) << "the vertex handle";
+    EXPECT_FALSE(darkAbove(200)) << "no selection handle";
 
     view_->EndPolygonEdit();
     EXPECT_FALSE(Editor());
     EXPECT_TRUE(view_->DrawsSelection());
+    EXPECT_TRUE(darkAbove(200)) << "the selection handle is back";
     const OVObjectId line = MakeLine(kKindLine, {VPoint(400, 100), VPoint(400, 300)});
     view_->SelectAll(false);
     view_->SelectObject(true, line);
