@@ -180,6 +180,7 @@ TEST_F(LineEnds, AConnectionThatCannotBeMadeLeavesTheLineOnItsSymbols)
 
     DragEnd(2, VPoint(330, 450));
     ExpectSame(before, "dragged");
+    EXPECT_FALSE(GetCommandCenter().CanUndo(view_)); // the failed command was dropped
 }
 
 TEST_F(LineEnds, TheRubberLineStartsAtTheNeighbourOverItsOwnSymbolsElseAtTheOtherEnd)

@@ -118,6 +118,23 @@ TEST_F(LineTools, EscapeAndAMenuCommandEndTheLineWithoutPostingAnything)
     }
 }
 
+TEST_F(LineTools, ALineWhosePathCannotBeStoredLeavesNothingBehind)
+{
+    // A key table that names no path field: no line can keep its points.
+    auto* keys = static_cast<int32_t*>(Document()->LockBlock(Document()->GetKeyTableHandle()));
+    ASSERT_TRUE(keys);
+    keys[kKeyLinePathInfo] = 0;
+    Document()->UnlockBlock(Document()->GetKeyTableHandle());
+    ASSERT_EQ(0, Document()->GetDataKeyField(kKeyLinePathInfo));
+    const uint32_t records = Document()->GetFieldsDatabase()->GetRecordCount();
+    Drag(VPoint(100, 100), VPoint(150, 300));
+    Settle();
+    EXPECT_FALSE(Tracking());
+    EXPECT_EQ(0u, Drawing()->FirstObject(kFilterEvery));
+    EXPECT_EQ(records, Document()->GetFieldsDatabase()->GetRecordCount());
+    EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+}
+
 // ---- Connecter ------------------------------------------------------------------
 
 class Connecter : public LineTools {
