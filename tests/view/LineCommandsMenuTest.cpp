@@ -220,4 +220,27 @@ TEST_F(LineCommandsMenu, AutoNodesIsGreyedInTheMasterPage)
     EXPECT_EQ(Document()->GetDefaults()->lineCrossings, 0);
 }
 
+// A chart to look at the menus with, written only when asked for: two
+// joined symbols, a line crossing their line, a polygon and a lone symbol.
+TEST_F(LineCommandsMenu, WritesTheChartForLooking)
+{
+    char target[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA("ORVANTA_LOOK_DOCUMENT", target, sizeof target) == 0)
+        GTEST_SKIP() << "no chart asked for";
+    const OVObjectId a = AddObject(kKindRectangle, VRect(60, 60, 110, 180));
+    const OVObjectId b = AddObject(kKindRectangle, VRect(60, 300, 110, 420));
+    const OVObjectId line = ConnectedLine(a, b, {{85, 180}, {85, 300}});
+    Record(line)->endLineEnd = 2;
+    const OVObjectId d = AddObject(kKindOval, VRect(5, 200, 35, 280));
+    const OVObjectId e = AddObject(kKindOval, VRect(150, 200, 190, 280));
+    ConnectedLine(d, e, {{35, 240}, {150, 240}});
+    const OVObjectId polygon = AddObject(kKindPolygon, VRect(250, 60, 330, 180));
+    const OVLinePoint corners[] = {{250, 120}, {330, 180}, {330, 60}};
+    ASSERT_TRUE(Lines()->SetPathPoints(Record(polygon)->fieldsRecord, corners, 3));
+    AddObject(kKindRoundRect, VRect(250, 300, 300, 420));
+    ::DeleteFileA(target);
+    Document()->SetModifiedFlag(true);
+    ASSERT_TRUE(Document()->DoSave(target));
+}
+
 } // namespace
