@@ -181,11 +181,9 @@ void OVChartWindow::OnCreateLowerLevel()
 
 void OVChartWindow::OnEditPolygon()
 {
-    OVDrawing* drawing = GetDrawing();
-    const OVObjectRecord* record = drawing ? FirstRecord(*drawing, kFilterSelection | kFilterAlways) : nullptr;
-    if (!record || record->kind != kKindPolygon)
-        return;
-    // FIXME: start the polygon editor on the polygon here once it exists.
+    // The polygon editor starts on the first selected object when it is a
+    // polygon, and does nothing otherwise.
+    EditPolygon();
 }
 
 void OVChartWindow::OnDuplicate()

@@ -400,6 +400,22 @@ TEST_F(StructureEditMenu, ACommandWhoseInitFailsPostsNothing)
     EXPECT_EQ(Drawing()->FindObjectOfKind(kKindGroup, kFilterAllListed), 0);
 }
 
+TEST_F(StructureEditMenu, EditPolygonStartsThePolygonEditorOnlyOnAPolygon)
+{
+    const OVObjectId rectangle = AddObject(kKindRectangle, VRect(10, 10, 50, 90));
+    const OVObjectId polygon = AddObject(kKindPolygon, VRect(100, 100, 160, 200));
+    auto* lines = static_cast<LineSymbolManager*>(Document()->GetSymbolManager(kKindConnectingLine));
+    const OVLinePoint corners[] = {{100, 150}, {160, 200}, {160, 100}};
+    ASSERT_TRUE(lines->SetPathPoints(Record(polygon)->fieldsRecord, corners, 3));
+    Select({rectangle});
+    Command(kEditPolygon);
+    EXPECT_EQ(view_->GetPolygonEditor(), nullptr);
+    Select({polygon});
+    Command(kEditPolygon);
+    EXPECT_NE(view_->GetPolygonEditor(), nullptr);
+    view_->EndPolygonEdit();
+}
+
 // ---- Duplicate ---------------------------------------------------------------------------------
 
 class DuplicateCommand : public StructureEditMenu {
