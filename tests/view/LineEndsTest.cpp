@@ -150,6 +150,10 @@ TEST_F(LineEnds, AnEndDroppedOnTheOtherEndsSymbolMakesALoopAndAwayFromItAgain)
     EXPECT_NE(end, LastPoint());
     EXPECT_TRUE(Inside(LastPoint(), VRect(int16_t(moved.top - 3), int16_t(moved.left - 3), int16_t(moved.bottom + 3),
                                           int16_t(moved.right + 3))));
+    // And deleting C takes the line with it.
+    view_->OnEditClear();
+    Settle();
+    EXPECT_FALSE(Drawing()->GetObject(line) && Drawing()->GetObject(line)->IsListed());
 }
 
 TEST_F(LineEnds, DroppedWhereThereIsNoSymbolOrAfterAClickNothingChanges)
