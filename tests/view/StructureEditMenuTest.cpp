@@ -8,10 +8,12 @@
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxProfile.h"
 #include "framework/CCmdUI.h"
+#include "framework/ModalSeam.h"
 #include "model/OVDataKey.h"
 #include "model/OVFieldType.h"
 #include "model/OVValue.h"
 #include "model/VDBAccess.h"
+#include "shell/OVOtherDlg.h"
 #include "support/MessageBoxRecorder.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLineConnection.h"
@@ -355,6 +357,22 @@ TEST_F(StructureEditMenu, ViewOtherIsTickedAtAZoomThatNoPresetShows)
         EXPECT_EQ(ui.enabled, 1) << c.zoom;
         EXPECT_EQ(ui.checked, c.checked) << c.zoom;
     }
+}
+
+TEST_F(StructureEditMenu, ViewOtherAsksForTheZoomAndTicksItself)
+{
+    int shown = 0;
+    auto previous = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        ++shown;
+        EXPECT_EQ(templateId, 261);
+        ::SetDlgItemTextA(dialog, OVOtherDlg::kEditId, "80");
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    Command(kOtherZoom);
+    ModalSeam::SetLiveDialogHandler(previous);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(view_->GetZoom(), 80);
+    EXPECT_EQ(Update(kOtherZoom).checked, 1);
 }
 
 // ---- Commands ---------------------------------------------------------------------------------
