@@ -492,6 +492,17 @@ void* VMemoryPool::LockHandle(uint32_t handle)
     return reinterpret_cast<uint8_t*>(header) + sizeof(BlockHeader);
 }
 
+void* VMemoryPool::LockHandleSized(uint32_t handle, uint32_t* size)
+{
+    BlockHeader* header = Header(HandleToPacked(handle));
+    if (!header || !IsInUse(header)) {
+        *size = 0;
+        return nullptr;
+    }
+    *size = DataSize(header);
+    return reinterpret_cast<uint8_t*>(header) + sizeof(BlockHeader);
+}
+
 void VMemoryPool::UnlockHandle(uint32_t)
 {
 }

@@ -43,6 +43,9 @@ class VMemoryPool : public VMemoryMaker {
     uint32_t SetHandleSize(uint32_t handle, uint32_t size, uint32_t flags) override;
     void* LockHandle(uint32_t handle) override;
     void UnlockHandle(uint32_t handle) override;
+    // LockHandle and GetHandleSize in one look-up: the block's address and
+    // data size, null and 0 for a handle not in use.
+    void* LockHandleSized(uint32_t handle, uint32_t* size);
 
     bool Init(uint32_t segmentSize, uint32_t masterGrowBy);
 

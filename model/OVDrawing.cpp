@@ -362,7 +362,8 @@ void OVDrawing::SetObjectListed(bool listed, OVObjectId id)
 
 void OVDrawing::RedrawObject(OVObjectId id)
 {
-    if (GetObject(id))
+    // Shown nowhere: nothing to look up (a route run calls this for every line).
+    if (windows.GetCount() != 0 && GetObject(id))
         ForEachWindow([&](OVDrawingWindow* window) { window->InvalidateObject(id); });
     // FIXME: tell the document's OLE items that it changed once server items exist.
 }

@@ -111,10 +111,11 @@ uint32_t OVLongList::Last()
 
 uint32_t OVLongList::NextIndex(uint32_t index)
 {
-    const int32_t* elements = Elements();
-    if (!elements)
+    const Header* header = LockHeader();
+    if (!header)
         return 0;
-    const uint32_t capacity = uint32_t(Capacity());
+    const int32_t* elements = reinterpret_cast<const int32_t*>(header + 1);
+    const uint32_t capacity = uint32_t(header->capacity);
     for (uint32_t i = index + 1; i < capacity; ++i)
         if (elements[i] != 0)
             return i;
@@ -191,10 +192,10 @@ void OVLongList::Remove(uint32_t index)
 
 int32_t* OVLongList::SlotAt(uint32_t index) const
 {
-    int32_t* elements = Elements();
-    if (!elements || index == 0 || index >= uint32_t(Capacity()))
+    Header* header = LockHeader();
+    if (!header || index == 0 || index >= uint32_t(header->capacity))
         return nullptr;
-    return elements + index;
+    return reinterpret_cast<int32_t*>(header + 1) + index;
 }
 
 void* OVLongList::ElementAt(uint32_t index)

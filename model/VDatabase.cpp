@@ -52,12 +52,12 @@ uint8_t* VDatabase::Address(uint32_t record, RecordHeader** header)
 {
     if (!m_pool || record == 0)
         return nullptr;
-    uint8_t* bytes = static_cast<uint8_t*>(m_pool->LockHandle(record));
+    uint32_t blockSize = 0;
+    uint8_t* bytes = static_cast<uint8_t*>(m_pool->LockHandleSized(record, &blockSize));
     if (!bytes)
         return nullptr;
     RecordHeader* h = reinterpret_cast<RecordHeader*>(bytes);
     // A block smaller than its header says is not a record of this store.
-    uint32_t blockSize = m_pool->GetHandleSize(record);
     if (blockSize < kHeaderSize || h->totalLength > blockSize || h->totalLength < kHeaderSize ||
         h->entryCount > (h->totalLength - kHeaderSize) / kEntrySize)
         return nullptr;

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -55,27 +54,66 @@ std::vector<int32_t> ReadIdList(OVDocument& document, uint32_t record, int key)
     return OVIdList::ReadSlots(bytes.data(), length);
 }
 
+// A small state per object id: a flat table over the ids the drawing can
+// hold, a map for any other id a damaged list may name.
+class IdStates {
+public:
+    explicit IdStates(const OVDrawing& drawing) : flat_(size_t(std::max<int32_t>(drawing.objects.Capacity(), 0)), 0) {}
+
+    uint8_t Get(OVObjectId id) const
+    {
+        if (id >= 0 && size_t(id) < flat_.size())
+            return flat_[size_t(id)];
+        const auto found = other_.find(id);
+        return found == other_.end() ? 0 : found->second;
+    }
+    void Set(OVObjectId id, uint8_t state)
+    {
+        if (id >= 0 && size_t(id) < flat_.size())
+            flat_[size_t(id)] = state;
+        else
+            other_[id] = state;
+    }
+
+private:
+    std::vector<uint8_t> flat_;
+    std::unordered_map<OVObjectId, uint8_t> other_;
+};
+
 // The work state of one drawing's run: the objects in processing order and
 // whether each is still waiting.
 class RouteWork {
 public:
-    explicit RouteWork(OVDrawing& drawing) : drawing_(drawing) {}
+    explicit RouteWork(OVDrawing& drawing) : drawing_(drawing), states_(drawing) {}
 
     void Add(OVObjectId id)
     {
-        if (waiting_.emplace(id, true).second)
+        if (states_.Get(id) == kAbsent) {
+            states_.Set(id, kWaiting);
+            ++members_;
             order_.push_back(id);
+        }
     }
     // Adds the connecting lines listed on every object of the work list,
     // those added included. Free slots and ids that name nothing are passed
     // over; the rest of the list still counts.
     void Expand(OVDocument& document)
     {
+        VDBAccess* fields = document.GetFieldsDatabase();
+        const int32_t field = document.GetDataKeyField(kKeyLineConnInfo);
+        if (!fields || field == 0)
+            return;
+        std::vector<uint8_t> bytes;
         for (size_t at = 0; at < order_.size(); ++at) {
             const OVObjectRecord* record = drawing_.GetObject(order_[at]);
-            if (!record)
+            const uint32_t length =
+                record && record->fieldsRecord ? fields->GetFieldLength(record->fieldsRecord, uint32_t(field)) : 0;
+            if (length == 0)
                 continue;
-            for (int32_t line : ReadIdList(document, record->fieldsRecord, kKeyLineConnInfo)) {
+            bytes.resize(length);
+            if (fields->GetField(record->fieldsRecord, uint32_t(field), bytes.data(), length) != length)
+                continue;
+            for (int32_t line : OVIdList::ReadSlots(bytes.data(), length)) {
                 const OVObjectRecord* listed = line ? drawing_.GetObject(line) : nullptr;
                 if (listed && listed->kind == kKindConnectingLine)
                     Add(line);
@@ -83,19 +121,21 @@ public:
         }
     }
     // Whether `id` is in the set and not yet done.
-    bool IsWaiting(OVObjectId id) const
+    bool IsWaiting(OVObjectId id) const { return states_.Get(id) == kWaiting; }
+    void MarkDone(OVObjectId id) { states_.Set(id, kDone); }
+    // How many objects are in the set.
+    size_t Members() const { return members_; }
+    // A line waits while an end that is missing or a line is still to be
+    // done. `connection` gets the line's connection; `read` tells whether it
+    // could be read.
+    bool MustWait(OVDocument& document, const OVObjectRecord& record, OVLineConnection* connection, bool* read) const
     {
-        const auto found = waiting_.find(id);
-        return found != waiting_.end() && found->second;
-    }
-    // A line waits while an end that is missing or a line is still to be done.
-    bool MustWait(OVDocument& document, const OVObjectRecord& record) const
-    {
-        OVLineConnection connection;
+        *read = false;
         if (record.kind != kKindConnectingLine ||
-            !OVLineConnection::ReadField(document, record.fieldsRecord, &connection))
+            !OVLineConnection::ReadField(document, record.fieldsRecord, connection))
             return false;
-        for (OVObjectId end : {connection.startId, connection.endId}) {
+        *read = true;
+        for (OVObjectId end : {connection->startId, connection->endId}) {
             const OVObjectRecord* target = drawing_.GetObject(end);
             if ((!target || target->kind == kKindConnectingLine) && IsWaiting(end))
                 return true;
@@ -104,10 +144,15 @@ public:
     }
 
     std::vector<OVObjectId> order_;
-    std::unordered_map<OVObjectId, bool> waiting_;
 
 private:
+    static constexpr uint8_t kAbsent = 0;
+    static constexpr uint8_t kWaiting = 1;
+    static constexpr uint8_t kDone = 2;
+
     OVDrawing& drawing_;
+    IdStates states_;
+    size_t members_ = 0;
 };
 
 // The centre with the halving of the stored coordinates.
@@ -159,10 +204,21 @@ OVLinePointBlock& Scratch()
     return block;
 }
 
+// Not shown, a routed line's own crossing list is emptied as soon as it is
+// routed, while its records are at hand.
+void EmptyOwnCrossings(VDBAccess* fields, int32_t field, const OVObjectRecord& record)
+{
+    if (record.kind != kKindConnectingLine || !record.fieldsRecord ||
+        fields->GetFieldLength(record.fieldsRecord, uint32_t(field)) <= 4)
+        return;
+    const uint8_t none[4] = {};
+    fields->SetField(record.fieldsRecord, uint32_t(field), none, sizeof none);
+}
+
 // The crossings of many routed lines renewed at once, with the result of
 // renewing them one by one: shown, every list at or above the lowest of them
 // is recomputed over one index; not shown, the lines leave every other list
-// in one walk and their own lists are emptied.
+// in one walk (their own lists were emptied as they were routed).
 void RenewCrossings(OVDocument& document, int32_t drawingNumber, const std::vector<OVObjectId>& lines)
 {
     OVDrawing* drawing = document.GetDrawing(drawingNumber);
@@ -176,33 +232,30 @@ void RenewCrossings(OVDocument& document, int32_t drawingNumber, const std::vect
     const int32_t field = document.GetDataKeyField(kKeyNodeConectors);
     if (!fields || field == 0)
         return;
-    const std::unordered_set<OVObjectId> moved(lines.begin(), lines.end());
+    IdStates moved(*drawing);
+    for (OVObjectId line : lines)
+        moved.Set(line, 1);
     std::vector<uint8_t> bytes;
     std::vector<OVLineCrossing> list;
     for (OVObjectId id = drawing->objects.First(); id != 0;) {
         const OVObjectRecord* record = drawing->GetObject(id);
         if (!record)
             break;
-        const uint32_t length = record->kind == kKindConnectingLine && record->fieldsRecord
+        const uint32_t length = record->kind == kKindConnectingLine && record->fieldsRecord && !moved.Get(id)
                                     ? fields->GetFieldLength(record->fieldsRecord, uint32_t(field))
                                     : 0;
         if (length > 4) {
-            if (moved.count(id)) {
-                const uint8_t none[4] = {};
-                fields->SetField(record->fieldsRecord, uint32_t(field), none, sizeof none);
-            } else {
-                bytes.resize(length);
-                list.clear();
-                if (fields->GetField(record->fieldsRecord, uint32_t(field), bytes.data(), length) == length &&
-                    OVLineCrossing::ReadList(bytes.data(), length, &list)) {
-                    const size_t before = list.size();
-                    list.erase(std::remove_if(list.begin(), list.end(),
-                                              [&](const OVLineCrossing& c) { return moved.count(c.crossedLine) != 0; }),
-                               list.end());
-                    if (list.size() != before) {
-                        const std::vector<uint8_t> kept = OVLineCrossing::ListBytes(list);
-                        fields->SetField(record->fieldsRecord, uint32_t(field), kept.data(), uint32_t(kept.size()));
-                    }
+            bytes.resize(length);
+            list.clear();
+            if (fields->GetField(record->fieldsRecord, uint32_t(field), bytes.data(), length) == length &&
+                OVLineCrossing::ReadList(bytes.data(), length, &list)) {
+                const size_t before = list.size();
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&](const OVLineCrossing& c) { return moved.Get(c.crossedLine) != 0; }),
+                           list.end());
+                if (list.size() != before) {
+                    const std::vector<uint8_t> kept = OVLineCrossing::ListBytes(list);
+                    fields->SetField(record->fieldsRecord, uint32_t(field), kept.data(), uint32_t(kept.size()));
                 }
             }
         }
@@ -277,15 +330,27 @@ bool OVRouteLineCmd::QueueLine(int32_t drawing, OVObjectId object, int16_t flag)
     if (!m_entries)
         return false;
     const Entry key{drawing, object, flag};
-    const int32_t found = m_entries->Search(&key, sizeof(key));
-    if (found > 0)
-        return true;
+    // The entries lie in one block, in order: searched in place. Lines mostly
+    // come in rising id order, so the last entry is looked at first.
+    const uint32_t count = m_entries->GetCount();
+    uint32_t at = count + 1; // where the key goes, 1-based
+    if (count > 0) {
+        const auto* entries = static_cast<const Entry*>(m_entries->ElementAt(1));
+        if (!entries)
+            return false;
+        auto before = [](const Entry& a, const Entry& b) { return CompareEntries(&a, sizeof a, &b) < 0; };
+        if (!before(entries[count - 1], key)) {
+            const Entry* place = std::lower_bound(entries, entries + count, key, before);
+            if (!before(key, *place))
+                return true; // queued already
+            at = uint32_t(place - entries) + 1;
+        }
+    }
     // A full list doubles: a queue of thousands of lines is not copied
     // every few entries.
-    const uint32_t count = m_entries->GetCount();
     if (count >= m_entries->GetCapacity() && count >= kQueueCapacity && !m_entries->SetCapacity(count * 2))
         return false;
-    const uint32_t slot = m_entries->Insert(uint32_t(-found));
+    const uint32_t slot = m_entries->Insert(at);
     void* element = slot ? m_entries->ElementAt(slot) : nullptr;
     if (!element)
         return false;
@@ -344,19 +409,32 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
 
     std::vector<OVObjectId>& order = work.order_;
     std::vector<OVObjectId> routed;
+    routed.reserve(order.size());
+    VDBAccess* fields = m_document->GetFieldsDatabase();
+    const int32_t crossingsField =
+        fields && m_document->GetNodeStyle(nullptr) == 0 ? m_document->GetDataKeyField(kKeyNodeConectors) : 0;
+    auto route = [&](OVObjectId id, const OVLineConnection* known) {
+        const size_t before = routed.size();
+        RouteOne(*m_document, drawingNumber, id, known, &routed);
+        if (crossingsField != 0 && routed.size() != before)
+            if (const OVObjectRecord* record = drawing->GetObject(id))
+                EmptyOwnCrossings(fields, crossingsField, *record);
+    };
+    OVLineConnection connection;
     size_t at = 0;
     for (; at < order.size(); ++at) {
         const OVObjectId id = order[at];
         const OVObjectRecord* record = drawing->GetObject(id);
         if (record && record->IsListed() && work.IsWaiting(id)) {
-            if (work.MustWait(*m_document, *record)) {
+            bool read = false;
+            if (work.MustWait(*m_document, *record, &connection, &read)) {
                 order.push_back(id);
             } else {
-                work.waiting_[id] = false;
-                RouteLine(*m_document, drawingNumber, id, &routed);
+                work.MarkDone(id);
+                route(id, read ? &connection : nullptr);
             }
         }
-        if (2 * work.waiting_.size() < order.size())
+        if (2 * work.Members() < order.size())
             break;
     }
     // Lines that wait for each other: each is routed once as it comes.
@@ -364,8 +442,8 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
         const OVObjectId id = order[at];
         const OVObjectRecord* record = drawing->GetObject(id);
         if (record && record->IsListed() && work.IsWaiting(id)) {
-            work.waiting_[id] = false;
-            RouteLine(*m_document, drawingNumber, id, &routed);
+            work.MarkDone(id);
+            route(id, nullptr);
         }
     }
     RenewCrossings(*m_document, drawingNumber, routed);
@@ -375,6 +453,12 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
 bool OVRouteLineCmd::RouteLine(OVDocument& document, int32_t drawingNumber, OVObjectId line,
                                std::vector<OVObjectId>* renewLater)
 {
+    return RouteOne(document, drawingNumber, line, nullptr, renewLater);
+}
+
+bool OVRouteLineCmd::RouteOne(OVDocument& document, int32_t drawingNumber, OVObjectId line,
+                              const OVLineConnection* known, std::vector<OVObjectId>* renewLater)
+{
     OVDrawing* drawing = document.GetDrawing(drawingNumber);
     OVObjectRecord* record = drawing ? drawing->GetObject(line) : nullptr;
     if (!record)
@@ -383,10 +467,11 @@ bool OVRouteLineCmd::RouteLine(OVDocument& document, int32_t drawingNumber, OVOb
         return true;
     auto* lines = static_cast<LineSymbolManager*>(document.GetSymbolManager(kKindConnectingLine));
     OVLinePointBlock& block = Scratch();
-    OVLineConnection connection;
+    OVLineConnection read;
     if (!lines || !lines->GetPathPoints(record->fieldsRecord, &block) ||
-        !OVLineConnection::ReadField(document, record->fieldsRecord, &connection))
+        (!known && !OVLineConnection::ReadField(document, record->fieldsRecord, &read)))
         return false;
+    const OVLineConnection& connection = known ? *known : read;
     const OVObjectRecord* start = drawing->GetObject(connection.startId);
     const OVObjectRecord* end = drawing->GetObject(connection.endId);
     if (!start || !end || block.points.empty())

@@ -14,6 +14,7 @@
 #include <vector>
 
 class OVDocument;
+struct OVLineConnection;
 class VSortedList;
 
 class OVRouteLineCmd : public VCommand {
@@ -60,6 +61,10 @@ class OVRouteLineCmd : public VCommand {
                           std::vector<OVObjectId>* renewLater = nullptr);
 
 private:
+    // RouteLine with the line's connection already read (null: read it).
+    static bool RouteOne(OVDocument& document, int32_t drawing, OVObjectId line, const OVLineConnection* known,
+                         std::vector<OVObjectId>* renewLater);
+
     OVDocument* m_document = nullptr;
     VSortedList* m_entries = nullptr;
 };

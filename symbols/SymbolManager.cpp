@@ -7,7 +7,7 @@
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "symbols/GroupSymbolManager.h"
-#include "symbols/OVIdList.h"
+#include "symbols/LineFieldBytes.h"
 #include "symbols/OVObjectKind.h"
 
 #include <algorithm>
@@ -193,13 +193,26 @@ bool SymbolManager::QueueAttachedLines(int32_t drawing, OVObjectId object)
     if (field == 0)
         return true;
     const uint32_t length = fields->GetFieldLength(record->fieldsRecord, uint32_t(field));
+    if (length < 4)
+        return true;
     const uint8_t* bytes = fields->GetFieldAddress(record->fieldsRecord, uint32_t(field));
-    // Copied first: queueing may change the fields record.
-    const std::vector<int32_t> lines = bytes ? OVIdList::ReadSlots(bytes, length) : std::vector<int32_t>();
-    if (bytes)
-        fields->EndFieldAccess(record->fieldsRecord, uint32_t(field));
-    for (int32_t line : lines)
-        if (line != 0 && !m_document->QueueLineRoute(drawing, line))
+    if (!bytes)
+        return true;
+    // Copied first: queueing may change the fields record. Most symbols have
+    // a few lines, copied without taking memory.
+    const uint32_t count = std::min(LineFieldBytes::Get32(bytes), (length - 4) / 4);
+    int32_t few[16];
+    std::vector<int32_t> many;
+    int32_t* lines = few;
+    if (count > sizeof few / sizeof few[0]) {
+        many.resize(count);
+        lines = many.data();
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        lines[i] = int32_t(LineFieldBytes::Get32(bytes + 4 + 4 * i));
+    fields->EndFieldAccess(record->fieldsRecord, uint32_t(field));
+    for (uint32_t i = 0; i < count; ++i)
+        if (lines[i] != 0 && !m_document->QueueLineRoute(drawing, lines[i]))
             return false;
     return true;
 }

@@ -146,6 +146,13 @@ TEST_F(PoolTest, RefusesImpossibleRequestsAndBadHandles)
     EXPECT_EQ(0u, pool.GetHandleSize(damaged));
     EXPECT_EQ(nullptr, pool.LockHandle(damaged));
     EXPECT_FALSE(pool.DisposeHandle(damaged));
+
+    // The one-look-up form refuses the same handles.
+    for (uint32_t bad : {0u, 500u, handle, damaged}) {
+        uint32_t size = 77;
+        EXPECT_EQ(nullptr, pool.LockHandleSized(bad, &size)) << bad;
+        EXPECT_EQ(0u, size) << bad;
+    }
 }
 
 TEST_F(PoolTest, DisposingMergesFreeNeighboursInAnyOrder)
@@ -267,6 +274,9 @@ TEST_F(PoolTest, ManyOperationsKeepEveryHandleAndAddressValid)
     for (const auto& entry : live) {
         ASSERT_EQ(entry.second.address, pool.LockHandle(entry.first)) << "blocks never move";
         ASSERT_GE(pool.GetHandleSize(entry.first), entry.second.size);
+        uint32_t size = 0;
+        ASSERT_EQ(entry.second.address, pool.LockHandleSized(entry.first, &size));
+        ASSERT_EQ(pool.GetHandleSize(entry.first), size);
         const uint8_t* data = static_cast<const uint8_t*>(entry.second.address);
         for (uint32_t i = 0; i < entry.second.size; ++i)
             ASSERT_EQ(entry.second.fill, data[i]);

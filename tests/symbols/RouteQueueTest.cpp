@@ -125,6 +125,7 @@ TEST_F(RouteQueueTest, QueueHoldsOneEntryPerLineInDrawingAndIdOrder)
     EXPECT_TRUE(document->QueueLineRoute(1, 40));
     EXPECT_TRUE(document->QueueLineRoute(3, 2));
     EXPECT_TRUE(document->QueueLineRoute(-1, 1)); // drawing numbers compare unsigned: last
+    EXPECT_TRUE(document->QueueLineRoute(3, 2));  // queued already, not the last entry
     EXPECT_EQ(document->GetPendingRouteQueue(), queue);
     ASSERT_EQ(queue->EntryCount(), 4u);
     const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 40}, {3, 2}, {3, 9}, {-1, 1}};
@@ -294,6 +295,7 @@ TEST_F(RouteQueueTest, CrossingsOfTheRoutedLinesAreRenewed)
         ASSERT_TRUE(routing_chart::Build(*document, 300, 5, &chart));
         document->RecomputeAllCrossings();
         document->GetDefaults()->lineCrossings = uint8_t(style);
+        const auto before = CrossedLines(*document, chart);
 
         // A few symbols in the middle move in one command.
         auto* move = new MoveSizeCmd;
@@ -315,12 +317,18 @@ TEST_F(RouteQueueTest, CrossingsOfTheRoutedLinesAreRenewed)
             EXPECT_EQ(renewed, CrossedLines(*document, chart));
             EXPECT_FALSE(renewed.empty());
         } else {
-            // Not shown: the routed lines leave every list, their own emptied.
-            for (const auto& entry : renewed) {
-                EXPECT_EQ(moved.count(entry.first), 0u) << entry.first;
+            // Not shown: the routed lines leave every list, their own emptied;
+            // every other entry stays, in its order.
+            std::map<OVObjectId, std::vector<int32_t>> expected;
+            for (const auto& entry : before) {
+                if (moved.count(entry.first))
+                    continue;
                 for (int32_t crossed : entry.second)
-                    EXPECT_EQ(moved.count(crossed), 0u) << entry.first;
+                    if (!moved.count(crossed))
+                        expected[entry.first].push_back(crossed);
             }
+            EXPECT_EQ(renewed, expected);
+            EXPECT_FALSE(expected.empty());
         }
     }
 }
