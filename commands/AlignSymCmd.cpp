@@ -5,6 +5,7 @@
 #include "framework/CWinApp.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/OVRedrawBatch.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolManager.h"
 
@@ -223,6 +224,7 @@ bool AlignSymCmd::Apply(const std::vector<VRect>& rects)
     for (const Entry& entry : m_entries)
         if (!drawing->GetObject(entry.object) || !drawing->GetObjectManager(entry.object))
             return false;
+    OVRedrawBatch repaint(drawing);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const OVObjectId id = m_entries[i].object;
         if (!(drawing->GetObject(id)->bounds == rects[i]))

@@ -4,6 +4,7 @@
 #include "foundation/VList.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/OVRedrawBatch.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolDragOutline.h"
 #include "symbols/SymbolManager.h"
@@ -136,6 +137,8 @@ bool MoveSizeCmd::Apply(bool newRects, bool failWhenEmpty)
         return false;
     if (GetEntryCount() == 0)
         return !failWhenEmpty;
+    // The entries are all of one drawing but for a rare few.
+    OVRedrawBatch repaint(m_document->GetDrawing(GetEntry(1).drawing));
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);
         OVDrawing* drawing = m_document->GetDrawing(entry.drawing);

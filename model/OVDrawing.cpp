@@ -6,6 +6,7 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
+#include "model/OVRedrawBatch.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "symbols/OVShapeArray.h"
@@ -363,7 +364,7 @@ void OVDrawing::SetObjectListed(bool listed, OVObjectId id)
 void OVDrawing::RedrawObject(OVObjectId id)
 {
     // Shown nowhere: nothing to look up (a route run calls this for every line).
-    if (windows.GetCount() != 0 && GetObject(id))
+    if (windows.GetCount() != 0 && !OVRedrawBatch::Gather(*this, id) && GetObject(id))
         ForEachWindow([&](OVDrawingWindow* window) { window->InvalidateObject(id); });
     // FIXME: tell the document's OLE items that it changed once server items exist.
 }

@@ -5,6 +5,7 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/OVRedrawBatch.h"
 #include "model/VDBAccess.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVBoundText.h"
@@ -398,6 +399,7 @@ bool OVRouteLineCmd::RouteDrawing(int32_t drawingNumber)
     OVDrawing* drawing = m_document ? m_document->GetDrawing(drawingNumber) : nullptr;
     if (!drawing)
         return false;
+    OVRedrawBatch repaint(drawing);
     RouteWork work(*drawing);
     // The drawing's entries are together, in ascending id order.
     for (uint32_t index = 1; index <= m_entries->GetCount(); ++index) {

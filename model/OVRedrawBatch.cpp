@@ -1,0 +1,71 @@
+#include "model/OVRedrawBatch.h"
+
+#include "model/OVDrawing.h"
+#include "model/OVDrawingWindow.h"
+#include "symbols/SymbolManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// The innermost open batch; commands run on the one user-interface thread.
+OVRedrawBatch*& Innermost()
+{
+    static OVRedrawBatch* innermost = nullptr;
+    return innermost;
+}
+
+} // namespace
+
+OVRedrawBatch::OVRedrawBatch(OVDrawing* drawing) : drawing_(drawing), outer_(Innermost())
+{
+    Innermost() = this;
+}
+
+OVRedrawBatch::~OVRedrawBatch()
+{
+    // Batches close in the reverse order of opening (they live on the stack).
+    Innermost() = outer_;
+    if (!gathered_ || !drawing_)
+        return;
+    const VRect united{int16_t(top_), int16_t(left_), int16_t(bottom_), int16_t(right_)};
+    drawing_->InvalidateWindows(&united);
+}
+
+bool OVRedrawBatch::Gather(OVDrawing& drawing, OVObjectId id)
+{
+    OVRedrawBatch* batch = Innermost();
+    while (batch && batch->drawing_ != &drawing)
+        batch = batch->outer_;
+    if (!batch || ++batch->seen_ <= kPassedOn)
+        return false;
+    const OVObjectRecord* record = drawing.GetObject(id);
+    if (!record)
+        return true; // nothing to repaint, as RedrawObject would find
+    // The rectangle a window invalidates for the object: its manager's bounds,
+    // or the record's.
+    VRect bounds = record->bounds;
+    if (SymbolManager* manager = drawing.GetObjectManager(id)) {
+        VRect managed;
+        if (manager->GetBounds(drawing.GetNumber(), id, &managed))
+            bounds = managed;
+    }
+    batch->Add(bounds);
+    return true;
+}
+
+void OVRedrawBatch::Add(const VRect& rect)
+{
+    if (!gathered_) {
+        gathered_ = true;
+        top_ = rect.top;
+        left_ = rect.left;
+        bottom_ = rect.bottom;
+        right_ = rect.right;
+        return;
+    }
+    top_ = std::min<int32_t>(top_, rect.top);
+    left_ = std::min<int32_t>(left_, rect.left);
+    bottom_ = std::max<int32_t>(bottom_, rect.bottom);
+    right_ = std::max<int32_t>(right_, rect.right);
+}

@@ -1,0 +1,39 @@
+// Gathers the repaints of a command that changes many objects of one drawing
+// into one. While a batch is open, the drawing's RedrawObject passes the
+// first few objects on to its windows as before and adds the rectangles of
+// the rest to one; closing the batch invalidates that rectangle once in every
+// window. Thousands of moved symbols then cost one invalidation, not two
+// each. Batches nest; each gathers for its own drawing.
+#pragma once
+
+#include "foundation/VRect.h"
+#include "model/OVObjectRecord.h"
+
+#include <cstdint>
+
+struct OVDrawing;
+
+class OVRedrawBatch {
+public:
+    // Objects repainted one by one before the batch starts gathering.
+    static constexpr uint32_t kPassedOn = 32;
+
+    explicit OVRedrawBatch(OVDrawing* drawing);
+    ~OVRedrawBatch();
+    OVRedrawBatch(const OVRedrawBatch&) = delete;
+    OVRedrawBatch& operator=(const OVRedrawBatch&) = delete;
+
+    // For OVDrawing::RedrawObject: true when an open batch of the drawing
+    // took the object's rectangle, false when the object is to be repainted
+    // at once.
+    static bool Gather(OVDrawing& drawing, OVObjectId id);
+
+private:
+    void Add(const VRect& rect);
+
+    OVDrawing* drawing_;
+    OVRedrawBatch* outer_;
+    uint32_t seen_ = 0;
+    bool gathered_ = false;
+    int32_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
+};
