@@ -1,5 +1,6 @@
 #include "commands/AlignSymCmd.h"
 
+#include "commands/AlignOrder.h"
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CWinApp.h"
@@ -36,29 +37,6 @@ struct Axis {
     }
 };
 
-// Entry positions sorted along the axis: a selection sort in which a later
-// entry with the same near edge wins when its other coordinate is smaller
-// than that of the entry at the place being filled.
-std::vector<size_t> SortAlong(const std::vector<VRect>& rects, const Axis& axis)
-{
-    std::vector<size_t> order(rects.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    for (size_t place = 0; place < order.size(); ++place) {
-        size_t best = place;
-        for (size_t j = place + 1; j < order.size(); ++j) {
-            const VRect& candidate = rects[order[j]];
-            const VRect& chosen = rects[order[best]];
-            if (axis.Near(candidate) < axis.Near(chosen) ||
-                (axis.Near(candidate) == axis.Near(chosen) &&
-                 axis.Other(candidate) < axis.Other(rects[order[place]])))
-                best = j;
-        }
-        std::swap(order[place], order[best]);
-    }
-    return order;
-}
-
 // Spreads the rectangles along one axis: by equal gaps when they fit side by
 // side, otherwise by equal steps of their centres.
 void Distribute(std::vector<VRect>& rects, const Axis& axis)
@@ -74,7 +52,7 @@ void Distribute(std::vector<VRect>& rects, const Axis& axis)
         sum += axis.Size(rects[i]);
     }
     const int32_t span = axis.Far(rects[last]) - axis.Near(rects[first]);
-    const std::vector<size_t> order = SortAlong(rects, axis);
+    const std::vector<size_t> order = AlignOrder::Along(rects, axis.vertical);
     if (span >= sum) {
         const int32_t gap = int32_t((span - sum) / int64_t(count - 1));
         int32_t position = axis.Far(rects[order[0]]);
