@@ -26,7 +26,8 @@
 
 namespace {
 
-// Posts the command and runs it, then undoes it, timing both.
+// Posts the command and runs it, then undoes it, timing both; each with the
+// idle pass after it, which routes the lines it queued.
 void DoAndUndo(const char* name, HiddenView& view, VCommand* command)
 {
     VCommandCenter& center = GetCommandCenter();
@@ -37,7 +38,10 @@ void DoAndUndo(const char* name, HiddenView& view, VCommand* command)
         center.RunPendingCommands();
     });
     std::snprintf(label, sizeof label, "%s_undo_%d", name, kSymbols);
-    Time(label, view, [&] { center.Undo(&view); });
+    Time(label, view, [&] {
+        center.Undo(&view);
+        center.RunPendingCommands();
+    });
     center.FlushCommands(center.RedoList(), &view);
 }
 
