@@ -3,7 +3,7 @@
 #include "framework/CWinApp.h"
 #include "framework/CWnd.h"
 #include "framework/ModalSeam.h"
-#include "text/TextShellHooks.h"
+#include "text/TextShellServices.h"
 #include "text/FontManager.h"
 
 #include <cmath>
@@ -149,7 +149,7 @@ UINT_PTR CALLBACK OVFontDlg::HookProc(HWND dialog, UINT message, WPARAM wParam, 
     }
 }
 
-UINT_PTR OVFontDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+UINT_PTR OVFontDlg::Handle(UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -167,10 +167,10 @@ UINT_PTR OVFontDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam != VK_F1)
             return FALSE;
-        TextShellHooks::ShowHelp(kHelpTopic);
+        TextShellServices::ShowHelp(kHelpTopic);
         return TRUE;
     case WM_HELP:
-        TextShellHooks::ShowHelp(kHelpTopic);
+        TextShellServices::ShowHelp(kHelpTopic);
         return TRUE;
     case WM_NCDESTROY:
         if (m_sample.m_hWnd)
@@ -180,7 +180,6 @@ UINT_PTR OVFontDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return FALSE;
     }
-    (void)lParam;
 }
 
 void OVFontDlg::OnInitDialog()

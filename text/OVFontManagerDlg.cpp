@@ -4,7 +4,7 @@
 #include "foundation/imgPort.h"
 #include "text/FontManager.h"
 #include "text/TEFontCache.h"
-#include "text/TextShellHooks.h"
+#include "text/TextShellServices.h"
 
 #include <windowsx.h>
 
@@ -280,7 +280,7 @@ LRESULT OVFontManagerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_HELP:
-        TextShellHooks::ShowHelp(kHelpTopic);
+        TextShellServices::ShowHelp(kHelpTopic);
         return TRUE;
     default:
         break;
@@ -372,6 +372,6 @@ void OVFontManagerDlg::OnOK()
     m_hasList = false;
     // Texts are measured and drawn with the new settings from now on.
     FontSettingsChanged();
-    TextShellHooks::RefreshAllDocuments();
+    TextShellServices::RefreshAllDocuments();
     EndDialog(IDOK);
 }

@@ -5,6 +5,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
 #include "shell/HelpTopics.h"
+#include "support/DibSurface.h"
 #include "support/TempFolder.h"
 #include "text/FontManager.h"
 #include "text/OVFontManagerDlg.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,47 @@ TEST_F(FontManagerDialog, HelpOpensItsTopic)
     std::string keyword;
     GetHelpTopic(Dialog::kHelpTopic, keyword);
     EXPECT_EQ(keywords, std::vector<std::string>{keyword});
+}
+
+TEST_F(FontManagerDialog, RowsAreDrawnWhiteWithTheirTextsAndInvertedWhenSelected)
+{
+    struct Counts {
+        int white, black;
+    };
+    std::vector<Counts> counts;
+    Run(
+        [&](HWND dialog, Dialog&) {
+            RECT list;
+            ::GetClientRect(::GetDlgItem(dialog, Dialog::kFontList), &list);
+            const RECT row = {0, 0, list.right, 16};
+            std::unique_ptr<DibSurface> surface;
+            auto draw = [&](UINT action, UINT state, bool fresh) {
+                if (fresh)
+                    surface = std::make_unique<DibSurface>(row.right, row.bottom, RGB(0x80, 0x80, 0x80));
+                DRAWITEMSTRUCT item = {};
+                item.CtlType = ODT_LISTBOX;
+                item.CtlID = UINT(Dialog::kFontList);
+                item.itemID = 0;
+                item.itemAction = action;
+                item.itemState = state;
+                item.hwndItem = ::GetDlgItem(dialog, Dialog::kFontList);
+                item.hDC = surface->DC();
+                item.rcItem = row;
+                item.itemData = 0;
+                ::SendMessageA(dialog, WM_DRAWITEM, WPARAM(Dialog::kFontList), LPARAM(&item));
+                counts.push_back({surface->CountPixels(row, RGB(255, 255, 255)), surface->CountPixels(row, RGB(0, 0, 0))});
+            };
+            draw(ODA_DRAWENTIRE, 0, true);
+            draw(ODA_DRAWENTIRE, ODS_SELECTED, true);
+            draw(ODA_DRAWENTIRE, 0, true);
+            draw(ODA_SELECT, ODS_SELECTED, false);
+        },
+        IDCANCEL);
+    ASSERT_EQ(counts.size(), 4u);
+    EXPECT_GT(counts[0].white, counts[0].black * 4) << "a white row";
+    EXPECT_GT(counts[0].black, 0) << "with its texts";
+    EXPECT_GT(counts[1].black, counts[1].white * 4) << "a selected row is inverted";
+    EXPECT_EQ(counts[3].black, counts[1].black) << "a selection change inverts the drawn row";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "text/TextShellHooks.h"
+#include "text/TextShellServices.h"
 
 #include "framework/CDocManager.h"
 #include "framework/CDocTemplate.h"
@@ -7,7 +7,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/OVApp.h"
 
-namespace TextShellHooks {
+namespace TextShellServices {
 
 void ShowHelp(int topic) { ShowHelpTopic(topic); }
 
@@ -28,4 +28,4 @@ void RefreshAllDocuments()
             }
 }
 
-} // namespace TextShellHooks
+} // namespace TextShellServices

@@ -2,7 +2,7 @@
 // repainting every open document after the font settings changed.
 #pragma once
 
-namespace TextShellHooks {
+namespace TextShellServices {
 
 // Opens help topic `topic`.
 void ShowHelp(int topic);
@@ -11,4 +11,4 @@ void ShowHelp(int topic);
 // of the framework alone, the same over its documents.
 void RefreshAllDocuments();
 
-} // namespace TextShellHooks
+} // namespace TextShellServices
