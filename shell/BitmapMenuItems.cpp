@@ -17,7 +17,8 @@ const Item kLinePaths[] = {
     {32100, 191, false}, {32101, 221, false}, {32102, 222, false}, {32103, 223, false},
 };
 
-// Begin arrows: three columns of eight (column c holds 32774 + c, + 3, ...).
+// Begin arrows: three columns of eight (column c holds 32774 + c, + 3, ...);
+// item n shows the head of style n + 1.
 const UINT kBeginArrowBitmaps[24] = {211, 198, 200, 204, 202, 207, 199, 206, 203, 192, 218, 196,
                                      197, 193, 219, 231, 208, 195, 217, 201, 216, 194, 214, 215};
 const UINT kInsideArrowBitmaps[10] = {211, 204, 202, 207, 199, 206, 203, 192, 218, 196};
@@ -33,6 +34,11 @@ void SetArrows(OVBitmapMenu& menu, UINT first, const UINT* bitmaps, int count, i
 }
 
 } // namespace
+
+UINT ArrowheadBitmap(int style)
+{
+    return style >= 1 && style <= 24 ? kBeginArrowBitmaps[style - 1] : 0;
+}
 
 bool AttachBitmapMenus(OVMainFrame& frame, HMENU bar, bool justificationColumns)
 {

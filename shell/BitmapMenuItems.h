@@ -12,3 +12,7 @@ class OVMainFrame;
 // items pictures; with `justificationColumns` false the twelve
 // justifications stay in one column. False when `bar` lacks either popup.
 bool AttachBitmapMenus(OVMainFrame& frame, HMENU bar, bool justificationColumns);
+
+// The picture of an arrowhead style (1 to 24) in the Begin and End Arrow
+// menus; 0 for any other style.
+UINT ArrowheadBitmap(int style);

@@ -362,80 +362,145 @@ PATH_PICTURES = {
 }
 
 
-def arrowhead(kind):
-    """Arrowheads pointing left at x = 6, on a line to the right."""
+def _round(v):
+    return int(math.floor(v + 0.5)) if v >= 0 else -int(math.floor(-v + 0.5))
+
+
+def _segment(c, a, b, colour=K):
+    """A one-pixel line from a up to, but not including, b."""
+    (x0, y0), (x1, y1) = a, b
+    steps = max(abs(x1 - x0), abs(y1 - y0))
+    for i in range(steps):
+        # Halves round down, as the system's lines do.
+        x = math.ceil(x0 + (x1 - x0) * i / steps - 0.5)
+        y = math.ceil(y0 + (y1 - y0) * i / steps - 0.5)
+        c.set(x, y, colour)
+
+
+def _polygon(c, points, colour, outline):
+    """Fills the inside of points; with an outline, also their closed edges
+    in black (a filled polygon framed by a one-pixel pen)."""
+    ys = [p[1] for p in points]
+    n = len(points)
+    for y in range(min(ys), max(ys) + 1):
+        xs = []
+        for i in range(n):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+            if (y0 <= y < y1) or (y1 <= y < y0):
+                xs.append(x0 + (y - y0) * (x1 - x0) / (y1 - y0))
+        xs.sort()
+        for a, b in zip(xs[0::2], xs[1::2]):
+            last = int(math.floor(b + 0.01)) if outline else int(math.ceil(b - 0.01)) - 1
+            for x in range(int(math.ceil(a - 0.01)), last + 1):
+                c.set(x, y, colour)
+    if outline:
+        for i in range(n):
+            _segment(c, points[i], points[(i + 1) % n])
+        for p in points:
+            c.set(p[0], p[1], K)
+
+
+def _circle(c, left, top, right, bottom, inside):
+    """A circle in the box (right and bottom excluded): its ring in black,
+    its inside in the given colour (None leaves it as it is)."""
+    cx, cy = (left + right - 1) / 2, (top + bottom - 1) / 2
+    rx, ry = (right - left - 1) / 2, (bottom - top - 1) / 2
+    if inside is not None:
+        for y in range(top, bottom):
+            for x in range(left, right):
+                if ((x - cx) / max(rx, 0.5)) ** 2 + ((y - cy) / max(ry, 0.5)) ** 2 <= 1:
+                    c.set(x, y, inside)
+    for i in range(360 * 4):
+        a = math.radians(i / 4)
+        c.set(cx + rx * math.cos(a), cy + ry * math.sin(a), K)
+
+
+# The head of every line style on a horizontal line at 100 %: a one-unit pen
+# gives the head size s = 0.03 x 1.4 x 100.
+HEAD_SIZE = 4.2
+# Styles whose line runs up to the tip; the others are pulled back under the head.
+LINE_TO_TIP = {1, 2, 3, 10, 12, 13, 14, 15, 16, 17, 18, 19, 22}
+
+
+def _head(c, style, tx, ty, s):
+    """The head of a line style with its tip at (tx, ty), the line to its right."""
+    def at(along, across):
+        return (_round(tx + s * along), _round(ty + s * across))
+
+    def again(second):
+        _head(c, second, tx + 2 * s, ty, s)
+
+    tip, base, wing_plus, wing_minus = at(0, 0), at(2, 0), at(2, 1), at(2, -1)
+    circle_box = at(0, -1) + at(2, 1)
+    if style in (2, 3, 18):
+        _segment(c, at(1, 1), at(1, -1))
+        if style == 3:
+            again(2)
+        if style == 18:
+            again(16)
+    elif style in (4, 6):
+        _polygon(c, [wing_minus, wing_plus, tip], K, True)
+        if style == 6:
+            again(4)
+    elif style == 5:
+        _polygon(c, [wing_plus, tip, wing_minus, at(1.5, 0)], K, True)
+    elif style in (7, 9):
+        _polygon(c, [wing_minus, wing_plus, tip], K, True)
+        _polygon(c, [at(1.8, 0.65), at(1.8, -0.65), at(0.4, 0)], WHITE, False)
+        if style == 9:
+            again(7)
+    elif style == 8:
+        _polygon(c, [wing_plus, tip, wing_minus, at(1.5, 0)], K, True)
+        _polygon(c, [at(1.6, 0.6), at(0.3, 0), at(1.6, -0.6), at(1.2, 0)], WHITE, False)
+    elif style in (10, 12):
+        _segment(c, wing_plus, tip)
+        _segment(c, wing_minus, tip)
+        if style == 12:
+            again(10)
+    elif style == 11:
+        _polygon(c, [wing_plus, tip, wing_minus, at(4, -1), base, at(4, 1)], K, True)
+    elif style in (13, 14, 15):
+        _segment(c, at(0, 1), base)
+        _segment(c, at(0, -1), base)
+        if style == 14:
+            again(16)
+        if style == 15:
+            _segment(c, at(0, 2), at(4, 0))
+            _segment(c, at(0, -2), at(4, 0))
+    elif style in (16, 17):
+        _circle(c, *circle_box, None)
+        if style == 17:
+            again(2)
+    elif style == 20:
+        _circle(c, *circle_box, K)
+    elif style == 21:
+        _polygon(c, [at(0, 1), at(0, -1), wing_minus, wing_plus], K, True)
+    elif style == 22:
+        square = [at(0, 1), at(0, -1), wing_minus, wing_plus]
+        for i in range(4):
+            _segment(c, square[i], square[(i + 1) % 4])
+    elif style == 23:
+        _circle(c, *circle_box, WHITE)
+    elif style == 24:
+        _polygon(c, [tip, at(1, -1), base, at(1, 1)], K, True)
+
+
+def arrowhead(style):
+    """A line to the right of x = 6 with the head of the style at its left end,
+    as the line draws it at 100 % with a one-unit pen."""
     c = Canvas(60, 18, WHITE)
-    y = 9
-    tip = 6
-    c.line(tip, y, 52, y, K)
-    if kind == 'none':
-        c.fill(0, 0, 59, 17, WHITE)
-        c.line(6, y, 52, y, K)
-    elif kind == 'filled':
-        c.fill_poly([(tip, y), (tip + 10, y - 5), (tip + 10, y + 5)], K)
-    elif kind == 'open':
-        c.poly([(tip + 10, y - 5), (tip, y), (tip + 10, y + 5)], K, closed=False)
-    elif kind == 'hollow':
-        c.fill_poly([(tip, y), (tip + 10, y - 5), (tip + 10, y + 5)], WHITE)
-        c.poly([(tip, y), (tip + 10, y - 5), (tip + 10, y + 5)], K)
-        c.line(tip + 11, y, 52, y, K)
-    elif kind == 'narrow':
-        c.fill_poly([(tip, y), (tip + 14, y - 3), (tip + 14, y + 3)], K)
-    elif kind == 'wide':
-        c.fill_poly([(tip, y), (tip + 7, y - 7), (tip + 7, y + 7)], K)
-    elif kind == 'barbed':
-        c.fill_poly([(tip, y), (tip + 12, y - 6), (tip + 8, y), (tip + 12, y + 6)], K)
-    elif kind == 'double':
-        c.fill_poly([(tip, y), (tip + 8, y - 5), (tip + 8, y + 5)], K)
-        c.fill_poly([(tip + 8, y), (tip + 16, y - 5), (tip + 16, y + 5)], K)
-    elif kind == 'circle':
-        c.ellipse(tip + 4, y, 4, 4, K, True)
-    elif kind == 'ring':
-        c.fill(tip, y - 4, tip + 8, y + 4, WHITE)
-        c.ellipse(tip + 4, y, 4, 4, K)
-    elif kind == 'square':
-        c.fill(tip, y - 4, tip + 8, y + 4, K)
-    elif kind == 'box':
-        c.fill(tip, y - 4, tip + 8, y + 4, WHITE)
-        c.rect(tip, y - 4, tip + 8, y + 4, K)
-    elif kind == 'diamond':
-        c.fill_poly([(tip, y), (tip + 6, y - 5), (tip + 12, y), (tip + 6, y + 5)], K)
-    elif kind == 'hollow diamond':
-        c.fill_poly([(tip, y), (tip + 6, y - 5), (tip + 12, y), (tip + 6, y + 5)], WHITE)
-        c.poly([(tip, y), (tip + 6, y - 5), (tip + 12, y), (tip + 6, y + 5)], K)
-    elif kind == 'bar':
-        c.line(tip, y - 6, tip, y + 6, K, 2)
-    elif kind == 'slash':
-        c.line(tip - 3, y + 6, tip + 5, y - 6, K, 2)
-    elif kind == 'reverse':
-        c.fill_poly([(tip + 10, y), (tip, y - 5), (tip, y + 5)], K)
-    elif kind == 'reverse open':
-        c.poly([(tip, y - 5), (tip + 10, y), (tip, y + 5)], K, closed=False)
-    elif kind == 'half':
-        c.fill_poly([(tip, y), (tip + 10, y - 6), (tip + 10, y)], K)
-    elif kind == 'crow':
-        c.line(tip, y - 6, tip + 10, y, K)
-        c.line(tip, y + 6, tip + 10, y, K)
-    elif kind == 'dot arrow':
-        c.fill_poly([(tip, y), (tip + 10, y - 5), (tip + 10, y + 5)], K)
-        c.ellipse(tip + 15, y, 3, 3, K, True)
-    elif kind == 'bar arrow':
-        c.fill_poly([(tip, y), (tip + 10, y - 5), (tip + 10, y + 5)], K)
-        c.line(tip + 13, y - 6, tip + 13, y + 6, K, 2)
-    elif kind == 'concave':
-        c.fill_poly([(tip, y), (tip + 12, y - 6), (tip + 6, y), (tip + 12, y + 6)], K)
-    elif kind == 'triple':
-        for dx in (0, 6, 12):
-            c.poly([(tip + dx + 6, y - 4), (tip + dx, y), (tip + dx + 6, y + 4)], K, closed=False)
+    tip, y = 6, 9
+    start = tip if style in LINE_TO_TIP else tip + 6
+    _segment(c, (start, y), (52, y))
+    _head(c, style, tip, y, HEAD_SIZE)
     return c
 
 
-ARROW_PICTURES = {
-    211: 'none', 198: 'filled', 200: 'open', 204: 'hollow', 202: 'narrow', 207: 'wide', 199: 'barbed',
-    206: 'double', 203: 'circle', 192: 'ring', 218: 'square', 196: 'box', 197: 'diamond', 193: 'hollow diamond',
-    219: 'bar', 231: 'slash', 208: 'reverse', 195: 'reverse open', 217: 'half', 201: 'crow', 216: 'dot arrow',
-    194: 'bar arrow', 214: 'concave', 215: 'triple',
-}
+# The pictures of the Begin Arrow items, style 1 to 24 in turn (the Inside and
+# End Arrow items share them).
+ARROW_BITMAPS = [211, 198, 200, 204, 202, 207, 199, 206, 203, 192, 218, 196,
+                 197, 193, 219, 231, 208, 195, 217, 201, 216, 194, 214, 215]
+ARROW_PICTURES = {bitmap_id: style for style, bitmap_id in enumerate(ARROW_BITMAPS, 1)}
 
 PEN_PICTURES = {213: 0, 210: 1, 212: 2, 209: 3, 205: 4}
 
@@ -498,8 +563,8 @@ def main():
     pictures = {}
     for number, points in PATH_PICTURES.items():
         pictures[number] = menu_path(points)
-    for number, kind in ARROW_PICTURES.items():
-        pictures[number] = arrowhead(kind)
+    for number, style in ARROW_PICTURES.items():
+        pictures[number] = arrowhead(style)
     for number, width in PEN_PICTURES.items():
         pictures[number] = pen(width)
     for number, (vertical, horizontal) in JUSTIFY_PICTURES.items():
