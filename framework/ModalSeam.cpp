@@ -1,5 +1,6 @@
 #include "framework/ModalSeam.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -46,10 +47,42 @@ ModalSeam::DialogHandler& InstalledDialogHandler()
     return handler;
 }
 
+// A dialog that did not place itself while it started, and whose template
+// does not centre it, is centred over its owner (over the work area when it
+// has no visible owner), kept inside the owner's monitor.
+void PlaceStartedDialog(HWND dialog, const RECT& before)
+{
+    RECT now = {};
+    if (!::GetWindowRect(dialog, &now) || now.left != before.left || now.top != before.top)
+        return;
+    const LONG style = ::GetWindowLongA(dialog, GWL_STYLE);
+    if (style & (WS_CHILD | DS_CENTER))
+        return;
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    const bool overOwner = owner && ::IsWindowVisible(owner) && !::IsIconic(owner);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoA(::MonitorFromWindow(overOwner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT area = monitor.rcWork;
+    RECT over = area;
+    if (overOwner)
+        ::GetWindowRect(owner, &over);
+    const LONG width = now.right - now.left, height = now.bottom - now.top;
+    LONG left = over.left + (over.right - over.left - width) / 2;
+    LONG top = over.top + (over.bottom - over.top - height) / 2;
+    left = std::max(area.left, std::min(left, area.right - width));
+    top = std::max(area.top, std::min(top, area.bottom - height));
+    ::SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR HandleTextDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
+        RECT before = {};
+        ::GetWindowRect(dialog, &before);
+        PlaceStartedDialog(dialog, before);
         auto* request = reinterpret_cast<DialogRequest*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(request));
         for (const auto& [id, text] : request->texts)
@@ -96,7 +129,7 @@ ModalSeam::LiveDialogHandler& InstalledLiveDialogHandler()
     return handler;
 }
 
-// The dialog the seam runs for a test's handler: its own procedure and the
+// A dialog the seam runs: its own procedure and, for a test's handler, the
 // message that hands it to the handler once it has started.
 struct LiveDialog {
     DLGPROC procedure;
@@ -119,8 +152,13 @@ INT_PTR CALLBACK LiveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     switch (message) {
     case WM_INITDIALOG: {
+        RECT before = {};
+        ::GetWindowRect(dialog, &before);
         INT_PTR result = live->procedure(dialog, message, wParam, live->parameter);
-        ::PostMessageA(dialog, kRunHandler, 0, 0);
+        if (::IsWindow(dialog))
+            PlaceStartedDialog(dialog, before);
+        if (InstalledLiveDialogHandler())
+            ::PostMessageA(dialog, kRunHandler, 0, 0);
         return result;
     }
     case kRunHandler:
@@ -150,8 +188,6 @@ INT_PTR CALLBACK LiveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 INT_PTR ModalSeam::RunModalDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter)
 {
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    if (!InstalledLiveDialogHandler())
-        return ::DialogBoxParamA(instance, MAKEINTRESOURCEA(templateId), owner, procedure, parameter);
     LiveDialog live = {procedure, parameter, templateId};
     LiveDialog* outer = t_startingDialog;
     t_startingDialog = &live;
