@@ -103,6 +103,8 @@ BEGIN_MESSAGE_MAP(OVMainFrame, CMDIFrameWnd)
         map.OnCommandRange(info.toggleId, info.toggleId, &ThisClass::OnToggleBar);
         map.OnUpdate(info.toggleId, &ThisClass::OnUpdateToggleBar);
     }
+    map.OnCommandRange(ID_VIEW_PALETTE, ID_VIEW_PALETTE, &ThisClass::OnToggleBar);
+    map.OnUpdate(ID_VIEW_PALETTE, &ThisClass::OnUpdateToggleBar);
     map.OnCommandRange(ID_VIEW_STATUS_BAR, ID_VIEW_STATUS_BAR, &ThisClass::OnToggleBar);
     map.OnUpdate(ID_VIEW_STATUS_BAR, &ThisClass::OnUpdateToggleBar);
     map.OnCommand(ID_VIEW_ALL_BARS, &ThisClass::OnToggleAllBars);
@@ -259,6 +261,8 @@ CControlBar* OVMainFrame::BarOfCommand(UINT id)
 {
     if (id == ID_VIEW_STATUS_BAR)
         return statusBar_.m_hWnd ? &statusBar_ : nullptr;
+    if (id == ID_VIEW_PALETTE)
+        return shapePalette_.m_hWnd ? &shapePalette_ : nullptr;
     for (const BarInfo& info : kBarInfo)
         if (info.toggleId == id)
             return toolBars_[info.bar].m_hWnd ? &toolBars_[info.bar] : nullptr;
@@ -280,6 +284,7 @@ void OVMainFrame::OnUpdateToggleBar(CCmdUI* ui)
 
 void OVMainFrame::OnToggleAllBars()
 {
+    OnToggleBar(ID_VIEW_PALETTE);
     for (const BarInfo& info : kBarInfo)
         OnToggleBar(info.toggleId);
     OnToggleBar(ID_VIEW_STATUS_BAR);
@@ -290,6 +295,8 @@ void OVMainFrame::CleanUpToolbars()
     for (Bar which : kDockOrder)
         if (toolBars_[which].m_hWnd)
             DockControlBar(&toolBars_[which], AFX_IDW_DOCKBAR_TOP);
+    if (shapePalette_.m_hWnd)
+        DockControlBar(&shapePalette_, AFX_IDW_DOCKBAR_LEFT);
 }
 
 void OVMainFrame::OnHelpContents() { ShowHelpTopic(2); }

@@ -158,7 +158,8 @@ TEST(MainFrame, BarTogglesShowAndHideTheirBarAndCarryTheCheck)
         UINT command;
         CControlBar* bar;
     };
-    const Case cases[] = {{32907, &frame.GetToolBar(OVMainFrame::kStandard)},
+    const Case cases[] = {{32906, &frame.GetShapePalette()},
+                          {32907, &frame.GetToolBar(OVMainFrame::kStandard)},
                           {32908, &frame.GetToolBar(OVMainFrame::kText)},
                           {32910, &frame.GetToolBar(OVMainFrame::kSymbols)},
                           {32911, &frame.GetToolBar(OVMainFrame::kLines)},
@@ -178,7 +179,7 @@ TEST(MainFrame, BarTogglesShowAndHideTheirBarAndCarryTheCheck)
         EXPECT_TRUE(state & MF_CHECKED) << c.command;
         EXPECT_FALSE(state & MF_GRAYED) << c.command;
     }
-    // 32889 toggles every bar in turn.
+    // 32889 toggles every bar in turn, the palette first.
     Command(program, 32889);
     for (const Case& c : cases)
         EXPECT_FALSE(c.bar->IsVisible()) << c.command;
@@ -193,8 +194,11 @@ TEST(MainFrame, CleanUpToolbarsDocksFloatingBarsAtTheTopAgain)
     CToolBar& format = frame.GetToolBar(OVMainFrame::kFormat);
     frame.FloatControlBar(&text, POINT{300, 300});
     frame.DockControlBar(&format, AFX_IDW_DOCKBAR_LEFT);
+    CControlBar& palette = frame.GetShapePalette();
+    frame.DockControlBar(&palette, AFX_IDW_DOCKBAR_RIGHT);
     ASSERT_TRUE(text.IsFloating());
     Command(program, 32924);
+    EXPECT_EQ(palette.GetDockBar(), frame.GetDockBar(AFX_IDW_DOCKBAR_LEFT)); // the palette goes back to the left
     CDockBar* top = frame.GetDockBar(AFX_IDW_DOCKBAR_TOP);
     EXPECT_FALSE(text.IsFloating());
     EXPECT_EQ(text.GetDockBar(), top);
