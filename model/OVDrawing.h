@@ -48,10 +48,23 @@ struct OVSelectionSummary {
 
 // The custom-shape editor's panel state kept with a drawing.
 struct OVShapeEditorState {
-    uint8_t buttons[8];
+    // Bits of `availability`: what the selected elements agree on, and what
+    // the drawing holds.
+    enum : uint32_t {
+        kAgreeFill = 0x01, kAgreePen = 0x02, kAgreeTop = 0x04, kAgreeLeft = 0x08,
+        kAgreeRight = 0x10, kAgreeBottom = 0x20, kAgreeWidth = 0x40, kAgreeHeight = 0x80,
+        kAgreeAll = 0xFF,
+        kSomeSelected = 0x100, kFieldSelected = 0x200, kHasTextField = 0x400, kHasNumberField = 0x800,
+        kHasPageNumber = 0x1000, kHasPageOfPages = 0x2000, kHasDrawingTitle = 0x4000, kHasFileName = 0x8000,
+        kHasCreatedDate = 0x10000, kHasModifiedDate = 0x20000, kHasPrintedDate = 0x40000,
+    };
+    // Which state each of `buttons` holds.
+    enum Button { kBottom, kLeft, kRight, kTop, kFill, kPen, kWidth, kHeight };
+
+    uint8_t buttons[8];    // 1 pressed
     uint32_t availability; // also which master-page items the drawing holds
-    uint32_t flags1;
-    uint32_t flags2;
+    uint32_t flags1;       // element flags that may not be added to the selection
+    uint32_t flags2;       // element flags of the first selected element
 };
 
 struct OVDrawing {
@@ -175,6 +188,14 @@ struct OVDrawing {
         void (*updateMenusForShapeEdit)(OVDrawingWindow* view) = nullptr;
     };
     static void SetSelectionSummaryHooks(const SelectionSummaryHooks& hooks);
+
+    // ---- Shape editor (symbols/OVDrawingShapeEditState.cpp) -------------------
+
+    // Recomputes the editor state of a shape drawing or the master page from
+    // its (selected) elements. With `full` the shape itself may have changed:
+    // its design rectangle, minimum size and fixed sizes are recomputed, its
+    // palette image is renewed and its symbols are redrawn everywhere.
+    static void UpdateShapeEditState(OVDrawing& drawing, bool full);
 
     // ---- Windows -----------------------------------------------------------
 

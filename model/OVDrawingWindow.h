@@ -47,6 +47,9 @@ public:
     virtual void ScrollToPoint(VPoint position) = 0;
     virtual bool IsShapeEditing() const = 0;
     virtual bool IsMasterPage() const = 0;
+    // Makes the frame's rulers anew, after bars were docked in it; false
+    // when the view shows none.
+    virtual bool RecreateRulers() { return false; }
     // Makes the view show a drawing.
     virtual bool SetDrawing(OVDocument* document, int32_t drawing) = 0;
     // The document and the number of the drawing the view shows; null and 0

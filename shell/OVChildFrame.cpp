@@ -36,14 +36,16 @@ void OVChildFrame::RecalcLayout()
     HWND pane = activeView_ ? activeView_->m_hWnd : ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
     RECT client;
     ::GetClientRect(m_hWnd, &client);
+    RepositionBars(client); // docked bars (the shape editor's panel) first
+    const int width = client.right - client.left, height = client.bottom - client.top;
     int inset = 0;
     if (verticalRuler_ && horizontalRuler_ && verticalRuler_->m_hWnd && horizontalRuler_->m_hWnd) {
         inset = OVRulerBar::kThickness;
-        ::MoveWindow(horizontalRuler_->m_hWnd, inset, 0, client.right - inset, inset, TRUE);
-        ::MoveWindow(verticalRuler_->m_hWnd, 0, inset, inset, client.bottom - inset, TRUE);
+        ::MoveWindow(horizontalRuler_->m_hWnd, client.left + inset, client.top, width - inset, inset, TRUE);
+        ::MoveWindow(verticalRuler_->m_hWnd, client.left, client.top + inset, inset, height - inset, TRUE);
     }
     if (pane)
-        ::MoveWindow(pane, inset, inset, client.right - inset, client.bottom - inset, TRUE);
+        ::MoveWindow(pane, client.left + inset, client.top + inset, width - inset, height - inset, TRUE);
 }
 
 void OVChildFrame::SetCaption(const char* text)

@@ -18,6 +18,7 @@
 #include <ole2.h>
 
 #include <ctime>
+#include <new>
 
 const char kWebSiteAddress[] = "http://www.dornaly.example/";
 const char kProductUpdatesAddress[] = "http://www.dornaly.example/updates/";
@@ -188,6 +189,14 @@ int OVMainFrame::OnCreate(CREATESTRUCTA* cs)
         shapePalette_.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
         shapePalette_.LoadSize(kBarStateSection);
         GetCommandCenter().SetShapePalette(&shapePalette_);
+        // A well opens the colour chooser under it, which posts the
+        // colour commands itself.
+        OVShapePaletteBar::SetWellHandler(
+            [](OVDocument* document, int well, const RECT& screen, const OVShapePaletteBar::Well& contents) {
+                auto* popup = new (std::nothrow) OVColorPopup(document, nullptr, nullptr);
+                if (popup && !popup->ShowAt(screen, contents.color, contents.pattern, well))
+                    delete popup;
+            });
         GetCommandCenter().SetActiveWindowListener([this](VCommandTarget* active) {
             OVWindow* view = dynamic_cast<OVWindow*>(active);
             shapePalette_.AttachDocument(view ? view->GetOVDocument() : nullptr);

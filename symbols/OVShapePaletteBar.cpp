@@ -6,11 +6,16 @@
 #include "framework/ModalSeam.h"
 #include "framework/AfxMessageBox.h"
 #include "model/OVDrawing.h"
+#include "model/OVDrawingWindow.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
+#include "commands/OVShapeNameDlg.h"
+#include "storage/OVObjectCopy.h"
+#include "symbols/CSEWPanelBar.h"
 #include "symbols/OVShapeArray.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -319,6 +324,7 @@ SIZE OVShapePaletteBar::CalcFixedLayout(bool stretch, bool horizontal)
 void OVShapePaletteBar::OnSize(UINT type, int width, int height)
 {
     CControlBar::OnSize(type, width, height);
+    layoutStale_ = true;
     layout_.firstVisible = 1;
     const bool changed = currentTool_ != 0;
     currentTool_ = 0;
@@ -337,6 +343,14 @@ bool OVShapePaletteBar::OnEraseBkgnd(HDC dc)
 
 void OVShapePaletteBar::OnPaint()
 {
+    if (layoutStale_) {
+        // The size for the bar's present place. Docked, it is not committed
+        // as the floating size, which the profile keeps for the next float.
+        layoutStale_ = false;
+        CalcDynamicLayout(0, IsFloating() && (m_dwStyle & CBRS_SIZE_DYNAMIC) ? (LM_COMMIT | LM_MRUWIDTH | LM_HORZ)
+                             : IsHorizontal()                                ? (LM_HORZDOCK | LM_HORZ)
+                                                                             : LM_VERTDOCK);
+    }
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
     Relayout();
@@ -562,6 +576,10 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_RBUTTONDOWN:
         OnContextMenu(point);
         return 0;
+    case WM_COMMAND:
+        if (lParam == 0 && RunCommand(LOWORD(wParam)))
+            return 0;
+        break;
     case WM_CAPTURECHANGED:
         if (!released_ && reinterpret_cast<HWND>(lParam) != m_hWnd) {
             released_ = true;
@@ -579,15 +597,77 @@ void OVShapePaletteBar::OpenShapeEditor(int32_t id)
 {
     OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
     OVDrawing* drawing = id >= OVPaletteLayout::kFirstShapeId && shapes ? shapes->GetShapeDrawing(id) : nullptr;
-    if (!drawing)
+    if (!drawing || document_->IsInPlaceActive())
         return;
-    HWND frame = nullptr;
-    drawing->ShowWindow(&frame);
-    if (frame) {
-        if (::IsIconic(frame))
-            ::ShowWindow(frame, SW_RESTORE);
-        ::BringWindowToTop(frame);
+    if (OVDrawingWindow* open = drawing->FindWindow(false)) {
+        if (HWND frame = open->GetParentFrameHandle()) {
+            if (::IsIconic(frame))
+                ::ShowWindow(frame, SW_RESTORE);
+            ::BringWindowToTop(frame);
+        }
+        return;
     }
+    HWND frameWindow = nullptr;
+    OVDrawingWindow* view = drawing->ShowWindow(&frameWindow);
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(frameWindow));
+    if (!view || !frame)
+        return;
+    if (!CSEWPanelBar::FromFrame(frame)) {
+        auto* panel = new (std::nothrow) CSEWPanelBar;
+        if (panel && !panel->CreateIn(frame))
+            delete panel;
+    }
+    const OVDocDefaults* defaults = document_->GetDefaults();
+    if (defaults && defaults->rulersShown)
+        view->RecreateRulers();
+}
+
+bool OVShapePaletteBar::NewShape()
+{
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    if (!shapes || document_->IsInPlaceActive())
+        return false;
+    const int32_t id = shapes->NewShape();
+    if (id == 0)
+        return false;
+    OVDrawing* drawing = shapes->GetShapeDrawing(id);
+    int accepted = 0;
+    if (drawing) {
+        OVShapeNameDlg dialog(document_, drawing->GetNumber(), OVDocument::MainWindow(), &accepted);
+        dialog.DoModal();
+    }
+    if (!accepted) {
+        shapes->DeleteShape(id, true);
+        return false;
+    }
+    SelectTool(id);
+    SelectTool(0);
+    OpenShapeEditor(id);
+    return true;
+}
+
+bool OVShapePaletteBar::DuplicateShape(int32_t id)
+{
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    OVDrawing* from = shapes ? shapes->GetShapeDrawing(id) : nullptr;
+    if (!from)
+        return false;
+    const int32_t source = from->GetNumber();
+    const std::string category = shapes->GetShapeCategory(id);
+    const int32_t copyId = shapes->NewShape();
+    OVDrawing* into = copyId ? shapes->GetShapeDrawing(copyId) : nullptr;
+    if (!into)
+        return false;
+    OVObjectCopy copy(*document_);
+    if (!document_->CopyDrawingTo(source, *document_, into->GetNumber(), copy, true, false, false, false)) {
+        copy.TakeBack();
+        shapes->DeleteShape(copyId, false);
+        return false;
+    }
+    OVShapeNameDlg::StoreCategory(*document_, into->GetNumber(), category);
+    document_->SetModifiedFlag(true);
+    SelectTool(copyId);
+    return true;
 }
 
 void OVShapePaletteBar::OnContextMenu(POINT point)
@@ -609,14 +689,18 @@ void OVShapePaletteBar::OnContextMenu(POINT point)
     if (!menu)
         return;
     auto add = [&](UINT id, UINT state) { ::AppendMenuA(menu, MF_STRING | state, id, AfxLoadString(35570 + MenuTextIndex(id)).c_str()); };
-    add(kNewShape, MF_GRAYED);
-    add(kOpenShapesFrom, MF_ENABLED);
-    add(kDuplicateShape, MF_GRAYED);
+    const bool inPlace = document_->IsInPlaceActive();
+    if (!inPlace) {
+        add(kNewShape, MF_ENABLED);
+        add(kOpenShapesFrom, MF_ENABLED);
+    }
+    add(kDuplicateShape, shapeState);
     add(kDeleteShape, deleteState);
     add(kDeleteUnused, MF_ENABLED);
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    add(kRenameShape, MF_GRAYED);
-    add(kEditShape, shapeState);
+    add(kRenameShape, shapeState);
+    if (!inPlace)
+        add(kEditShape, shapeState);
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     add(kSortByName, MF_ENABLED);
     add(kSortByCategory, MF_ENABLED);
@@ -658,8 +742,28 @@ bool OVShapePaletteBar::RunCommand(UINT id)
         layout_.firstVisible = 1;
         RedrawAll();
         return true;
-    case kEditShape:
+    case kNewShape:
+        return NewShape();
+    case kDuplicateShape:
+        return shapeCurrent && DuplicateShape(currentTool_);
+    case kRenameShape: {
+        OVDrawing* drawing = shapeCurrent ? shapes->GetShapeDrawing(currentTool_) : nullptr;
+        if (!drawing)
+            return false;
+        OVShapeNameDlg dialog(document_, drawing->GetNumber(), OVDocument::MainWindow(), nullptr);
+        dialog.DoModal();
+        document_->SetModifiedFlag(true);
+        RedrawShape(currentTool_);
+        return true;
+    }
+    case kPasteShapePicture:
+    case kClearShapePicture:
         if (!shapeCurrent)
+            return false;
+        return id == kPasteShapePicture ? shapes->PasteShapePicture(currentTool_)
+                                        : shapes->ClearShapePicture(currentTool_);
+    case kEditShape:
+        if (!shapeCurrent || document_->IsInPlaceActive())
             return false;
         {
             const int32_t shape = currentTool_;

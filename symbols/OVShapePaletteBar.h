@@ -58,8 +58,16 @@ public:
     enum Command : UINT {
         kNewShape = 50901, kOpenShapesFrom = 32009, kDuplicateShape = 50903, kDeleteShape = 32118,
         kDeleteUnused = 50910, kRenameShape = 50906, kEditShape = 50907, kSortByName = 50908, kSortByCategory = 50909,
+        // Not on the menu: the clipboard's bitmap as the current shape's
+        // palette picture, and dropping that picture.
+        kPasteShapePicture = 50904, kClearShapePicture = 50905,
     };
     bool RunCommand(UINT id);
+    // A new empty shape named through the Shape Name dialog and opened in
+    // the editor; cancelling the dialog removes it again.
+    bool NewShape();
+    // A copy of a shape with its elements and category, made current.
+    bool DuplicateShape(int32_t id);
     // The name a tool shows in its tip and the status line.
     std::string ToolName(int32_t id) const;
 
@@ -102,6 +110,8 @@ private:
 
     OVDocument* document_ = nullptr;
     bool released_ = true;
+    // Set until the first paint after the bar was placed or sized anew.
+    bool layoutStale_ = true;
     int32_t currentTool_ = 0;
     int32_t pressedTool_ = -1;
     int32_t previousTool_ = -1;

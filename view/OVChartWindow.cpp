@@ -46,6 +46,8 @@ bool OVChartWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
     // A command ends polygon editing; Escape does not.
     if (code == CmdCode::Command && id != kCloseInPlaceCommand && GetPolygonEditor())
         EndPolygonEdit();
+    if (RouteShapeEdit(id, code, ui))
+        return true;
     if (OVCommandRouter::Route(*this, id, code, ui))
         return true;
     return OVWindow::OnCmdMsg(id, code, ui);
@@ -100,6 +102,8 @@ bool OVChartWindow::SetDrawing(OVDocument*, int32_t number)
         OVDocument* document = GetOVDocument();
         if (document && !document->GetFirstChartView())
             document->SetFirstChartView(this);
+        if (IsShapeEditing() && !MakeShapeBackup())
+            return false;
     }
     return attached;
 }
@@ -140,6 +144,7 @@ OVDrawingWindow* OVChartWindow::OpenWindow(OVDocument* document, int32_t drawing
 bool OVChartWindow::OnDestroyView()
 {
     AdoptTracker(nullptr); // a drag in progress ends with the window
+    CloseShapeEditing();
     OVDocument* document = GetOVDocument();
     if (document && IsMasterPage())
         document->InvalidateAllViews(); // other drawings show the changed master items

@@ -10,6 +10,7 @@
 #include "view/OVWindow.h"
 
 class OVPolygonEditer;
+class CSEWPanelBar;
 class OVRulerBar;
 class OVRulerHost;
 class OVTracker;
@@ -249,6 +250,30 @@ public:
     bool OnDestroyView() override;
     void UpdateTitle() override;
 
+    // ---- Shape editing (OVChartWindowShapeEdit.cpp) ---------------------------
+
+    // The editor's commands and update queries, and the menu items shape
+    // editing keeps grey; true when `id` was answered.
+    bool RouteShapeEdit(UINT id, CmdCode code, CCmdUI* ui);
+    // Whether shape editing (or the master page) decides command `id`, and
+    // how: grey unless the selection allows it.
+    bool ShapeEditMenuState(UINT id, bool* enabled) const;
+    // Greys those items in the main menu bar while a shape or the master
+    // page is edited.
+    void UpdateMenusForShapeEdit();
+    // Sets and clears element flags of the selected elements through one
+    // posted command; a flag the selection may not take is refused with a
+    // message. False when nothing was posted.
+    bool ChangeElementFlags(uint32_t set, uint32_t clear);
+    // Removes the shape's number or text field element, or adds one.
+    bool ToggleShapeField(int key);
+    void OnShapeEditOK();
+    void OnShapeEditCancel();
+    // The copy of the shape drawing made when it was attached; 0 none.
+    int32_t GetBackupDrawing() const { return backupDrawing_; }
+    CSEWPanelBar* GetShapePanel() const;
+    bool RecreateRulers() override;
+
     // Opens a new document window on a drawing: what a drawing does when it
     // has no window yet.
     static OVDrawingWindow* OpenWindow(OVDocument* document, int32_t drawing, HWND* frame);
@@ -313,7 +338,16 @@ private:
     void RedrawNow();
     void AfterZoomChange(VPoint keep, bool redrawNow);
 
+    bool MakeShapeBackup();
+    void ReleaseShapeBackup();
+    void RefreshShapeEditState();
+    void CloseEditorFrame();
+    // What the view's close does for the edited shape.
+    void CloseShapeEditing();
+    enum ShapeEditEnd : uint8_t { kShapeOpen, kShapeKept, kShapeCancelled, kShapeRemoved };
+
     int32_t backupDrawing_ = 0;
+    ShapeEditEnd shapeEditEnd_ = kShapeOpen;
     VRect titleRect_ = VRect(0, 0, 36, 72);
     VPoint lastPress_;
     uint8_t pressSeen_ = 0;
