@@ -48,22 +48,22 @@ def frame(c, o):
 
 
 def left(c, o):
-    c.line(FL + o, FT + o, FL + o, FB + o, RED, 2)
+    c.fill(FL + o, FT + o, FL + 1 + o, FB + o, RED)
     c.line(FL + 2 + o, 11 + o, EL - 1 + o, 11 + o, RED)
 
 
 def right(c, o):
-    c.line(FR + o, FT + o, FR + o, FB + o, RED, 2)
+    c.fill(FR - 1 + o, FT + o, FR + o, FB + o, RED)
     c.line(ER + 1 + o, 11 + o, FR - 2 + o, 11 + o, RED)
 
 
 def top(c, o):
-    c.line(FL + o, FT + o, FR + o, FT + o, RED, 2)
+    c.fill(FL + o, FT + o, FR + o, FT + 1 + o, RED)
     c.line(9 + o, FT + 2 + o, 9 + o, ET - 1 + o, RED)
 
 
 def bottom(c, o):
-    c.line(FL + o, FB + o, FR + o, FB + o, RED, 2)
+    c.fill(FL + o, FB - 1 + o, FR + o, FB + o, RED)
     c.line(9 + o, EB + 1 + o, 9 + o, FB - 2 + o, RED)
 
 
