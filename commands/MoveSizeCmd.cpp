@@ -139,9 +139,14 @@ bool MoveSizeCmd::Apply(bool newRects, bool failWhenEmpty)
         return !failWhenEmpty;
     // The entries are all of one drawing but for a rare few.
     OVRedrawBatch repaint(m_document->GetDrawing(GetEntry(1).drawing));
+    int32_t drawingNumber = 0;
+    OVDrawing* drawing = nullptr;
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);
-        OVDrawing* drawing = m_document->GetDrawing(entry.drawing);
+        if (!drawing || entry.drawing != drawingNumber) {
+            drawingNumber = entry.drawing;
+            drawing = m_document->GetDrawing(drawingNumber);
+        }
         const OVObjectRecord* record = drawing ? drawing->GetObject(entry.object) : nullptr;
         if (!record)
             return false;

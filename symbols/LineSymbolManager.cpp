@@ -362,9 +362,10 @@ bool LineSymbolManager::SetRect(int32_t drawing, OVObjectId object, const VRect&
         fixed.bottom = ClampToInt16(fixed.top + 1);
     if (fixed.left >= fixed.right)
         fixed.right = ClampToInt16(fixed.left + 1);
+    // A routed connecting line keeps the points it was given.
+    const bool keepsComputed = record->kind == kKindConnectingLine && keepPoints;
     const bool moved = SymbolManager::SetRect(drawing, object, fixed, keepPoints);
-    record = LockObject(drawing, object);
-    if (record && !(record->kind == kKindConnectingLine && keepPoints))
+    if (!keepsComputed && (record = LockObject(drawing, object)) != nullptr)
         EmptyComputedPoints(record->fieldsRecord);
     return moved;
 }

@@ -137,8 +137,10 @@ public:
             return false;
         *read = true;
         for (OVObjectId end : {connection->startId, connection->endId}) {
+            if (!IsWaiting(end))
+                continue; // a symbol's end is never in the set: no record to look up
             const OVObjectRecord* target = drawing_.GetObject(end);
-            if ((!target || target->kind == kKindConnectingLine) && IsWaiting(end))
+            if (!target || target->kind == kKindConnectingLine)
                 return true;
         }
         return false;
