@@ -109,6 +109,11 @@ bool MoveSizeCmd::AddEntry(int32_t drawing, OVObjectId object, const VRect& rect
         return false;
     if (record->kind == kKindConnectingLine || record->IsLocked() || record->bounds == kept)
         return true;
+    // A full list doubles: a move of thousands of symbols is not copied every
+    // few entries.
+    const uint32_t count = m_entries->GetCount();
+    if (count >= m_entries->GetCapacity() && count >= kListCapacity && !m_entries->SetCapacity(count * 2))
+        return false;
     const uint32_t slot = m_entries->Insert(0);
     void* element = slot ? m_entries->ElementAt(slot) : nullptr;
     if (!element)
