@@ -8,6 +8,7 @@
 #include "foundation/VDirectory.h"
 #include "foundation/VIDMapper.h"
 #include "framework/ModalSeam.h"
+#include "model/OVDataKey.h"
 #include "model/OVDocTable.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
@@ -15,6 +16,8 @@
 #include "storage/OVStoredOleItems.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
+#include "symbols/OVIdList.h"
+#include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "text/FontManager.h"
@@ -344,6 +347,39 @@ bool ReadDrawingList(VDirectory& directory, int32_t count, std::vector<uint8_t>&
     return uint64_t(count) * kSmallestListEntry <= bytes.size();
 }
 
+// Frees the slots of an object's list of attached lines that name no
+// connecting line ending on it. A line deleted with one of its symbols is
+// kept, unlisted, for undo and is not written, while the other symbol's
+// list still names it; an object made later under that id must not count
+// as attached (a delete of the symbol would take it along).
+void ClearStaleAttachedLines(OVDocument& document, OVDrawing& drawing, OVObjectId id, const OVObjectRecord& record)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const int32_t listField = document.GetDataKeyField(kKeyLineConnInfo);
+    const uint32_t length = fields && record.fieldsRecord && listField
+                                ? fields->GetFieldLength(record.fieldsRecord, uint32_t(listField))
+                                : 0;
+    if (length == 0)
+        return;
+    std::vector<uint8_t> bytes(length);
+    if (fields->GetField(record.fieldsRecord, uint32_t(listField), bytes.data(), length) != length)
+        return;
+    std::vector<int32_t> stale;
+    for (int32_t line : OVIdList::ReadSlots(bytes.data(), length)) {
+        if (line == 0)
+            continue;
+        const OVObjectRecord* lineRecord = drawing.objects.GetRecord(line);
+        OVLineConnection ends;
+        const bool endsHere = lineRecord && lineRecord->kind == kKindConnectingLine &&
+                              OVLineConnection::ReadField(document, lineRecord->fieldsRecord, &ends) &&
+                              (ends.startId == id || ends.endId == id);
+        if (!endsHere)
+            stale.push_back(line);
+    }
+    for (int32_t line : stale)
+        RemoveConnectedLine(fields, record.fieldsRecord, listField, line);
+}
+
 // Clears references to drawings and objects that are not there, and lower
 // levels that lead back up into their own branch, so that no walk of the
 // read document meets a dangling number.
@@ -367,6 +403,7 @@ void ClearDanglingReferences(OVDocument& document)
                 record->lowerDrawing = 0;
             if (record->groupId != 0 && !drawing->objects.GetRecord(record->groupId))
                 record->groupId = 0;
+            ClearStaleAttachedLines(document, *drawing, id, *record);
         }
     }
     for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {

@@ -3,6 +3,7 @@
 // templates, versions, and damaged files refused.
 #include <gtest/gtest.h>
 
+#include "commands/DeleteObjectCmd.h"
 #include "foundation/VDirectory.h"
 #include "framework/AfxProfile.h"
 #include "model/OVDocTable.h"
@@ -14,6 +15,7 @@
 #include "storage/StoredPictures.h"
 #include "foundation/VIDMapper.h"
 #include "text/FontManager.h"
+#include "symbols/OVIdList.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "support/FileDialogRecorder.h"
@@ -979,4 +981,73 @@ TEST_F(DamagedFileTest, AnEmbeddedItemTheProgramCannotLoadIsSavedBackAsItCame)
     EXPECT_STREQ(contents, back);
     for (IUnknown* element : std::initializer_list<IUnknown*>{stream, nested, outer, drawing, root})
         element->Release();
+}
+
+// The lines a symbol's LineConnInfo names, free slots left out.
+std::vector<int32_t> AttachedLines(OVDocument& document, OVDrawing& drawing, OVObjectId symbol)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint32_t record = drawing.GetObject(symbol)->fieldsRecord;
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyLineConnInfo));
+    std::vector<uint8_t> bytes(fields->GetFieldLength(record, field));
+    if (!bytes.empty())
+        fields->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
+    std::vector<int32_t> ids;
+    for (int32_t id : OVIdList::ReadSlots(bytes.data(), uint32_t(bytes.size())))
+        if (id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+// A symbol deleted with its line and saved while the deletion can still be
+// undone: the line is not written, and the symbol at the line's other end
+// comes back without it, so that a line made later under the same id is not
+// taken along when that symbol is deleted.
+TEST_F(DocumentFileTest, ALineDeletedWithOneEndIsNotListedOnTheOtherEndAfterOpening)
+{
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    OVDrawing* drawing = document->GetDrawing(top);
+    auto connect = [](OVDrawing& d, OVObjectId line, OVObjectId from, OVObjectId to) {
+        return d.ConnectLine(line, from, d.GetObject(from)->bounds, to, d.GetObject(to)->bounds);
+    };
+    const OVObjectId deleted = AddObject(*document, top, kKindRectangle, nullptr);
+    const OVObjectId kept = AddObject(*document, top, kKindRectangle, nullptr);
+    const OVObjectId line = drawing->NewObject(kKindConnectingLine);
+    const OVObjectId third = AddObject(*document, top, kKindRectangle, nullptr);
+    const OVObjectId keptLine = drawing->NewObject(kKindConnectingLine);
+    const OVObjectId loop = drawing->NewObject(kKindConnectingLine);
+    ASSERT_TRUE(connect(*drawing, line, deleted, kept));
+    ASSERT_TRUE(connect(*drawing, keptLine, kept, third));
+    ASSERT_TRUE(connect(*drawing, loop, kept, kept));
+    drawing->SelectObject(true, deleted);
+    DeleteObjectCmd deletion;
+    ASSERT_TRUE(deletion.Init(drawing, true));
+    ASSERT_TRUE(deletion.Do(nullptr));
+    ASSERT_FALSE(drawing->GetObject(line)->IsListed());
+    const std::string path = folder_.File("Deleted.OV2");
+    ASSERT_TRUE(Save(*document, path));
+
+    DocumentPtr reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    OVDrawing* read = reopened->GetDrawing(top);
+    EXPECT_EQ(nullptr, read->GetObject(line));
+    EXPECT_EQ((std::vector<int32_t>{keptLine, loop, loop}), AttachedLines(*reopened, *read, kept));
+    EXPECT_EQ(std::vector<int32_t>{keptLine}, AttachedLines(*reopened, *read, third));
+
+    // New objects fill the freed ids from the lowest: the second one is a
+    // line under the deleted line's id, between two symbols of its own.
+    const OVObjectId a = AddObject(*reopened, top, kKindRectangle, nullptr);
+    const OVObjectId newLine = read->NewObject(kKindConnectingLine);
+    const OVObjectId b = AddObject(*reopened, top, kKindRectangle, nullptr);
+    ASSERT_EQ(line, newLine);
+    ASSERT_TRUE(connect(*read, newLine, a, b));
+    read->SelectObject(true, kept);
+    DeleteObjectCmd second;
+    ASSERT_TRUE(second.Init(read, true));
+    ASSERT_TRUE(second.Do(nullptr));
+    EXPECT_FALSE(read->GetObject(keptLine)->IsListed());
+    EXPECT_TRUE(read->GetObject(newLine)->IsListed()) << "a line of other symbols stays";
+    EXPECT_EQ(0u, recorder.Count());
 }
