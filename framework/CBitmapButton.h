@@ -12,6 +12,12 @@ public:
     CBitmapButton() = default;
     ~CBitmapButton() override;
 
+    // Button pictures take the system's button colours: their face grey
+    // (192), shadow grey (128) and light grey (223) become the 3-D face,
+    // shadow and light colours. A button that shows a picture rather than
+    // a button face turns this off before loading.
+    void SetMapsButtonColors(bool maps) { mapsButtonColors_ = maps; }
+
     // Loads the named bitmap resources; only the up picture must be there.
     bool LoadBitmaps(const char* up, const char* down = nullptr, const char* focus = nullptr,
                      const char* disabled = nullptr);
@@ -25,5 +31,7 @@ public:
 
 private:
     void FreeBitmaps();
+    HBITMAP LoadNamed(const char* name) const;
     HBITMAP bitmaps_[4] = {};
+    bool mapsButtonColors_ = true;
 };

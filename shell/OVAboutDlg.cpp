@@ -18,7 +18,9 @@ LRESULT OVAboutDlg::OnHelp(WPARAM, LPARAM)
 bool OVAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    // The OK button's caption "SPLASH" names its pictures.
+    // The OK button's caption "SPLASH" names its pictures; the splash shows
+    // in its own colours.
+    picture_.SetMapsButtonColors(false);
     if (picture_.AutoLoad(IDOK, this)) {
         // The dialog fits the picture, centred over its owner.
         RECT button;

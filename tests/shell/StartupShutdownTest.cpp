@@ -18,6 +18,7 @@
 #include "resources/resource.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
+#include "support/DibSurface.h"
 #include "support/MessageBoxRecorder.h"
 #include "text/FontManager.h"
 
@@ -26,6 +27,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -301,6 +303,7 @@ TEST(Startup, TheAboutBoxShowsTheSplashPictureOnItsButton)
     ASSERT_TRUE(program.Start());
     SIZE button = {};
     std::string caption;
+    std::unique_ptr<DibSurface> shown;
     auto previous = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
         EXPECT_EQ(templateId, IDD_ABOUTBOX);
         char text[64] = "";
@@ -310,6 +313,16 @@ TEST(Startup, TheAboutBoxShowsTheSplashPictureOnItsButton)
         RECT area;
         ::GetWindowRect(ok, &area);
         button = SIZE{area.right - area.left, area.bottom - area.top};
+        // The button draws the splash in its own colours, greys included.
+        shown = std::make_unique<DibSurface>(button.cx, button.cy);
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = IDOK;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = ok;
+        item.hDC = shown->DC();
+        item.rcItem = RECT{0, 0, button.cx, button.cy};
+        ::SendMessageA(dialog, WM_DRAWITEM, IDOK, reinterpret_cast<LPARAM>(&item));
         ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
     });
     ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
@@ -319,6 +332,24 @@ TEST(Startup, TheAboutBoxShowsTheSplashPictureOnItsButton)
     ASSERT_NE(picture, 0u);
     EXPECT_EQ(button.cx, LOWORD(picture));
     EXPECT_EQ(button.cy, HIWORD(picture));
+    ASSERT_TRUE(shown);
+    HBITMAP splash = ::LoadBitmapA(::GetModuleHandleA(nullptr), "SPLASHU");
+    ASSERT_TRUE(splash);
+    DibSurface expected(button.cx, button.cy);
+    HDC memory = ::CreateCompatibleDC(expected.DC());
+    HGDIOBJ old = ::SelectObject(memory, splash);
+    ::BitBlt(expected.DC(), 0, 0, button.cx, button.cy, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(splash);
+    int greys = 0, mismatches = 0;
+    for (int y = 0; y < button.cy; ++y)
+        for (int x = 0; x < button.cx; ++x) {
+            greys += expected.Pixel(x, y) == RGB(128, 128, 128);
+            mismatches += shown->Pixel(x, y) != expected.Pixel(x, y);
+        }
+    EXPECT_GT(greys, 0);
+    EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(program.CloseAndRun(), 0);
 }
 
