@@ -159,7 +159,7 @@ TEST_F(ShapeEditor, OpensWithItsPanelDockedLeftAndABackupOfTheShape)
     item.rcItem = button;
     CWnd::FromHandlePermanent(left)->DrawItem(&item);
     EXPECT_EQ(RGB(255, 0, 0), surface.Pixel(3, 10));
-    EXPECT_EQ(RGB(192, 192, 192), surface.Pixel(12, 1)) << "raised face";
+    EXPECT_EQ(::GetSysColor(COLOR_3DFACE), surface.Pixel(12, 1)) << "raised face, in the button face colour";
     panel->SetButtonState(CSEWPanelBar::kFixLeft, true);
     CWnd::FromHandlePermanent(left)->DrawItem(&item);
     EXPECT_EQ(RGB(255, 0, 0), surface.Pixel(4, 11)) << "pressed: drawn one pixel down and right";
