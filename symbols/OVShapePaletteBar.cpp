@@ -576,10 +576,6 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_RBUTTONDOWN:
         OnContextMenu(point);
         return 0;
-    case WM_COMMAND:
-        if (lParam == 0 && RunCommand(LOWORD(wParam)))
-            return 0;
-        break;
     case WM_CAPTURECHANGED:
         if (!released_ && reinterpret_cast<HWND>(lParam) != m_hWnd) {
             released_ = true;
@@ -781,6 +777,47 @@ bool OVShapePaletteBar::RunCommand(UINT id)
     default:
         return false;
     }
+}
+
+bool OVShapePaletteBar::IsCommandEnabled(UINT id) const
+{
+    OVShapeArray* shapes = document_ ? document_->GetShapeArray() : nullptr;
+    OVDrawing* drawing = shapes && currentTool_ >= OVPaletteLayout::kFirstShapeId ? shapes->GetShapeDrawing(currentTool_) : nullptr;
+    switch (id) {
+    case kNewShape:
+    case kOpenShapesFrom:
+    case kDeleteUnused:
+    case kSortByName:
+    case kSortByCategory:
+        return shapes != nullptr;
+    case kDuplicateShape:
+    case kRenameShape:
+    case kEditShape:
+    case kPasteShapePicture:
+    case kClearShapePicture:
+        return drawing != nullptr;
+    case kDeleteShape:
+        return drawing && !drawing->FindWindow(false);
+    default:
+        return false;
+    }
+}
+
+bool OVShapePaletteBar::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
+{
+    switch (id) {
+    case kNewShape: case kOpenShapesFrom: case kDuplicateShape: case kDeleteShape: case kDeleteUnused:
+    case kRenameShape: case kEditShape: case kSortByName: case kSortByCategory:
+    case kPasteShapePicture: case kClearShapePicture:
+        break;
+    default:
+        return CControlBar::OnCmdMsg(id, code, ui);
+    }
+    if (code == CmdCode::UpdateUI && ui)
+        ui->Enable(IsCommandEnabled(id));
+    else if (code == CmdCode::Command)
+        RunCommand(id);
+    return true;
 }
 
 std::string OVShapePaletteBar::ToolName(int32_t id) const

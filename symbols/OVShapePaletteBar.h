@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/VColor.h"
+#include "framework/CCmdUI.h"
 #include "framework/CControlBar.h"
 #include "symbols/OVPaletteLayout.h"
 #include "symbols/OVShapePalette.h"
@@ -86,6 +87,10 @@ public:
     SIZE CalcDynamicLayout(int length, DWORD mode) override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The shape commands and their states, asked when the bar's own
+    // context menu opens.
+    bool OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui) override;
+    bool IsCommandEnabled(UINT id) const;
 
 protected:
     void OnPaint() override;

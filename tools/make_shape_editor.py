@@ -29,8 +29,8 @@ def face(c, pressed):
 
 
 # The symbol's frame (left, top, right, bottom) and the element in it.
-FL, FT, FR, FB = 3, 3, 15, 20
-EL, ET, ER, EB = 7, 9, 11, 14
+FL, FT, FR, FB = 3, 3, 14, 20
+EL, ET, ER, EB = 6, 9, 10, 14
 
 GLYPHS = {
     'L': ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
@@ -59,12 +59,12 @@ def right(c, o):
 
 def top(c, o):
     c.fill(FL + o, FT + o, FR + o, FT + 1 + o, RED)
-    c.line(9 + o, FT + 2 + o, 9 + o, ET - 1 + o, RED)
+    c.line(8 + o, FT + 2 + o, 8 + o, ET - 1 + o, RED)
 
 
 def bottom(c, o):
     c.fill(FL + o, FB - 1 + o, FR + o, FB + o, RED)
-    c.line(9 + o, EB + 1 + o, 9 + o, FB - 2 + o, RED)
+    c.line(8 + o, EB + 1 + o, 8 + o, FB - 2 + o, RED)
 
 
 def width(c, o):
@@ -74,9 +74,9 @@ def width(c, o):
 
 
 def height(c, o):
-    c.line(5 + o, ET + o, 5 + o, EB + o, RED)
-    c.line(4 + o, ET + o, 6 + o, ET + o, RED)
-    c.line(4 + o, EB + o, 6 + o, EB + o, RED)
+    c.line(12 + o, ET + o, 12 + o, EB + o, RED)
+    c.line(11 + o, ET + o, 13 + o, ET + o, RED)
+    c.line(11 + o, EB + o, 13 + o, EB + o, RED)
 
 
 BUTTONS = [("CSEWLEFT", left, "L"), ("CSEWRIGHT", right, "R"), ("CSEWWIDTH", width, "W"),
@@ -89,7 +89,7 @@ def picture(draw, letter, pressed):
     o = 1 if pressed else 0
     frame(c, o)
     draw(c, o)
-    c.glyph(17 + o, 9 + o, GLYPHS[letter], K)
+    c.glyph(16 + o, 9 + o, GLYPHS[letter], K)
     return c
 
 

@@ -503,6 +503,32 @@ TEST_F(ShapeEditor, NewShapeAsksForItsNameAndCategory)
     ModalSeam::SetLiveDialogHandler(previous);
 }
 
+TEST_F(ShapeEditor, TheContextMenuKeepsItsStatesWhenItOpens)
+{
+    // The bar owns its menu: the framework's pass asks the bar itself.
+    const int32_t id = MakeShape({VRect(0, 0, 40, 60)});
+    HMENU menu = ::CreatePopupMenu();
+    for (UINT command : {50901u, 50903u, 32118u, 50910u, 50906u, 50907u, 50908u})
+        ::AppendMenuA(menu, MF_STRING | MF_GRAYED, command, "x");
+    auto grey = [&](UINT command) { return (::GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    bar->SelectTool(0);
+    ::SendMessageA(bar->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_FALSE(grey(50901)) << "New Shape";
+    EXPECT_FALSE(grey(50910));
+    EXPECT_TRUE(grey(50903)) << "no shape current";
+    bar->SelectTool(id);
+    ::SendMessageA(bar->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_FALSE(grey(50903));
+    EXPECT_FALSE(grey(32118));
+    EXPECT_FALSE(grey(50906));
+    ASSERT_TRUE(Open(id));
+    bar->SelectTool(id);
+    ::SendMessageA(bar->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(grey(32118)) << "Delete Shape while the shape is open in the editor";
+    EXPECT_FALSE(grey(50907));
+    ::DestroyMenu(menu);
+}
+
 TEST_F(ShapeEditor, DuplicateShapeCopiesTheElementsAndCategory)
 {
     const int32_t id = MakeShape({VRect(0, 0, 40, 60), VRect(5, 5, 10, 10)});
