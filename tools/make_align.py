@@ -10,7 +10,8 @@ bottom (4 to 6), or spread evenly across, down or both ways, with grey
 marks of the equal gaps (7 to 9).
 """
 import os
-import struct
+
+from bmpfile import rgb24
 
 WIDTH, HEIGHT = 40, 32
 FACE, LIGHT, SHADOW, DARK = (192, 192, 192), (255, 255, 255), (128, 128, 128), (0, 0, 0)
@@ -112,24 +113,13 @@ def picture(number, pressed):
     return pixels
 
 
-def write(path, pixels):
-    stride = (WIDTH * 3 + 3) & ~3
-    data = b""
-    for row in reversed(pixels):
-        line = b"".join(bytes([b, g, r]) for (r, g, b) in row)
-        data += line + b"\0" * (stride - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)))
-        f.write(header + data)
-
-
 def main():
     folder = os.path.join(os.path.dirname(__file__), "..", "resources", "align")
     os.makedirs(folder, exist_ok=True)
     for number in range(1, 10):
-        write(os.path.join(folder, "align%du.bmp" % number), picture(number, False))
-        write(os.path.join(folder, "align%dd.bmp" % number), picture(number, True))
+        for suffix, pressed in (("u", False), ("d", True)):
+            with open(os.path.join(folder, "align%d%s.bmp" % (number, suffix)), "wb") as out:
+                out.write(rgb24(picture(number, pressed)))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ palette) into resources/badges/: 322 lower level, 323 notecard, 324 off-page
 connectors. Each row is given top first, one palette index per pixel.
 """
 import os
-import struct
+
+from bmpfile import indexed4
 
 PALETTE = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
@@ -35,17 +36,12 @@ BADGES = {
 
 
 def bitmap(rows):
-    pixels = b""
-    for row in reversed(rows):
+    indices = []
+    for row in rows:
         values = [int(c, 16) for c in row.replace(" ", "")]
         assert len(values) == 12, row
-        packed = bytes((values[i] << 4) | values[i + 1] for i in range(0, 12, 2))
-        pixels += packed + b"\0\0"  # rows padded to 4 bytes
-    palette = b"".join(bytes([b, g, r, 0]) for (r, g, b) in PALETTE)
-    info = struct.pack("<IiiHHIIiiII", 40, 12, 16, 1, 4, 0, len(pixels), 2835, 2835, 16, 16)
-    offset = 14 + len(info) + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return header + info + palette + pixels
+        indices.append(values)
+    return indexed4(indices, PALETTE)
 
 
 def main():

@@ -7,7 +7,8 @@ black (colour index 0 of a black, white colour table), so a pattern brush made
 from one paints them in the device context's text colour.
 """
 import os
-import struct
+
+from bmpfile import bitmap_file
 
 PATTERNS = [
     "80 00 00 00 00 00 00 00", "80 00 08 00 80 00 08 00", "88 00 22 00 88 00 22 00",
@@ -25,13 +26,8 @@ PATTERNS = [
 
 
 def bitmap(rows):
-    # Bottom-up rows of 4 bytes each; a stored 1 bit is white (background).
-    pixels = b"".join(bytes([(~row) & 0xFF, 0, 0, 0]) for row in reversed(rows))
-    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
-    info = struct.pack("<IiiHHIIiiII", 40, 8, 8, 1, 1, 0, len(pixels), 2835, 2835, 2, 2)
-    offset = 14 + len(info) + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return header + info + palette + pixels
+    # A stored 1 bit is white (background).
+    return bitmap_file(8, 8, 1, [bytes([(~row) & 0xFF]) for row in rows], [(0, 0, 0), (255, 255, 255)])
 
 
 def main():

@@ -6,7 +6,8 @@ Each shows a white box with a black frame and a dark grey shadow cast toward
 one of the eight directions, on the popup's light grey.
 """
 import os
-import struct
+
+from bmpfile import rgb24
 
 SIZE = 29
 # Shadow offsets (dx, dy) of styles 1 to 8.
@@ -29,23 +30,12 @@ def picture(dx, dy):
     return pixels
 
 
-def write(path, pixels):
-    stride = (SIZE * 3 + 3) & ~3
-    data = b""
-    for row in reversed(pixels):
-        line = b"".join(bytes([b, g, r]) for (r, g, b) in row)
-        data += line + b"\0" * (stride - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)))
-        f.write(header + data)
-
-
 def main():
     folder = os.path.join(os.path.dirname(__file__), "..", "resources", "shadows")
     os.makedirs(folder, exist_ok=True)
     for i, (dx, dy) in enumerate(OFFSETS):
-        write(os.path.join(folder, "shadow%d.bmp" % (531 + i)), picture(dx, dy))
+        with open(os.path.join(folder, "shadow%d.bmp" % (531 + i)), "wb") as out:
+            out.write(rgb24(picture(dx, dy)))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ Each picture is drawn with a few primitives on a small canvas.
 """
 import math
 import os
-import struct
+
+from bmpfile import indexed4
 
 PALETTE = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
@@ -51,7 +52,9 @@ class Canvas:
             (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
             self.line(x0, y0, x1, y1, c, width)
 
-    def fill_poly(self, points, c):
+    def fill_poly(self, points, c, right_edge=True):
+        """Fills the inside of points row by row; without right_edge a span
+        stops short of the edge it ends on (a pen's inside, not its frame)."""
         ys = [p[1] for p in points]
         for y in range(int(math.floor(min(ys))), int(math.ceil(max(ys))) + 1):
             xs = []
@@ -62,7 +65,8 @@ class Canvas:
                     xs.append(x0 + (y - y0) * (x1 - x0) / (y1 - y0))
             xs.sort()
             for a, b in zip(xs[0::2], xs[1::2]):
-                for x in range(int(math.ceil(a - 0.01)), int(math.floor(b + 0.01)) + 1):
+                last = int(math.floor(b + 0.01)) if right_edge else int(math.ceil(b - 0.01)) - 1
+                for x in range(int(math.ceil(a - 0.01)), last + 1):
                     self.set(x, y, c)
 
     def rect(self, x0, y0, x1, y1, c):
@@ -327,22 +331,7 @@ TOOLBARS = {128: STANDARD, 281: TEXT, 283: SYMBOLS, 312: LINES, 325: FORMAT, 327
 
 
 def bmp(canvas):
-    width, height = canvas.w, canvas.h
-    stride = ((width * 4 + 31) // 32) * 4
-    pixels = b""
-    for row in reversed(canvas.p):
-        packed = bytearray()
-        for i in range(0, width, 2):
-            hi = row[i]
-            lo = row[i + 1] if i + 1 < width else 0
-            packed.append((hi << 4) | lo)
-        packed += b"\0" * (stride - len(packed))
-        pixels += bytes(packed)
-    palette = b"".join(bytes([b, g, r, 0]) for (r, g, b) in PALETTE)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(pixels), 2835, 2835, 16, 16)
-    offset = 14 + len(info) + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return header + info + palette + pixels
+    return indexed4(canvas.p, PALETTE)
 
 
 # Menu pictures: black on white. Line paths and arrowheads are 60 x 18, pen
@@ -380,19 +369,8 @@ def _segment(c, a, b, colour=K):
 def _polygon(c, points, colour, outline):
     """Fills the inside of points; with an outline, also their closed edges
     in black (a filled polygon framed by a one-pixel pen)."""
-    ys = [p[1] for p in points]
+    c.fill_poly(points, colour, right_edge=outline)
     n = len(points)
-    for y in range(min(ys), max(ys) + 1):
-        xs = []
-        for i in range(n):
-            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
-            if (y0 <= y < y1) or (y1 <= y < y0):
-                xs.append(x0 + (y - y0) * (x1 - x0) / (y1 - y0))
-        xs.sort()
-        for a, b in zip(xs[0::2], xs[1::2]):
-            last = int(math.floor(b + 0.01)) if outline else int(math.ceil(b - 0.01)) - 1
-            for x in range(int(math.ceil(a - 0.01)), last + 1):
-                c.set(x, y, colour)
     if outline:
         for i in range(n):
             _segment(c, points[i], points[(i + 1) % n])
