@@ -2,10 +2,9 @@
 
 #include "commands/AlignSymCmd.h"
 #include "model/OVDrawingWindow.h"
+#include "model/PostNewCommand.h"
 #include "shell/HelpTopics.h"
 #include "shell/OVApp.h"
-
-#include <new>
 
 const OVAlignDlg::Pairing OVAlignDlg::kPairings[kChoices] = {
     {1022, AlignSymCmd::kAlignLeft},         {1024, AlignSymCmd::kAlignCentreHorizontally},
@@ -63,20 +62,8 @@ void OVAlignDlg::OnOK()
         return; // nothing chosen: the dialog stays open
     if (OVApp* app = GetOVApp())
         app->m_nAlignChoice = kind;
-    AlignSymCmd* command = nullptr;
-    try {
-        command = new AlignSymCmd;
-    } catch (const std::bad_alloc&) {
+    if (!view_ || !PostNewCommand<AlignSymCmd>(*view_, drawing_, kind))
         return;
-    }
-    if (!view_ || !command->Init(drawing_, kind)) {
-        delete command;
-        return;
-    }
-    if (!view_->PostCommand(command)) {
-        command->Release();
-        return;
-    }
     chosen_ = kind;
     EndDialog(IDOK);
 }

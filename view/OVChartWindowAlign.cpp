@@ -11,10 +11,9 @@
 #include "framework/CWinApp.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDrawing.h"
+#include "model/PostNewCommand.h"
 #include "shell/OVApp.h"
 #include "symbols/OVObjectKind.h"
-
-#include <new>
 
 namespace {
 
@@ -40,22 +39,6 @@ EditableSelection CountEditable(const OVDrawing* drawing)
     return count;
 }
 
-void PostAlign(OVChartWindow& view, int32_t kind)
-{
-    AlignSymCmd* command = nullptr;
-    try {
-        command = new AlignSymCmd;
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    if (!command->Init(view.GetDrawing(), kind)) {
-        delete command;
-        return;
-    }
-    if (!view.PostCommand(command))
-        command->Release();
-}
-
 } // namespace
 
 void OVChartWindow::OnAlignSymbols()
@@ -74,12 +57,12 @@ void OVChartWindow::OnAlignSymbols()
 void OVChartWindow::OnAlignAgain()
 {
     const OVApp* app = GetOVApp();
-    PostAlign(*this, app ? app->m_nAlignChoice : AlignSymCmd::kAlignLeft);
+    PostNewCommand<AlignSymCmd>(*this, GetDrawing(), app ? app->m_nAlignChoice : AlignSymCmd::kAlignLeft);
 }
 
 void OVChartWindow::OnAlignToGrid()
 {
-    PostAlign(*this, AlignSymCmd::kAlignToGrid);
+    PostNewCommand<AlignSymCmd>(*this, GetDrawing(), AlignSymCmd::kAlignToGrid);
 }
 
 void OVChartWindow::OnUpdateAlignSymbols(CCmdUI* ui)

@@ -4,36 +4,16 @@
 
 #include "commands/CenterCmd.h"
 #include "framework/CCmdUI.h"
-
-#include <new>
-
-namespace {
-
-void PostCenter(OVChartWindow& view, int32_t commandId)
-{
-    CenterCmd* command = nullptr;
-    try {
-        command = new CenterCmd;
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    if (!command->Init(&view, commandId)) {
-        delete command;
-        return;
-    }
-    view.PostCommand(command);
-}
-
-} // namespace
+#include "model/PostNewCommand.h"
 
 void OVChartWindow::OnCenterHorizontal()
 {
-    PostCenter(*this, CenterCmd::kCenterHorizontal);
+    PostNewCommand<CenterCmd>(*this, this, CenterCmd::kCenterHorizontal);
 }
 
 void OVChartWindow::OnCenterVertical()
 {
-    PostCenter(*this, CenterCmd::kCenterVertical);
+    PostNewCommand<CenterCmd>(*this, this, CenterCmd::kCenterVertical);
 }
 
 void OVChartWindow::OnUpdateCenter(CCmdUI* ui)

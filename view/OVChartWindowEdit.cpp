@@ -21,6 +21,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/OVValue.h"
+#include "model/PostNewCommand.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "shell/OVOtherDlg.h"
@@ -28,24 +29,8 @@
 #include "symbols/SymbolKindRules.h"
 
 #include <memory>
-#include <new>
 
 namespace {
-
-// Makes a command, initialises it and posts it to the view; a command that
-// cannot be made or initialised posts nothing.
-template <class Command, class... Args>
-void PostNew(OVChartWindow& view, Args... args)
-{
-    Command* command = nullptr;
-    try {
-        command = new Command;
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    if (!command->Init(args...) || !view.PostCommand(command))
-        delete command;
-}
 
 bool HasSelection(const OVDrawing* drawing) { return drawing && drawing->CountSelected() != 0; }
 
@@ -110,52 +95,52 @@ void OVChartWindow::AddStructureEditHandlers(MessageMap& map)
 void OVChartWindow::OnLock()
 {
     if (OVDrawing* drawing = GetDrawing())
-        PostNew<LockCmd>(*this, drawing, LockCmd::kMenuCommand);
+        PostNewCommand<LockCmd>(*this, drawing, LockCmd::kMenuCommand);
 }
 
 void OVChartWindow::OnUnlock()
 {
     if (OVDrawing* drawing = GetDrawing())
-        PostNew<UnlockCmd>(*this, drawing, UnlockCmd::kMenuCommand);
+        PostNewCommand<UnlockCmd>(*this, drawing, UnlockCmd::kMenuCommand);
 }
 
 void OVChartWindow::OnGroup(UINT id)
 {
     if (OVDrawing* drawing = GetDrawing())
-        PostNew<ZGroupCmd>(*this, drawing, int32_t(id));
+        PostNewCommand<ZGroupCmd>(*this, drawing, int32_t(id));
 }
 
 void OVChartWindow::OnChangeShape()
 {
     if (OVDrawing* drawing = GetDrawing())
-        PostNew<ChangeShapeCmd>(*this, drawing);
+        PostNewCommand<ChangeShapeCmd>(*this, drawing);
 }
 
 void OVChartWindow::OnRotate(UINT id)
 {
     if (OVDrawing* drawing = GetDrawing())
-        PostNew<RotateCmd>(*this, drawing, int32_t(id));
+        PostNewCommand<RotateCmd>(*this, drawing, int32_t(id));
 }
 
 void OVChartWindow::OnChangeOrder(UINT id)
 {
     if (OVDrawing* drawing = GetDrawing())
-        PostNew<ChgOrderCmd>(*this, drawing, int32_t(id));
+        PostNewCommand<ChgOrderCmd>(*this, drawing, int32_t(id));
 }
 
 void OVChartWindow::OnResetSize()
 {
-    PostNew<SymAttrCmd>(*this, static_cast<VCommandTarget*>(this), AttributeChange::kResetSizeId, int32_t(0));
+    PostNewCommand<SymAttrCmd>(*this, static_cast<VCommandTarget*>(this), AttributeChange::kResetSizeId, int32_t(0));
 }
 
 void OVChartWindow::OnOpenPolygon()
 {
-    PostNew<SymAttrCmd>(*this, static_cast<VCommandTarget*>(this), AttributeChange::kOpenPolygonId, int32_t(0));
+    PostNewCommand<SymAttrCmd>(*this, static_cast<VCommandTarget*>(this), AttributeChange::kOpenPolygonId, int32_t(0));
 }
 
 void OVChartWindow::OnShowNumbers(UINT id)
 {
-    PostNew<SymAttrCmd>(*this, static_cast<VCommandTarget*>(this), int32_t(id), int32_t(0));
+    PostNewCommand<SymAttrCmd>(*this, static_cast<VCommandTarget*>(this), int32_t(id), int32_t(0));
 }
 
 void OVChartWindow::OnDeleteLowerLevel()
@@ -167,7 +152,7 @@ void OVChartWindow::OnDeleteLowerLevel()
     const OVObjectId symbol = drawing->FirstObject(kFilterEditableSelection);
     const OVObjectRecord* record = symbol ? drawing->GetObject(symbol) : nullptr;
     if (record && record->lowerDrawing != 0)
-        PostNew<DeleteDwgCmd>(*this, drawing, symbol);
+        PostNewCommand<DeleteDwgCmd>(*this, drawing, symbol);
 }
 
 void OVChartWindow::OnCreateLowerLevel()

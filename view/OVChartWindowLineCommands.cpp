@@ -8,6 +8,7 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/PostNewCommand.h"
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVLinePathClipboard.h"
 #include "symbols/OVLinePointBlock.h"
@@ -83,14 +84,7 @@ void OVChartWindow::OnSwapArrows()
     OVDrawing* drawing = GetDrawing();
     if (!document || !drawing || !EverySelected(*drawing, IsAnyLine))
         return;
-    SwapArrowCmd* command = nullptr;
-    try {
-        command = new SwapArrowCmd;
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    if (!command->Init(document, drawing->GetNumber()) || !PostCommand(command))
-        delete command;
+    PostNewCommand<SwapArrowCmd>(*this, document, drawing->GetNumber());
 }
 
 void OVChartWindow::OnUpdateSwapArrows(CCmdUI* ui)
