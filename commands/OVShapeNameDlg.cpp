@@ -4,6 +4,8 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "resources/resource.h"
+#include "shell/HelpTopics.h"
+#include "shell/OVApp.h"
 #include "symbols/OVShapeArray.h"
 
 #include <cstring>
@@ -114,4 +116,13 @@ void OVShapeNameDlg::OnOK()
     if (accepted_)
         *accepted_ = 1;
     CDialog::OnOK();
+}
+
+LRESULT OVShapeNameDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HELP) {
+        ShowHelpTopic(kHelpTopic);
+        return TRUE;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }

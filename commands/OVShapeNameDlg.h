@@ -16,6 +16,7 @@ public:
     static constexpr UINT kTemplateId = 190;
     static constexpr int kNameEdit = 1021;
     static constexpr int kCategoryCombo = 1014;
+    static constexpr int kHelpTopic = 26;
 
     // `accepted` (when given) becomes 1 on OK and stays 0 otherwise.
     OVShapeNameDlg(OVDocument* document, int32_t drawing, HWND parent, int* accepted);
@@ -23,6 +24,8 @@ public:
     // Stores a category in a shape drawing: a new block with the text, or
     // none for an empty text or "Default".
     static void StoreCategory(OVDocument& document, int32_t drawing, const std::string& category);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     bool OnInitDialog() override;

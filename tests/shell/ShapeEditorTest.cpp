@@ -8,6 +8,9 @@
 #include "framework/CCmdUI.h"
 #include "framework/CDockBar.h"
 #include "framework/ModalSeam.h"
+#include "framework/ShellSeam.h"
+#include "commands/OVShapeNameDlg.h"
+#include "shell/HelpTopics.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -527,6 +531,35 @@ TEST_F(ShapeEditor, TheContextMenuKeepsItsStatesWhenItOpens)
     EXPECT_TRUE(grey(32118)) << "Delete Shape while the shape is open in the editor";
     EXPECT_FALSE(grey(50907));
     ::DestroyMenu(menu);
+}
+
+TEST_F(ShapeEditor, F1InTheShapeNameDialogOpensItsTopic)
+{
+    TempFolder help;
+    SetHelpModulePath(help.File("orvanta.exe"));
+    std::ofstream(help.File("Orvanta.hlp")) << "help";
+    std::vector<UINT> calls;
+    auto previousHelp = ShellSeam::SetWinHelpHandler([&](HWND, const char*, UINT command, ULONG_PTR) {
+        calls.push_back(command);
+        return TRUE;
+    });
+    auto previous = ModalSeam::SetLiveDialogHandler([](HWND dialog, int) {
+        HELPINFO info = {};
+        info.cbSize = sizeof info;
+        ::SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    const int32_t id = MakeShape({VRect(0, 0, 40, 60)});
+    int accepted = 7;
+    OVShapeNameDlg dialog(document, shapes->GetShapeDrawing(id)->GetNumber(), program.MainWindow(), &accepted);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    ModalSeam::SetLiveDialogHandler(previous);
+    ShellSeam::SetWinHelpHandler(previousHelp);
+    SetHelpModulePath("");
+    EXPECT_EQ(0, accepted);
+    std::string keyword;
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(GetHelpTopic(OVShapeNameDlg::kHelpTopic, keyword), calls[0]);
 }
 
 TEST_F(ShapeEditor, DuplicateShapeCopiesTheElementsAndCategory)
