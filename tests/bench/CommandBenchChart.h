@@ -8,10 +8,10 @@
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
-#include "model/OVDrawingWindow.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolManager.h"
+#include "tests/support/StubDrawingView.h"
 
 #include <windows.h>
 
@@ -32,23 +32,16 @@ double Milliseconds(std::chrono::steady_clock::time_point since)
 
 // A view of the drawing in a real, hidden window: every repaint request
 // reaches the window's update region.
-class HiddenView : public OVDrawingWindow, public VCommandTarget {
+class HiddenView : public StubDrawingView, public VCommandTarget {
 public:
-    HiddenView(OVDocument& document, int32_t drawing) : document_(document), drawing_(drawing)
+    HiddenView(OVDocument& document, int32_t drawing) : StubDrawingView(document, drawing)
     {
         window_ = ::CreateWindowExA(0, "STATIC", "Chart", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr);
-        document_.GetDrawing(drawing_)->AttachWindow(this);
     }
-    ~HiddenView() override
-    {
-        if (OVDrawing* drawing = document_.GetDrawing(drawing_))
-            drawing->DetachWindow(this);
-        ::DestroyWindow(window_);
-    }
+    ~HiddenView() override { ::DestroyWindow(window_); }
     HWND GetWindowHandle() const override { return window_; }
     HWND GetParentFrameHandle() const override { return window_; }
-    bool IsChartWindow() const override { return true; }
     void InvalidateObject(OVObjectId id) override
     {
         OVDrawing* drawing = document_.GetDrawing(drawing_);
@@ -56,7 +49,6 @@ public:
         if (manager)
             manager->InvalidateObject(drawing_, id, this);
     }
-    void ObjectListedChanged(bool, OVObjectId) override {}
     void InvalidateDocRect(const VRect* rect) override
     {
         if (!rect) {
@@ -66,27 +58,11 @@ public:
         const RECT device = {rect->left, rect->top, rect->right, rect->bottom};
         ::InvalidateRect(window_, &device, TRUE);
     }
-    void DrawObjectNow(bool, OVObjectId) override {}
-    void UpdateTitle() override {}
-    void ActivateFrame(int) override {}
-    int GetZoomMode() const override { return kZoom100; }
-    void SetZoomMode(int) override {}
-    int GetZoom() const override { return 100; }
-    void SetZoom(int) override {}
-    void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
-    bool IsShapeEditing() const override { return false; }
-    bool IsMasterPage() const override { return false; }
-    bool SetDrawing(OVDocument*, int32_t) override { return true; }
-    OVDocument* GetDrawingDocument() const override { return &document_; }
-    int32_t GetDrawingNumber() const override { return drawing_; }
     bool PostCommand(VCommand* command) override { return GetCommandCenter().PostCommand(this, command); }
 
     void Validate() { ::ValidateRect(window_, nullptr); }
 
 private:
-    OVDocument& document_;
-    int32_t drawing_;
     HWND window_ = nullptr;
 };
 

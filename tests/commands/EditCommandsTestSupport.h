@@ -8,11 +8,12 @@
 #include "foundation/VCommandCenter.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
-#include "model/OVDrawingWindow.h"
 #include "symbols/OVIdList.h"
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolTestSupport.h"
+
+#include "support/StubDrawingView.h"
 
 #include <windows.h>
 
@@ -24,19 +25,15 @@ struct TextEditRequest {
     VRect rect;
 };
 
-class HiddenChartWindow : public OVDrawingWindow, public VCommandTarget {
+class HiddenChartWindow : public StubDrawingView, public VCommandTarget {
 public:
-    HiddenChartWindow(OVDocument& document, int32_t drawing) : document_(document), drawing_(drawing)
+    HiddenChartWindow(OVDocument& document, int32_t drawing) : StubDrawingView(document, drawing)
     {
         frame_ = ::CreateWindowExA(0, "STATIC", "Chart", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr,
                                    nullptr, ::GetModuleHandleA(nullptr), nullptr);
-        if (OVDrawing* shown = document_.GetDrawing(drawing_))
-            shown->AttachWindow(this);
     }
     ~HiddenChartWindow() override
     {
-        if (OVDrawing* shown = document_.GetDrawing(drawing_))
-            shown->DetachWindow(this);
         if (frame_ && ::IsWindow(frame_))
             ::DestroyWindow(frame_);
     }
@@ -46,24 +43,9 @@ public:
 
     HWND GetWindowHandle() const override { return frame_; }
     HWND GetParentFrameHandle() const override { return ::IsWindow(frame_) ? frame_ : nullptr; }
-    bool IsChartWindow() const override { return true; }
     void InvalidateObject(OVObjectId) override { ++invalidations; }
-    void ObjectListedChanged(bool, OVObjectId) override {}
     void InvalidateDocRect(const VRect*) override { ++invalidations; }
-    void DrawObjectNow(bool, OVObjectId) override {}
-    void UpdateTitle() override {}
     void ActivateFrame(int showCommand) override { ::ShowWindow(frame_, showCommand); }
-    int GetZoomMode() const override { return kZoom100; }
-    void SetZoomMode(int) override {}
-    int GetZoom() const override { return 100; }
-    void SetZoom(int) override {}
-    void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
-    bool IsShapeEditing() const override { return false; }
-    bool IsMasterPage() const override { return false; }
-    bool SetDrawing(OVDocument*, int32_t) override { return true; }
-    OVDocument* GetDrawingDocument() const override { return &document_; }
-    int32_t GetDrawingNumber() const override { return drawing_; }
     bool PostCommand(VCommand* command) override { return GetCommandCenter().PostCommand(this, command); }
     bool BeginTextEdit(OVObjectId object, int32_t field, const VRect& rect, int32_t, int32_t, int32_t) override
     {
@@ -75,8 +57,6 @@ public:
     int invalidations = 0;
 
 private:
-    OVDocument& document_;
-    int32_t drawing_;
     HWND frame_ = nullptr;
 };
 

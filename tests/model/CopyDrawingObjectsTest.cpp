@@ -19,6 +19,7 @@
 #include "symbols/SymbolManagerInstall.h"
 
 #include "support/MessageBoxRecorder.h"
+#include "support/StubDrawingView.h"
 
 #include <cstring>
 #include <map>
@@ -30,37 +31,10 @@
 namespace {
 
 // A chart view of the target drawing that posts commands with itself as target.
-class PostingView : public OVDrawingWindow, public VCommandTarget {
+class PostingView : public StubDrawingView, public VCommandTarget {
 public:
-    PostingView(OVDocument& document, int32_t drawing) : document_(document), drawing_(drawing)
-    {
-        document_.GetDrawing(drawing_)->AttachWindow(this);
-    }
-    ~PostingView() override
-    {
-        if (OVDrawing* drawing = document_.GetDrawing(drawing_))
-            drawing->DetachWindow(this);
-    }
-    HWND GetWindowHandle() const override { return nullptr; }
-    HWND GetParentFrameHandle() const override { return nullptr; }
-    bool IsChartWindow() const override { return true; }
-    void InvalidateObject(OVObjectId) override {}
-    void ObjectListedChanged(bool, OVObjectId) override {}
-    void InvalidateDocRect(const VRect*) override {}
-    void DrawObjectNow(bool, OVObjectId) override {}
-    void UpdateTitle() override {}
-    void ActivateFrame(int) override {}
-    int GetZoomMode() const override { return kZoom100; }
-    void SetZoomMode(int) override {}
-    int GetZoom() const override { return 100; }
-    void SetZoom(int) override {}
-    void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
-    bool IsShapeEditing() const override { return false; }
+    PostingView(OVDocument& document, int32_t drawing) : StubDrawingView(document, drawing) {}
     bool IsMasterPage() const override { return masterPage; }
-    bool SetDrawing(OVDocument*, int32_t) override { return true; }
-    OVDocument* GetDrawingDocument() const override { return &document_; }
-    int32_t GetDrawingNumber() const override { return drawing_; }
     bool PostCommand(VCommand* command) override
     {
         return !refusePosting && GetCommandCenter().PostCommand(this, command);
@@ -68,10 +42,6 @@ public:
 
     bool masterPage = false;
     bool refusePosting = false;
-
-private:
-    OVDocument& document_;
-    int32_t drawing_;
 };
 
 std::unique_ptr<OVDocument> NewDocument()

@@ -8,10 +8,10 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
-#include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "symbols/SymbolManager.h"
 #include "symbols/SymbolManagerInstall.h"
+#include "support/StubDrawingView.h"
 
 #include <cstring>
 #include <memory>
@@ -69,21 +69,10 @@ public:
 
 // A view of one drawing that records, for each object it is told to repaint,
 // the object's bounds at that moment (as a chart view asks its manager).
-class BoundsRecordingWindow : public OVDrawingWindow {
+class BoundsRecordingWindow : public StubDrawingView {
 public:
-    BoundsRecordingWindow(OVDocument& document, int32_t drawing) : document_(document), drawing_(drawing)
-    {
-        document_.GetDrawing(drawing_)->AttachWindow(this);
-    }
-    ~BoundsRecordingWindow() override
-    {
-        if (OVDrawing* drawing = document_.GetDrawing(drawing_))
-            drawing->DetachWindow(this);
-    }
+    BoundsRecordingWindow(OVDocument& document, int32_t drawing) : StubDrawingView(document, drawing) {}
 
-    HWND GetWindowHandle() const override { return nullptr; }
-    HWND GetParentFrameHandle() const override { return nullptr; }
-    bool IsChartWindow() const override { return true; }
     void InvalidateObject(OVObjectId id) override
     {
         OVDrawing* drawing = document_.GetDrawing(drawing_);
@@ -91,28 +80,9 @@ public:
         if (manager)
             manager->InvalidateObject(drawing_, id, this);
     }
-    void ObjectListedChanged(bool, OVObjectId) override {}
     void InvalidateDocRect(const VRect* rect) override { invalidated.push_back(rect ? *rect : VRect()); }
-    void DrawObjectNow(bool, OVObjectId) override {}
-    void UpdateTitle() override {}
-    void ActivateFrame(int) override {}
-    int GetZoomMode() const override { return kZoom100; }
-    void SetZoomMode(int) override {}
-    int GetZoom() const override { return 100; }
-    void SetZoom(int) override {}
-    void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
-    bool IsShapeEditing() const override { return false; }
-    bool IsMasterPage() const override { return false; }
-    bool SetDrawing(OVDocument*, int32_t) override { return true; }
-    OVDocument* GetDrawingDocument() const override { return &document_; }
-    int32_t GetDrawingNumber() const override { return drawing_; }
 
     std::vector<VRect> invalidated;
-
-private:
-    OVDocument& document_;
-    int32_t drawing_;
 };
 
 // A prepared document, with its fields database, whose managers are the

@@ -5,18 +5,11 @@
 #include "text/OVStyledText.h"
 
 InPlaceView::InPlaceView(OVDocument& document, int32_t drawing)
-    : TextHostWindow(400, 300), edit(*this, *this), document_(document), drawing_(drawing)
+    : TextHostWindow(400, 300), StubDrawingView(document, drawing), edit(*this, *this)
 {
-    if (OVDrawing* shown = document_.GetDrawing(drawing_))
-        shown->AttachWindow(this);
 }
 
-InPlaceView::~InPlaceView()
-{
-    edit.CancelTextEdit();
-    if (OVDrawing* shown = document_.GetDrawing(drawing_))
-        shown->DetachWindow(this);
-}
+InPlaceView::~InPlaceView() { edit.CancelTextEdit(); }
 
 bool InPlaceView::PostCommand(VCommand* command)
 {

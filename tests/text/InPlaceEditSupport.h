@@ -7,15 +7,15 @@
 
 #include "TextTestSupport.h"
 #include "foundation/VCommandTarget.h"
-#include "model/OVDrawingWindow.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/StubDrawingView.h"
 #include "symbols/SymbolTestSupport.h"
 #include "text/TEInPlaceEditor.h"
 
 #include <string>
 #include <vector>
 
-class InPlaceView : public TextHostWindow, public OVDrawingWindow, public VCommandTarget, public TEEditOwner {
+class InPlaceView : public TextHostWindow, public StubDrawingView, public VCommandTarget, public TEEditOwner {
 public:
     InPlaceView(OVDocument& document, int32_t drawing);
     ~InPlaceView() override;
@@ -25,34 +25,13 @@ public:
     void CancelTextEdit() override { edit.CancelTextEdit(); }
     bool DocumentColour(int32_t index, VColor* colour) const override { return edit.DocumentColour(index, colour); }
 
-    // OVDrawingWindow
+    // OVDrawingWindow: a real window that repaints all of itself
     HWND GetWindowHandle() const override { return WindowHandle(); }
-    HWND GetParentFrameHandle() const override { return nullptr; }
-    bool IsChartWindow() const override { return true; }
     void InvalidateObject(OVObjectId) override { ::InvalidateRect(WindowHandle(), nullptr, FALSE); }
-    void ObjectListedChanged(bool, OVObjectId) override {}
     void InvalidateDocRect(const VRect*) override { ::InvalidateRect(WindowHandle(), nullptr, FALSE); }
-    void DrawObjectNow(bool, OVObjectId) override {}
-    void UpdateTitle() override {}
-    void ActivateFrame(int) override {}
-    int GetZoomMode() const override { return kZoom100; }
-    void SetZoomMode(int) override {}
-    int GetZoom() const override { return 100; }
-    void SetZoom(int) override {}
-    void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
-    bool IsShapeEditing() const override { return false; }
-    bool IsMasterPage() const override { return false; }
-    bool SetDrawing(OVDocument*, int32_t) override { return true; }
-    OVDocument* GetDrawingDocument() const override { return &document_; }
-    int32_t GetDrawingNumber() const override { return drawing_; }
     bool PostCommand(VCommand* command) override;
 
     TEInPlaceEditor edit;
-
-private:
-    OVDocument& document_;
-    int32_t drawing_;
 };
 
 class InPlaceEditing : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "shell/OVColorPopup.h"
 #include "shell/OVPaletteCombo.h"
 #include "support/DibSurface.h"
+#include "support/StubDrawingView.h"
 
 #include <memory>
 
@@ -35,32 +36,13 @@ public:
 };
 
 // A view of the document that shows a drawing the document does not have.
-class LostDrawingView : public OVDrawingWindow {
+class LostDrawingView : public StubDrawingView {
 public:
-    explicit LostDrawingView(OVDocument* document) : document_(document) {}
-    HWND GetWindowHandle() const override { return nullptr; }
-    HWND GetParentFrameHandle() const override { return nullptr; }
-    bool IsChartWindow() const override { return true; }
-    void InvalidateObject(OVObjectId) override {}
-    void ObjectListedChanged(bool, OVObjectId) override {}
-    void InvalidateDocRect(const VRect*) override {}
-    void DrawObjectNow(bool, OVObjectId) override {}
-    void UpdateTitle() override {}
-    void ActivateFrame(int) override {}
-    int GetZoomMode() const override { return kZoom100; }
-    void SetZoomMode(int) override {}
-    int GetZoom() const override { return 100; }
-    void SetZoom(int) override {}
-    void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
-    bool IsShapeEditing() const override { return false; }
-    bool IsMasterPage() const override { return false; }
+    explicit LostDrawingView(OVDocument* document) : StubDrawingView(*document, kLostDrawing) {}
     bool SetDrawing(OVDocument*, int32_t) override { return false; }
-    OVDocument* GetDrawingDocument() const override { return document_; }
-    int32_t GetDrawingNumber() const override { return 9999; }
 
 private:
-    OVDocument* document_;
+    static constexpr int32_t kLostDrawing = 9999;
 };
 
 class PaletteCombo : public ChartViewTest {
