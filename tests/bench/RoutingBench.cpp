@@ -1,7 +1,8 @@
 // Times the right-angle router and the crossing lists on charts of 2000 and
 // 8000 symbols and lines: every symbol moved and every line routed again,
-// crossings off; the same through the route queue, one posted command moving
-// every symbol and the idle pass re-routing every line; the crossing update
+// crossings off; the same layout through the route queue, one posted command
+// moving every symbol and the idle pass re-routing every line (best of three
+// each); the crossing update
 // after one symbol in the middle moved; and every list recomputed. One line
 // per figure: name value ms.
 #include "commands/MoveSizeCmd.h"
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -43,61 +46,76 @@ bool Run(int n)
         return false;
     }
 
+    // Both figures route the same layout: every symbol moved from the built
+    // chart by the same offsets, once by writing the rectangles and routing
+    // each line, once by one posted move and the route queue's idle pass.
+    // Each is the best of three runs, the lines first fitted to the built
+    // chart again (untimed).
+    OVDrawing* drawing = document->GetDrawing(chart.drawing);
+    std::vector<VRect> built, moved;
+    for (OVObjectId id : chart.symbols)
+        built.push_back(drawing->GetObject(id)->bounds);
     routing_chart::MoveSymbols(*document, chart, 7);
-    auto start = std::chrono::steady_clock::now();
-    int routed = 0;
-    for (OVObjectId line : chart.lines)
-        routed += routing_chart::RouteOneLine(*document, chart.drawing, line);
-    std::printf("route_all_%d %.2f ms\n", n, Milliseconds(start));
-    if (routed != n) {
-        std::printf("only %d of %d lines were routed\n", routed, n);
-        return false;
-    }
+    for (OVObjectId id : chart.symbols)
+        moved.push_back(drawing->GetObject(id)->bounds);
+    auto restoreBuilt = [&] {
+        for (size_t i = 0; i < chart.symbols.size(); ++i)
+            drawing->GetObject(chart.symbols[i])->bounds = built[i];
+        for (OVObjectId line : chart.lines)
+            routing_chart::RouteOneLine(*document, chart.drawing, line);
+    };
+    constexpr int kRuns = 3;
+    double bestRouteAll = 1e30, bestQueue = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        restoreBuilt();
+        for (size_t i = 0; i < chart.symbols.size(); ++i)
+            drawing->GetObject(chart.symbols[i])->bounds = moved[i];
+        auto start = std::chrono::steady_clock::now();
+        int routed = 0;
+        for (OVObjectId line : chart.lines)
+            routed += routing_chart::RouteOneLine(*document, chart.drawing, line);
+        bestRouteAll = std::min(bestRouteAll, Milliseconds(start));
+        if (routed != n) {
+            std::printf("only %d of %d lines were routed\n", routed, n);
+            return false;
+        }
 
-    // Every symbol moved back by one command; the queue re-routes the lines.
-    {
-        OVDrawing* drawing = document->GetDrawing(chart.drawing);
+        restoreBuilt();
         auto* move = new MoveSizeCmd;
         if (!move->Init(document.get()))
             return false;
-        routing_chart::Random random{11};
-        for (OVObjectId id : chart.symbols) {
-            const VRect& r = drawing->GetObject(id)->bounds;
-            const int dv = random.Range(-routing_chart::kPitchV / 3, routing_chart::kPitchV / 3);
-            const int dh = random.Range(-routing_chart::kPitchH / 3, routing_chart::kPitchH / 3);
-            move->AddEntry(chart.drawing, id,
-                           VRect(int16_t(r.top + dv), int16_t(r.left + dh), int16_t(r.bottom + dv),
-                                 int16_t(r.right + dh)));
-        }
+        for (size_t i = 0; i < chart.symbols.size(); ++i)
+            move->AddEntry(chart.drawing, chart.symbols[i], moved[i]);
         start = std::chrono::steady_clock::now();
         document->ExecuteCommand(move);
         GetCommandCenter().RunPendingCommands();
-        std::printf("queue_route_%d %.2f ms\n", n, Milliseconds(start));
+        bestQueue = std::min(bestQueue, Milliseconds(start));
         if (document->GetPendingRouteQueue() || GetCommandCenter().IsPending()) {
             std::printf("the route queue did not run\n");
             return false;
         }
         GetCommandCenter().FlushCommands(GetCommandCenter().UndoList(), document.get());
     }
+    std::printf("route_all_%d %.2f ms\n", n, bestRouteAll);
+    std::printf("queue_route_%d %.2f ms\n", n, bestQueue);
 
     document->GetDefaults()->lineCrossings = OVDocument::kNodeJump;
-    start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     document->RecomputeAllCrossings();
     std::printf("recompute_crossings_%d %.2f ms\n", n, Milliseconds(start));
 
     if (n == 8000) {
         // One symbol in the middle moves; its lines are routed, then their
         // crossings updated.
-        OVDrawing* drawing = document->GetDrawing(chart.drawing);
-        const OVObjectId moved = chart.symbols[size_t(n / 2 + routing_chart::kColumns / 2)];
-        OVObjectRecord* symbol = drawing->GetObject(moved);
+        const OVObjectId middle = chart.symbols[size_t(n / 2 + routing_chart::kColumns / 2)];
+        OVObjectRecord* symbol = drawing->GetObject(middle);
         symbol->bounds = VRect(int16_t(symbol->bounds.top + 25), int16_t(symbol->bounds.left + 35),
                                int16_t(symbol->bounds.bottom + 25), int16_t(symbol->bounds.right + 35));
         std::vector<OVObjectId> attached;
         for (OVObjectId line : chart.lines) {
             OVLineConnection connection;
             if (OVLineConnection::ReadField(*document, drawing->GetObject(line)->fieldsRecord, &connection) &&
-                (connection.startId == moved || connection.endId == moved)) {
+                (connection.startId == middle || connection.endId == middle)) {
                 attached.push_back(line);
                 routing_chart::RouteOneLine(*document, chart.drawing, line);
             }
