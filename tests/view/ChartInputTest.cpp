@@ -54,18 +54,6 @@ protected:
         ChartViewTest::TearDown();
     }
 
-    LPARAM At(VPoint document) const
-    {
-        const VPoint client = view_->ConvertPoint(document, VModalityHost::kDocument,
-                                                  VModalityHost::kClient);
-        return MAKELPARAM(uint16_t(client.h), uint16_t(client.v));
-    }
-    void Send(UINT message, WPARAM keys, VPoint document) { ::SendMessageA(view_->m_hWnd, message, keys, At(document)); }
-    void Settle()
-    {
-        PumpMessages();
-        GetCommandCenter().RunPendingCommands();
-    }
     // A press, moves and a release; `keys` are the MK_ bits held.
     void Drag(VPoint from, VPoint to, WPARAM keys = 0) { Drag(from, to, keys, keys); }
     void Drag(VPoint from, VPoint to, WPARAM pressKeys, WPARAM keys)

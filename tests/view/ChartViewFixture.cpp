@@ -1,8 +1,12 @@
 #include "ChartViewFixture.h"
 
+#include "foundation/VCommandCenter.h"
 #include "foundation/imgPort.h"
 #include "framework/AfxProfile.h"
 #include "resources/resource.h"
+#include "support/MessagePump.h"
+#include "symbols/LineSymbolManager.h"
+#include "symbols/OVLinePointBlock.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "view/ChartViewInstall.h"
 
@@ -135,4 +139,41 @@ void ChartViewTest::SizeFrame(int width, int height)
         ::SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                        SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     }
+}
+
+LPARAM ChartViewTest::At(VPoint document) const
+{
+    const VPoint client = view_->ConvertPoint(document, VModalityHost::kDocument, VModalityHost::kClient);
+    return MAKELPARAM(uint16_t(client.h), uint16_t(client.v));
+}
+
+void ChartViewTest::Send(UINT message, WPARAM keys, VPoint document)
+{
+    ::SendMessageA(view_->m_hWnd, message, keys, At(document));
+}
+
+void ChartViewTest::Settle()
+{
+    PumpMessages();
+    GetCommandCenter().RunPendingCommands();
+}
+
+std::vector<OVLinePoint> ChartViewTest::PathOf(OVObjectId line)
+{
+    auto* lines = dynamic_cast<LineSymbolManager*>(Drawing()->GetObjectManager(line));
+    const OVObjectRecord* record = Drawing()->GetObject(line);
+    OVLinePointBlock block;
+    if (!lines || !record || !lines->GetPathPoints(record->fieldsRecord, &block))
+        return {};
+    return block.points;
+}
+
+std::vector<OVLinePoint> ChartViewTest::ControlPoints(OVObjectId line)
+{
+    auto* lines = dynamic_cast<LineSymbolManager*>(Drawing()->GetObjectManager(line));
+    const OVObjectRecord* record = Drawing()->GetObject(line);
+    OVLinePointBlock block;
+    if (!lines || !record || !lines->GetControlPoints(record->fieldsRecord, record->bounds, &block))
+        return {};
+    return block.points;
 }

@@ -11,6 +11,7 @@
 #include "shell/OVChildFrame.h"
 #include "support/DibSurface.h"
 #include "support/TempFolder.h"
+#include "symbols/OVLinePoint.h"
 #include "symbols/SymbolManager.h"
 #include "view/OVChartWindow.h"
 
@@ -52,6 +53,17 @@ protected:
     void Paint(DibSurface& surface);
     // Sizes the frame so that its view's client area becomes about w x h.
     void SizeFrame(int width, int height);
+
+    // A document point in the view's client area, as a mouse message carries it.
+    LPARAM At(VPoint document) const;
+    // Sends the view a mouse message at a document point.
+    void Send(UINT message, WPARAM keys, VPoint document);
+    // Pumps the loop, then runs the commands posted meanwhile.
+    void Settle();
+    // A line's stored path, and the points it is drawn through for its
+    // rectangle; empty when it has none.
+    std::vector<OVLinePoint> PathOf(OVObjectId line);
+    std::vector<OVLinePoint> ControlPoints(OVObjectId line);
 
     TempFolder folder;
     ViewTestApp app;

@@ -54,21 +54,11 @@ protected:
         ChartViewTest::TearDown();
     }
 
-    LPARAM At(VPoint document) const
-    {
-        const VPoint client = view_->ConvertPoint(document, VModalityHost::kDocument, VModalityHost::kClient);
-        return MAKELPARAM(uint16_t(client.h), uint16_t(client.v));
-    }
-    void Send(UINT message, WPARAM keys, VPoint document)
-    {
-        ::SendMessageA(view_->m_hWnd, message, keys, At(document));
-    }
+    // Two passes: what the first pass's commands queue runs in the second.
     void Settle()
     {
-        PumpMessages();
-        GetCommandCenter().RunPendingCommands();
-        PumpMessages();
-        GetCommandCenter().RunPendingCommands();
+        ChartViewTest::Settle();
+        ChartViewTest::Settle();
     }
     void Click(VPoint at, WPARAM keys = 0)
     {
@@ -107,28 +97,12 @@ protected:
         Settle();
         return line;
     }
-    // The points the line is drawn through (its computed points, or its path).
-    std::vector<OVLinePoint> ControlOf(OVObjectId line)
-    {
-        const OVObjectRecord* record = Drawing()->GetObject(line);
-        OVLinePointBlock block;
-        if (!record || !lines->GetControlPoints(record->fieldsRecord, record->bounds, &block))
-            return {};
-        return block.points;
-    }
     Points PointsOf(OVObjectId line)
     {
         Points points;
-        for (const OVLinePoint& point : ControlOf(line))
+        for (const OVLinePoint& point : ControlPoints(line))
             points.push_back(point.Point());
         return points;
-    }
-    std::vector<OVLinePoint> PathOf(OVObjectId line)
-    {
-        OVLinePointBlock block;
-        if (!lines->GetPathPoints(Drawing()->GetObject(line)->fieldsRecord, &block))
-            return {};
-        return block.points;
     }
     // Each lets the route queue run after it, as the next idle pass does.
     bool Undo()
@@ -315,7 +289,7 @@ TEST_F(LinePoints, AltTurnsAnInnerPointIntoACurvePointAndBackNotUndoableButModif
     alt = true;
     Click(VPoint(150, 250));
     EXPECT_TRUE(PathOf(line)[1].IsCurve());
-    EXPECT_TRUE(ControlOf(line)[1].IsCurve());
+    EXPECT_TRUE(ControlPoints(line)[1].IsCurve());
     EXPECT_FALSE(CanUndo());
     EXPECT_TRUE(Document()->IsModified()) << "closing must ask to save the change";
     Click(VPoint(150, 250));

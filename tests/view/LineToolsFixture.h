@@ -60,20 +60,6 @@ protected:
     // fixture installs managers of its own.
     virtual void BeforeView() {}
 
-    LPARAM At(VPoint document) const
-    {
-        const VPoint client = view_->ConvertPoint(document, VModalityHost::kDocument, VModalityHost::kClient);
-        return MAKELPARAM(uint16_t(client.h), uint16_t(client.v));
-    }
-    void Send(UINT message, WPARAM keys, VPoint document)
-    {
-        ::SendMessageA(view_->m_hWnd, message, keys, At(document));
-    }
-    void Settle()
-    {
-        PumpMessages();
-        GetCommandCenter().RunPendingCommands();
-    }
     // A move after enough time for the press to count as a drag.
     void Move(VPoint to, WPARAM keys = 0)
     {
@@ -111,14 +97,6 @@ protected:
                 ids.push_back(id);
         return ids;
     }
-    std::vector<OVLinePoint> PathOf(OVObjectId line)
-    {
-        auto* lines = dynamic_cast<LineSymbolManager*>(Drawing()->GetObjectManager(line));
-        OVLinePointBlock block;
-        if (!lines || !lines->GetPathPoints(Drawing()->GetObject(line)->fieldsRecord, &block))
-            return {};
-        return block.points;
-    }
     Points PointsOf(OVObjectId line)
     {
         Points points;
@@ -143,16 +121,6 @@ protected:
             if (id != 0)
                 ids.push_back(id);
         return ids;
-    }
-    // The line's points as drawn for its rectangle.
-    std::vector<OVLinePoint> ControlPoints(OVObjectId line)
-    {
-        auto* lines = dynamic_cast<LineSymbolManager*>(Drawing()->GetObjectManager(line));
-        const OVObjectRecord* record = Drawing()->GetObject(line);
-        OVLinePointBlock block;
-        if (!lines || !record || !lines->GetControlPoints(record->fieldsRecord, record->bounds, &block))
-            return {};
-        return block.points;
     }
     // The stored bytes of a field of an object's fields record.
     std::vector<uint8_t> FieldBytes(OVObjectId object, int key)
