@@ -3,7 +3,6 @@
 
 #include "EditCommandsTestSupport.h"
 #include "commands/AlignSymCmd.h"
-#include "commands/ZGroupCmd.h"
 #include "framework/CWinApp.h"
 #include "framework/CWnd.h"
 #include "model/OVDocDefaults.h"
@@ -23,16 +22,6 @@ protected:
         }
         EditCommandsTest::TearDown();
     }
-    // Places rectangles at the given rectangles and selects them.
-    std::vector<OVObjectId> PlaceSelected(const std::vector<VRect>& rects)
-    {
-        std::vector<OVObjectId> ids;
-        for (const VRect& rect : rects) {
-            ids.push_back(fixture.Place(kKindRectangle, rect));
-            Top()->SelectObject(true, ids.back());
-        }
-        return ids;
-    }
     bool Post(int32_t kind)
     {
         auto* command = new AlignSymCmd;
@@ -43,20 +32,6 @@ protected:
         window->PostCommand(command);
         RunPending();
         return true;
-    }
-    // Groups the objects through the Group command; 0 when it failed.
-    OVObjectId Group(const std::vector<OVObjectId>& ids)
-    {
-        Top()->SelectAll(false);
-        for (OVObjectId id : ids)
-            Top()->SelectObject(true, id);
-        ZGroupCmd probe;
-        VCommand* command = probe.CreateForCommand(window.get(), ZGroupCmd::kGroupCommand, 0);
-        if (!command)
-            return 0;
-        window->PostCommand(command);
-        RunPending();
-        return Top()->GetObject(ids[0])->groupId;
     }
     std::vector<VRect> Rects(const std::vector<OVObjectId>& ids)
     {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "commands/LineCrossingUpdates.h"
+#include "commands/ZGroupCmd.h"
 #include "foundation/VCommandCenter.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -116,6 +117,30 @@ protected:
         VCommandCenter& center = GetCommandCenter();
         center.FlushCommands(center.UndoList(), window.get());
         center.FlushCommands(center.RedoList(), window.get());
+    }
+    // Places rectangles on the given bounds and selects them.
+    std::vector<OVObjectId> PlaceSelected(const std::vector<VRect>& rects)
+    {
+        std::vector<OVObjectId> ids;
+        for (const VRect& rect : rects) {
+            ids.push_back(fixture.Place(kKindRectangle, rect));
+            Top()->SelectObject(true, ids.back());
+        }
+        return ids;
+    }
+    // Groups the objects through the Group command; 0 when it failed.
+    OVObjectId Group(const std::vector<OVObjectId>& ids)
+    {
+        Top()->SelectAll(false);
+        for (OVObjectId id : ids)
+            Top()->SelectObject(true, id);
+        ZGroupCmd probe;
+        VCommand* command = probe.CreateForCommand(window.get(), ZGroupCmd::kGroupCommand, 0);
+        if (!command)
+            return 0;
+        window->PostCommand(command);
+        RunPending();
+        return Top()->GetObject(ids[0])->groupId;
     }
     // Every object of the top drawing, listed or not, in stacking order.
     std::vector<OVObjectId> Objects(OVObjectFilter filter = kFilterEvery) const

@@ -56,15 +56,6 @@ protected:
     {
         ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(::GetDlgItem(dialog, IDOK)));
     }
-    std::vector<OVObjectId> PlaceSelected(const std::vector<VRect>& rects)
-    {
-        std::vector<OVObjectId> ids;
-        for (const VRect& rect : rects) {
-            ids.push_back(fixture.Place(kKindRectangle, rect));
-            Top()->SelectObject(true, ids.back());
-        }
-        return ids;
-    }
 
     OVApp app;
 };

@@ -3,7 +3,6 @@
 
 #include "EditCommandsTestSupport.h"
 #include "commands/RotateCmd.h"
-#include "commands/ZGroupCmd.h"
 
 namespace {
 
@@ -20,20 +19,6 @@ protected:
         window->PostCommand(command);
         RunPending();
         return true;
-    }
-    // Groups the objects through the Group command; 0 when it failed.
-    OVObjectId Group(const std::vector<OVObjectId>& ids)
-    {
-        Top()->SelectAll(false);
-        for (OVObjectId id : ids)
-            Top()->SelectObject(true, id);
-        ZGroupCmd probe;
-        VCommand* command = probe.CreateForCommand(window.get(), ZGroupCmd::kGroupCommand, 0);
-        if (!command)
-            return 0;
-        window->PostCommand(command);
-        RunPending();
-        return Top()->GetObject(ids[0])->groupId;
     }
     VRect Rect(OVObjectId id) { return Top()->GetObject(id)->bounds; }
     uint32_t Turn(OVObjectId id) { return Top()->GetObject(id)->flags & 7u; }
