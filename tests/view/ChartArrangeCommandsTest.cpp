@@ -15,15 +15,6 @@
 
 namespace {
 
-struct EnableUI : CCmdUI {
-    bool enabled = false;
-    void Enable(bool on) override
-    {
-        enabled = on;
-        CCmdUI::Enable(on);
-    }
-};
-
 class ChartArrangeCommands : public ChartViewTest {
 protected:
     void SetUp() override
@@ -33,18 +24,6 @@ protected:
         OVCommandMakers::Reset();
         Document()->GetDefaults()->autoChart = 0;
         Document()->GetDefaults()->starBurst = 0;
-    }
-    void Command(UINT id)
-    {
-        ::SendMessageA(Frame()->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        GetCommandCenter().RunPendingCommands();
-    }
-    bool Enabled(UINT id)
-    {
-        EnableUI ui;
-        ui.m_nID = id;
-        ui.DoUpdate(view_, true);
-        return ui.enabled;
     }
     std::vector<OVObjectId> Selected()
     {

@@ -177,3 +177,25 @@ std::vector<OVLinePoint> ChartViewTest::ControlPoints(OVObjectId line)
         return {};
     return block.points;
 }
+
+RecordingUI ChartViewTest::Update(UINT id, OVChartWindow* view)
+{
+    RecordingUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(view ? view : view_, true);
+    return ui;
+}
+
+void ChartViewTest::Command(UINT id, OVChartWindow* view)
+{
+    OVChartWindow* to = view ? view : view_;
+    ::SendMessageA(to->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    GetCommandCenter().RunPendingCommands();
+}
+
+void ChartViewTest::Select(std::initializer_list<OVObjectId> ids)
+{
+    Drawing()->SelectAll(false);
+    for (OVObjectId id : ids)
+        Drawing()->SelectObject(true, id);
+}

@@ -3,6 +3,7 @@
 // and a symbol manager that records what it is asked to draw.
 #pragma once
 
+#include "framework/CCmdUI.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CWinApp.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 // Draws every object as a black rectangle over its stored bounds and keeps
@@ -29,6 +32,25 @@ public:
     bool GetBounds(int32_t drawing, OVObjectId object, VRect* bounds) override;
     bool Draw(int32_t drawing, OVObjectId object, imgPort* port) override;
     bool DrawHandles(int32_t drawing, OVObjectId object, imgPort* port) override;
+};
+
+// What an update handler did to its item; -1 where it did not touch it.
+struct RecordingUI : CCmdUI {
+    int enabled = -1;
+    int checked = -1;
+    bool textSet = false;
+    std::string text;
+    void Enable(bool on) override
+    {
+        enabled = on ? 1 : 0;
+        CCmdUI::Enable(on);
+    }
+    void SetCheck(int check) override { checked = check; }
+    void SetText(const char* value) override
+    {
+        textSet = true;
+        text = value ? value : "";
+    }
 };
 
 class ViewTestApp : public CWinApp {
@@ -64,6 +86,15 @@ protected:
     // rectangle; empty when it has none.
     std::vector<OVLinePoint> PathOf(OVObjectId line);
     std::vector<OVLinePoint> ControlPoints(OVObjectId line);
+
+    // The update pass of a menu item on the view (by default the fixture's).
+    RecordingUI Update(UINT id, OVChartWindow* view = nullptr);
+    bool Enabled(UINT id) { return Update(id).enabled == 1; }
+    // A menu command sent to the view's frame, then the commands it posted run.
+    void Command(UINT id, OVChartWindow* view = nullptr);
+    // Selects exactly these objects of the view's drawing.
+    void Select(std::initializer_list<OVObjectId> ids);
+    OVObjectRecord* Record(OVObjectId id) const { return Drawing()->GetObject(id); }
 
     TempFolder folder;
     ViewTestApp app;

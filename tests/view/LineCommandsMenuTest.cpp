@@ -20,13 +20,6 @@ constexpr UINT kSwapArrows = 50911, kCopyLinePath = 50912, kApplyLinePath = 5091
 
 using Points = std::vector<OVLinePoint>;
 
-struct RecordingUI : CCmdUI {
-    int enabled = -1;
-    int checked = -1;
-    void Enable(bool on) override { enabled = on ? 1 : 0; }
-    void SetCheck(int check) override { checked = check; }
-};
-
 class LineCommandsMenu : public ChartViewTest {
 protected:
     LineCommandsMenu() { recording = false; }
@@ -54,26 +47,6 @@ protected:
         defaults->starBurst = 0;
         defaults->askDrawingTitle = 0;
     }
-    RecordingUI Update(UINT id)
-    {
-        RecordingUI ui;
-        ui.m_nID = id;
-        ui.DoUpdate(view_, true);
-        return ui;
-    }
-    bool Enabled(UINT id) { return Update(id).enabled == 1; }
-    void Command(UINT id)
-    {
-        ::SendMessageA(Frame()->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        GetCommandCenter().RunPendingCommands();
-    }
-    void Select(std::initializer_list<OVObjectId> ids)
-    {
-        Drawing()->SelectAll(false);
-        for (OVObjectId id : ids)
-            Drawing()->SelectObject(true, id);
-    }
-    OVObjectRecord* Record(OVObjectId id) const { return Drawing()->GetObject(id); }
     LineSymbolManager* Lines() const
     {
         return static_cast<LineSymbolManager*>(Document()->GetSymbolManager(kKindConnectingLine));

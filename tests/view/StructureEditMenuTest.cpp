@@ -29,25 +29,6 @@
 
 namespace {
 
-// What an update handler did to its item; -1 where it did not touch it.
-struct RecordingUI : CCmdUI {
-    int enabled = -1;
-    int checked = -1;
-    bool textSet = false;
-    std::string text;
-    void Enable(bool on) override
-    {
-        enabled = on ? 1 : 0;
-        CCmdUI::Enable(on);
-    }
-    void SetCheck(int check) override { checked = check; }
-    void SetText(const char* value) override
-    {
-        textSet = true;
-        text = value ? value : "";
-    }
-};
-
 constexpr UINT kLock = 32129, kUnlock = 32130, kClear = 32004, kGroup = 32127, kUngroup = 32128;
 constexpr UINT kChangeShape = 32119, kRotate = 32115, kFlipH = 32113, kFlipV = 32114;
 constexpr UINT kBringToFront = 32073, kSendBehind = 32076, kDuplicate = 32005, kEditPolygon = 32120;
@@ -78,27 +59,6 @@ protected:
         defaults->starBurst = 0;
         defaults->askDrawingTitle = 0;
     }
-    RecordingUI Update(UINT id, OVChartWindow* view = nullptr)
-    {
-        RecordingUI ui;
-        ui.m_nID = id;
-        ui.DoUpdate(view ? view : view_, true);
-        return ui;
-    }
-    bool Enabled(UINT id) { return Update(id).enabled == 1; }
-    void Command(UINT id, OVChartWindow* view = nullptr)
-    {
-        OVChartWindow* to = view ? view : view_;
-        ::SendMessageA(to->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-        GetCommandCenter().RunPendingCommands();
-    }
-    void Select(std::initializer_list<OVObjectId> ids)
-    {
-        Drawing()->SelectAll(false);
-        for (OVObjectId id : ids)
-            Drawing()->SelectObject(true, id);
-    }
-    OVObjectRecord* Record(OVObjectId id) const { return Drawing()->GetObject(id); }
     std::vector<OVObjectId> Listed() const
     {
         std::vector<OVObjectId> ids;
