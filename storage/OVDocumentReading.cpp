@@ -22,6 +22,7 @@
 #include "symbols/OVShapeArray.h"
 #include "text/FontManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -347,6 +348,27 @@ bool ReadDrawingList(VDirectory& directory, int32_t count, std::vector<uint8_t>&
     return uint64_t(count) * kSmallestListEntry <= bytes.size();
 }
 
+// The value of one field of a fields record; empty when there is none or
+// it cannot be read whole.
+std::vector<uint8_t> FieldBytes(VDBAccess* fields, uint32_t record, int32_t field)
+{
+    const uint32_t length = fields && record && field ? fields->GetFieldLength(record, uint32_t(field)) : 0;
+    std::vector<uint8_t> bytes(length);
+    if (length != 0 && fields->GetField(record, uint32_t(field), bytes.data(), length) != length)
+        bytes.clear();
+    return bytes;
+}
+
+// The line a text's placement record names (its first 32-bit word), 0 for
+// none or a record too short to name one.
+OVObjectId BindingLine(const std::vector<uint8_t>& placement)
+{
+    if (placement.size() < 4)
+        return 0;
+    return OVObjectId(uint32_t(placement[0]) | uint32_t(placement[1]) << 8 | uint32_t(placement[2]) << 16 |
+                      uint32_t(placement[3]) << 24);
+}
+
 // Frees the slots of an object's list of attached lines that name no
 // connecting line ending on it. A line deleted with one of its symbols is
 // kept, unlisted, for undo and is not written, while the other symbol's
@@ -356,16 +378,11 @@ void ClearStaleAttachedLines(OVDocument& document, OVDrawing& drawing, OVObjectI
 {
     VDBAccess* fields = document.GetFieldsDatabase();
     const int32_t listField = document.GetDataKeyField(kKeyLineConnInfo);
-    const uint32_t length = fields && record.fieldsRecord && listField
-                                ? fields->GetFieldLength(record.fieldsRecord, uint32_t(listField))
-                                : 0;
-    if (length == 0)
-        return;
-    std::vector<uint8_t> bytes(length);
-    if (fields->GetField(record.fieldsRecord, uint32_t(listField), bytes.data(), length) != length)
+    const std::vector<uint8_t> bytes = FieldBytes(fields, record.fieldsRecord, listField);
+    if (bytes.empty())
         return;
     std::vector<int32_t> stale;
-    for (int32_t line : OVIdList::ReadSlots(bytes.data(), length)) {
+    for (int32_t line : OVIdList::ReadSlots(bytes.data(), uint32_t(bytes.size()))) {
         if (line == 0)
             continue;
         const OVObjectRecord* lineRecord = drawing.objects.GetRecord(line);
@@ -378,6 +395,48 @@ void ClearStaleAttachedLines(OVDocument& document, OVDrawing& drawing, OVObjectI
     }
     for (int32_t line : stale)
         RemoveConnectedLine(fields, record.fieldsRecord, listField, line);
+}
+
+// Keeps a binding of a text to a line only where both halves agree: the
+// text's placement record names the line and the line's list names the
+// text. A text deleted while its deletion can be undone is not written but
+// stays in its line's list, and a deleted line is not written while its
+// texts still name it; an object made later under such an id must not be
+// taken for the text or the line.
+void ClearStaleBoundTexts(OVDocument& document, OVDrawing& drawing, OVObjectId id, const OVObjectRecord& record)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const int32_t field = document.GetDataKeyField(kKeyBoundTxtInfo);
+    const std::vector<uint8_t> bytes = FieldBytes(fields, record.fieldsRecord, field);
+    if (bytes.empty())
+        return;
+    if (record.kind == kKindConnectingLine) {
+        std::vector<int32_t> stale;
+        for (int32_t text : OVIdList::ReadSlots(bytes.data(), uint32_t(bytes.size()))) {
+            if (text == 0)
+                continue;
+            const OVObjectRecord* textRecord = drawing.objects.GetRecord(text);
+            const bool boundHere = textRecord && textRecord->kind == kKindText &&
+                                   BindingLine(FieldBytes(fields, textRecord->fieldsRecord, field)) == id;
+            if (!boundHere)
+                stale.push_back(text);
+        }
+        for (int32_t text : stale)
+            RemoveConnectedLine(fields, record.fieldsRecord, field, text);
+    } else if (record.kind == kKindText) {
+        const OVObjectId line = BindingLine(bytes);
+        if (line == 0)
+            return;
+        const OVObjectRecord* lineRecord = drawing.objects.GetRecord(line);
+        std::vector<int32_t> texts;
+        if (lineRecord && lineRecord->kind == kKindConnectingLine) {
+            const std::vector<uint8_t> list = FieldBytes(fields, lineRecord->fieldsRecord, field);
+            texts = OVIdList::ReadSlots(list.data(), uint32_t(list.size()));
+        }
+        // Emptied as an unbinding leaves it.
+        if (std::find(texts.begin(), texts.end(), id) == texts.end())
+            fields->SetField(record.fieldsRecord, uint32_t(field), nullptr, 0);
+    }
 }
 
 // Clears references to drawings and objects that are not there, and lower
@@ -404,6 +463,7 @@ void ClearDanglingReferences(OVDocument& document)
             if (record->groupId != 0 && !drawing->objects.GetRecord(record->groupId))
                 record->groupId = 0;
             ClearStaleAttachedLines(document, *drawing, id, *record);
+            ClearStaleBoundTexts(document, *drawing, id, *record);
         }
     }
     for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {

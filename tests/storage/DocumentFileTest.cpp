@@ -15,6 +15,7 @@
 #include "storage/StoredPictures.h"
 #include "foundation/VIDMapper.h"
 #include "text/FontManager.h"
+#include "symbols/OVBoundText.h"
 #include "symbols/OVIdList.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
@@ -983,12 +984,14 @@ TEST_F(DamagedFileTest, AnEmbeddedItemTheProgramCannotLoadIsSavedBackAsItCame)
         element->Release();
 }
 
-// The lines a symbol's LineConnInfo names, free slots left out.
-std::vector<int32_t> AttachedLines(OVDocument& document, OVDrawing& drawing, OVObjectId symbol)
+// The ids an object's id list names (a symbol's LineConnInfo, a line's
+// BoundTxtInfo), free slots left out.
+std::vector<int32_t> AttachedLines(OVDocument& document, OVDrawing& drawing, OVObjectId symbol,
+                                   int32_t key = kKeyLineConnInfo)
 {
     VDBAccess* fields = document.GetFieldsDatabase();
     const uint32_t record = drawing.GetObject(symbol)->fieldsRecord;
-    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyLineConnInfo));
+    const uint32_t field = uint32_t(document.GetDataKeyField(key));
     std::vector<uint8_t> bytes(fields->GetFieldLength(record, field));
     if (!bytes.empty())
         fields->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
@@ -1049,5 +1052,82 @@ TEST_F(DocumentFileTest, ALineDeletedWithOneEndIsNotListedOnTheOtherEndAfterOpen
     ASSERT_TRUE(second.Do(nullptr));
     EXPECT_FALSE(read->GetObject(keptLine)->IsListed());
     EXPECT_TRUE(read->GetObject(newLine)->IsListed()) << "a line of other symbols stays";
+    EXPECT_EQ(0u, recorder.Count());
+}
+
+// The line a text's BoundTxtInfo names, 0 when it names none.
+int32_t BindingOf(OVDocument& document, OVDrawing& drawing, OVObjectId text)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint32_t record = drawing.GetObject(text)->fieldsRecord;
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyBoundTxtInfo));
+    uint8_t bytes[OVBoundTextInfo::kStoredSize] = {};
+    OVBoundTextInfo info;
+    if (fields->GetFieldLength(record, field) < sizeof(bytes) ||
+        fields->GetField(record, field, bytes, sizeof(bytes)) != sizeof(bytes) ||
+        !OVBoundTextInfo::Read(bytes, sizeof(bytes), &info))
+        return 0;
+    return info.line;
+}
+
+// A text deleted from its line, and a line deleted from its text, saved
+// while the deletions can still be undone: neither deleted object is
+// written, and the other half of each binding comes back without it, so
+// that objects made later under the freed ids are not taken for them.
+TEST_F(DocumentFileTest, ABindingWithADeletedHalfIsGoneFromTheOtherHalfAfterOpening)
+{
+    MessageBoxRecorder recorder;
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    OVDrawing* drawing = document->GetDrawing(top);
+    auto connect = [](OVDrawing& d, OVObjectId line, OVObjectId from, OVObjectId to) {
+        return d.ConnectLine(line, from, d.GetObject(from)->bounds, to, d.GetObject(to)->bounds);
+    };
+    auto deleteAlone = [](OVDrawing& d, OVObjectId object, DeleteObjectCmd& deletion) {
+        d.SelectAll(false);
+        d.SelectObject(true, object);
+        return deletion.Init(&d, true) && deletion.Do(nullptr);
+    };
+    const OVObjectId a = AddObject(*document, top, kKindRectangle, nullptr);
+    const OVObjectId b = AddObject(*document, top, kKindRectangle, nullptr);
+    const OVObjectId line = drawing->NewObject(kKindConnectingLine);
+    const OVObjectId deletedText = AddObject(*document, top, kKindText, nullptr);
+    const OVObjectId deletedLine = drawing->NewObject(kKindConnectingLine);
+    const OVObjectId keptText = AddObject(*document, top, kKindText, nullptr);
+    const OVObjectId boundText = AddObject(*document, top, kKindText, nullptr);
+    ASSERT_TRUE(connect(*drawing, line, a, b));
+    ASSERT_TRUE(connect(*drawing, deletedLine, b, a));
+    OVBoundTextInfo middle;
+    middle.distance = 50;
+    ASSERT_TRUE(AttachBoundText(document.get(), top, deletedText, line, middle));
+    ASSERT_TRUE(AttachBoundText(document.get(), top, boundText, line, middle));
+    ASSERT_TRUE(AttachBoundText(document.get(), top, keptText, deletedLine, middle));
+    DeleteObjectCmd textDeletion, lineDeletion;
+    ASSERT_TRUE(deleteAlone(*drawing, deletedText, textDeletion));
+    ASSERT_TRUE(deleteAlone(*drawing, deletedLine, lineDeletion));
+    ASSERT_TRUE(drawing->GetObject(keptText)->IsListed());
+    const std::string path = folder_.File("Bound.OV2");
+    ASSERT_TRUE(Save(*document, path));
+
+    DocumentPtr reopened = Open(path);
+    ASSERT_TRUE(reopened);
+    OVDrawing* read = reopened->GetDrawing(top);
+    ASSERT_EQ(nullptr, read->GetObject(deletedText));
+    ASSERT_EQ(nullptr, read->GetObject(deletedLine));
+    EXPECT_EQ(std::vector<int32_t>{boundText}, AttachedLines(*reopened, *read, line, kKeyBoundTxtInfo));
+    EXPECT_EQ(line, BindingOf(*reopened, *read, boundText)) << "a whole binding stays";
+    EXPECT_EQ(0, BindingOf(*reopened, *read, keptText));
+
+    // New objects fill the freed ids from the lowest: a text under the
+    // deleted text's id, bound to a line under the deleted line's id.
+    const OVObjectId newText = AddObject(*reopened, top, kKindText, nullptr);
+    const OVObjectId newLine = read->NewObject(kKindConnectingLine);
+    ASSERT_EQ(deletedText, newText);
+    ASSERT_EQ(deletedLine, newLine);
+    ASSERT_TRUE(connect(*read, newLine, a, b));
+    ASSERT_TRUE(AttachBoundText(reopened.get(), top, newText, newLine, middle));
+    EXPECT_EQ(std::vector<int32_t>{boundText}, AttachedLines(*reopened, *read, line, kKeyBoundTxtInfo))
+        << "the first line does not take the new text along";
+    EXPECT_EQ(std::vector<int32_t>{newText}, AttachedLines(*reopened, *read, newLine, kKeyBoundTxtInfo));
     EXPECT_EQ(0u, recorder.Count());
 }
