@@ -562,3 +562,8 @@ bool LineSymbolManager::GetConnectionPoint(int32_t drawing, OVObjectId object, V
     }
     return found;
 }
+
+LineSymbolManager* LineSymbolManager::ForConnectingLines(const OVDocument* document)
+{
+    return document ? dynamic_cast<LineSymbolManager*>(document->GetSymbolManager(kKindConnectingLine)) : nullptr;
+}

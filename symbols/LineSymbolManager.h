@@ -74,6 +74,9 @@ class LineSymbolManager : public SymbolManager {
     // Without a block, the path's point count. With one, fills it with the
     // path's points placed into the block's bounds and answers the count.
     int32_t GetPathPointsInRect(uint32_t fieldsRecord, OVLinePointBlock* block);
+    // The document's manager of connecting lines; null without a document
+    // or without one installed.
+    static LineSymbolManager* ForConnectingLines(const OVDocument* document);
     static VRect GetLinePointsBounds(const OVLinePoint* points, int32_t count)
     {
         return ::GetLinePointsBounds(points, count);

@@ -37,8 +37,7 @@ void OVBoundTextMover::Init()
 OVObjectId OVBoundTextMover::FindBoundTextPlace(OVDrawing* drawing, VPoint, VRect& rect, OVBoundTextInfo* placement)
 {
     OVDocument* document = drawing ? drawing->GetOwnerDocument() : nullptr;
-    auto* lines = document ? dynamic_cast<LineSymbolManager*>(document->GetSymbolManager(kKindConnectingLine))
-                           : nullptr;
+    LineSymbolManager* lines = LineSymbolManager::ForConnectingLines(document);
     if (!lines)
         return 0;
     OVObjectId line = 0;

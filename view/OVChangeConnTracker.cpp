@@ -6,7 +6,6 @@
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVModifyLinePoints.h"
-#include "symbols/OVObjectKind.h"
 #include "view/ChangeConnsForLine.h"
 #include "view/OVChartWindow.h"
 #include "view/OVConnEndOutline.h"
@@ -44,8 +43,7 @@ void OVChangeConnTracker::Apply(uint32_t)
     OVDocument* document = view_ ? view_->GetOVDocument() : nullptr;
     OVDrawing* drawing = view_ ? view_->GetDrawing() : nullptr;
     const OVObjectRecord* record = drawing ? drawing->GetObject(line_) : nullptr;
-    auto* lines = document ? dynamic_cast<LineSymbolManager*>(document->GetSymbolManager(kKindConnectingLine))
-                           : nullptr;
+    LineSymbolManager* lines = LineSymbolManager::ForConnectingLines(document);
     OVLinePointBlock block;
     OVLineConnection ends;
     // A press that never became a drag leaves the line alone.

@@ -4,7 +4,6 @@
 #include "model/OVDrawing.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePointBlock.h"
-#include "symbols/OVObjectKind.h"
 #include "view/OVChartWindow.h"
 
 bool OVConnEndOutline::Init(OVChartWindow* view, OVObjectId startSymbol, OVObjectId endSymbol, OVObjectId line,
@@ -13,8 +12,7 @@ bool OVConnEndOutline::Init(OVChartWindow* view, OVObjectId startSymbol, OVObjec
     OVDocument* document = view ? view->GetOVDocument() : nullptr;
     OVDrawing* drawing = view ? view->GetDrawing() : nullptr;
     const OVObjectRecord* record = drawing ? drawing->GetObject(line) : nullptr;
-    auto* lines = document ? dynamic_cast<LineSymbolManager*>(document->GetSymbolManager(kKindConnectingLine))
-                           : nullptr;
+    LineSymbolManager* lines = LineSymbolManager::ForConnectingLines(document);
     OVLinePointBlock block;
     if (!record || !lines || !lines->GetControlPoints(fieldsRecord, record->bounds, &block) || block.Count() < 2)
         return false;

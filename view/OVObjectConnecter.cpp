@@ -198,7 +198,7 @@ void OVObjectConnecter::Apply(uint32_t)
         return;
     if (clickMode_ && endSymbol_ == startSymbol_)
         return;
-    auto* lines = dynamic_cast<LineSymbolManager*>(document->GetSymbolManager(kKindConnectingLine));
+    LineSymbolManager* lines = LineSymbolManager::ForConnectingLines(document);
     if (!lines)
         return;
     std::vector<OVLinePoint> points;

@@ -3,7 +3,6 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "symbols/LineSymbolManager.h"
-#include "symbols/OVObjectKind.h"
 #include "view/OVLineReconnect.h"
 
 #include <new>
@@ -43,8 +42,7 @@ bool SwapConnectionForLink::Do(VCommandTarget*)
 {
     OVDrawing* drawing = m_document ? m_document->GetDrawing(m_drawing) : nullptr;
     const OVObjectRecord* record = drawing ? drawing->GetObject(m_line) : nullptr;
-    auto* lines =
-        m_document ? dynamic_cast<LineSymbolManager*>(m_document->GetSymbolManager(kKindConnectingLine)) : nullptr;
+    LineSymbolManager* lines = LineSymbolManager::ForConnectingLines(m_document);
     OVLineConnection before;
     OVLinePointBlock pathBefore;
     if (!record || !lines || !OVLineConnection::ReadField(*m_document, record->fieldsRecord, &before) ||
