@@ -1,6 +1,7 @@
 #include "shell/OVColorPopup.h"
 
 #include "foundation/VPatternBrushTable.h"
+#include "foundation/VSolidFill.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CFrameWnd.h"
 #include "framework/ModalSeam.h"
@@ -42,13 +43,6 @@ ModeCommands CommandsOf(int mode)
     default:
         return {0, 0};
     }
-}
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
-{
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &rect, brush);
-    ::DeleteObject(brush);
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour)
@@ -236,7 +230,7 @@ void OVColorPopup::DrawMark(HDC dc, const RECT& cell)
 
 void OVColorPopup::DrawButton(HDC dc, const RECT& b, UINT textId, bool pressed)
 {
-    FillSolid(dc, b, kLightGrey);
+    FillSolidRect(dc, b, kLightGrey);
     HBRUSH black = ::CreateSolidBrush(kBlack);
     ::FrameRect(dc, &b, black);
     ::DeleteObject(black);
@@ -261,12 +255,12 @@ void OVColorPopup::DrawButton(HDC dc, const RECT& b, UINT textId, bool pressed)
 void OVColorPopup::Draw(HDC dc)
 {
     RECT client{0, 0, WidthOf(mode_), kHeight};
-    FillSolid(dc, client, kLightGrey);
+    FillSolidRect(dc, client, kLightGrey);
     const OVColorTable* table = &table_;
     const int shown = std::min(8 * colorColumns_, otherColorIndex_);
     for (int n = 1; table && n <= shown; ++n) {
         const RECT r = SwatchRect(n);
-        FillSolid(dc, r, table->entries[n - 1].ToColorRef());
+        FillSolidRect(dc, r, table->entries[n - 1].ToColorRef());
         DrawSunken(dc, r);
         if (n == markedColor_)
             DrawMark(dc, r);
@@ -278,9 +272,9 @@ void OVColorPopup::Draw(HDC dc)
         for (int k = 1; k <= 36; ++k) {
             const RECT r = SecondCellRect(k);
             if (k == 2)
-                FillSolid(dc, r, kWhite);
+                FillSolidRect(dc, r, kWhite);
             else if (k == 3)
-                FillSolid(dc, r, kBlack);
+                FillSolidRect(dc, r, kBlack);
             else if (k >= 4)
                 if (HBRUSH brush = GetPatternBrush(k)) {
                     ::SetTextColor(dc, kBlack);
@@ -294,7 +288,7 @@ void OVColorPopup::Draw(HDC dc)
     } else if (mode_ == kShadow) {
         for (int k = 1; k <= 8; ++k) {
             const RECT r = SecondCellRect(k);
-            FillSolid(dc, r, kLightGrey);
+            FillSolidRect(dc, r, kLightGrey);
             if (HBITMAP bitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kFirstShadowBitmap + k - 1))) {
                 HDC memory = ::CreateCompatibleDC(dc);
                 HGDIOBJ old = ::SelectObject(memory, bitmap);

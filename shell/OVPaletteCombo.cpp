@@ -1,5 +1,6 @@
 #include "shell/OVPaletteCombo.h"
 
+#include "foundation/VSolidFill.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
 #include "shell/OVColorPopup.h"
@@ -61,16 +62,8 @@ void OVPaletteCombo::DrawItem(DRAWITEMSTRUCT* item)
         ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_WINDOW));
         const VColor colour = record_ ? record_->GetChosenColor() : VColor(VColor::kNone, 0, 0, 0);
         if (colour.kind == VColor::kColor) {
-            const COLORREF fill = colour.ToColorRef();
-            HBRUSH brush = ::CreateSolidBrush(fill);
-            HPEN pen = ::CreatePen(PS_SOLID, 1, fill);
-            HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-            HGDIOBJ oldPen = ::SelectObject(dc, pen);
-            ::Rectangle(dc, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
-            ::SelectObject(dc, oldPen);
-            ::SelectObject(dc, oldBrush);
-            ::DeleteObject(pen);
-            ::DeleteObject(brush);
+            const RECT swatch = {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+            FillSolidRect(dc, swatch, colour.ToColorRef());
         }
         if (item->itemState & ODS_SELECTED)
             ::InvertRect(dc, &r);

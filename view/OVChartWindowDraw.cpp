@@ -7,6 +7,7 @@
 #include "foundation/VDCSelection.h"
 #include "foundation/VGdiObject.h"
 #include "foundation/VPatternBrushTable.h"
+#include "foundation/VSolidFill.h"
 #include "foundation/imgPort.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -42,28 +43,18 @@ VRect AreaOrWindow(const OVWindow& view, const VRect* rect)
                             VModalityHost::kClient, VModalityHost::kDocument);
 }
 
-// A solid pen and brush of one colour selected for one fill.
-void FillDevice(HDC dc, const RECT& area, COLORREF color)
-{
-    HBRUSH brush = ::CreateSolidBrush(color);
-    if (!brush)
-        return;
-    ::FillRect(dc, &area, brush);
-    ::DeleteObject(brush);
-}
-
 void FillBackground(HDC dc, const RECT& area, const OVDrawing& drawing)
 {
     const int32_t kind = drawing.stored.backgroundFill;
     const COLORREF colour = drawing.stored.background.ToColorRef();
     if (kind == kFillSolid) {
-        FillDevice(dc, area, colour);
+        FillSolidRect(dc, area, colour);
         return;
     }
     HBRUSH pattern = kind >= kFillFirstPattern ? GetPatternBrush(kind) : nullptr;
     if (!pattern) {
         // No fill or white: nothing shows through a window, so white.
-        FillDevice(dc, area, RGB(255, 255, 255));
+        FillSolidRect(dc, area, RGB(255, 255, 255));
         return;
     }
     const COLORREF oldText = ::SetTextColor(dc, colour);
@@ -131,12 +122,12 @@ bool OVChartWindow::DrawBackground(imgPort* port, const VRect* rect)
     // 1. Mid grey outside the drawing, kept out of everything drawn later.
     if (width < update.right) {
         RECT strip = {std::max(width, update.left), update.top, update.right, update.bottom};
-        FillDevice(dc, strip, kOutsideGrey);
+        FillSolidRect(dc, strip, kOutsideGrey);
         ::ExcludeClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
     }
     if (height < update.bottom) {
         RECT strip = {update.left, std::max(height, update.top), update.right, update.bottom};
-        FillDevice(dc, strip, kOutsideGrey);
+        FillSolidRect(dc, strip, kOutsideGrey);
         ::ExcludeClipRect(dc, strip.left, strip.top, strip.right, strip.bottom);
     }
     update.right = std::min(update.right, width);
@@ -192,11 +183,11 @@ bool OVChartWindow::DrawBackground(imgPort* port, const VRect* rect)
         if (bitmap) {
             HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
             RECT all = {0, 0, kGridMarkSize, kGridMarkSize};
-            FillDevice(memory, all, face);
+            FillSolidRect(memory, all, face);
             RECT row = {0, 2, kGridMarkSize, 3};
             RECT column = {2, 0, 3, kGridMarkSize};
-            FillDevice(memory, row, mark);
-            FillDevice(memory, column, mark);
+            FillSolidRect(memory, row, mark);
+            FillSolidRect(memory, column, mark);
             const LONG y0 = ((update.top - gridHeight / 2) / gridHeight) * gridHeight;
             const LONG x0 = ((update.left - gridWidth / 2) / gridWidth) * gridWidth;
             for (LONG y = y0; y <= update.bottom; y += gridHeight)
