@@ -112,25 +112,9 @@ OVObjectId OVBoundTextMover::MovedText() const
     return outline ? outline->ObjectId() : 0;
 }
 
-void OVBoundTextMover::DrawHighlight(imgPort* port)
-{
-    OVDrawing* drawing = view_ && targetLine_ ? view_->GetDrawing() : nullptr;
-    SymbolManager* manager = drawing ? drawing->GetObjectManager(targetLine_) : nullptr;
-    if (manager && port)
-        manager->DrawXorOutline(view_->GetDrawingNumber(), targetLine_, port);
-}
+void OVBoundTextMover::DrawHighlight(imgPort* port) { DrawXorHighlight(targetLine_, port); }
 
-void OVBoundTextMover::ToggleHighlight()
-{
-    VModalityHost* window = Owner();
-    if (!window || !targetLine_)
-        return;
-    if (imgPort* port = window->AcquirePort()) {
-        DrawHighlight(port);
-        port->SetPenMode(kPenCopy);
-        window->ReleasePort(port);
-    }
-}
+void OVBoundTextMover::ToggleHighlight() { ToggleXorHighlight(targetLine_); }
 
 void OVBoundTextMover::TrackTo(VPoint point, uint32_t flags)
 {

@@ -40,25 +40,9 @@ bool OVObjectConnecter::AcceptsConnections(OVObjectId symbol) const
     return manager && manager->CanConnect(view_->GetDrawingNumber(), symbol);
 }
 
-void OVObjectConnecter::DrawHighlight(imgPort* port)
-{
-    OVDrawing* drawing = view_ ? view_->GetDrawing() : nullptr;
-    SymbolManager* manager = drawing ? drawing->GetObjectManager(startSymbol_) : nullptr;
-    if (manager && port)
-        manager->DrawXorOutline(view_->GetDrawingNumber(), startSymbol_, port);
-}
+void OVObjectConnecter::DrawHighlight(imgPort* port) { DrawXorHighlight(startSymbol_, port); }
 
-void OVObjectConnecter::ToggleHighlight()
-{
-    VModalityHost* window = Owner();
-    if (!window)
-        return;
-    if (imgPort* port = window->AcquirePort()) {
-        DrawHighlight(port);
-        port->SetPenMode(kPenCopy);
-        window->ReleasePort(port);
-    }
-}
+void OVObjectConnecter::ToggleHighlight() { ToggleXorHighlight(startSymbol_); }
 
 bool OVObjectConnecter::HasMovedEnough(VPoint point, uint32_t flags)
 {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "foundation/VTracker.h"
+#include "model/OVObjectRecord.h"
 
 #include <cstdint>
 
 class OVChartWindow;
+class imgPort;
 
 class OVTracker : public VTracker {
     V_DECLARE_CLASS(OVTracker, VTracker)
@@ -24,6 +26,13 @@ class OVTracker : public VTracker {
     bool AllowsDragOut() const { return allowDragOut_ != 0; }
 
 protected:
+    // An object's outline in XOR over the view, as the trackers highlight a
+    // symbol or line: drawn twice, it is gone. Draws it into `port`; nothing
+    // without a view, an object or a port.
+    void DrawXorHighlight(OVObjectId object, imgPort* port);
+    // Draws it once into a port of the window the tracker runs in.
+    void ToggleXorHighlight(OVObjectId object);
+
     OVChartWindow* view_ = nullptr;
     VRect visibleArea_ = VRect(0, 0, 0, 0);
     uint8_t allowDragOut_ = 0;
