@@ -17,6 +17,9 @@
 #include "symbols/OVObjectKind.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -164,6 +167,76 @@ VPoint CentreOf(const VRect& rect)
     return OVLineRouter::Centre(rect);
 }
 
+// How far a loop made from a line without bends reaches out of its symbol.
+constexpr int kLoopReach = 18;
+
+enum class Side { kTop, kRight, kBottom, kLeft };
+
+int16_t ToCoordinate(int value)
+{
+    return int16_t(std::min(std::max(value, 0), int(INT16_MAX)));
+}
+
+// The point of side `side` of `r` nearest to `p` along that side.
+VPoint FootOn(Side side, const VRect& r, VPoint p)
+{
+    const int16_t v = std::min(std::max(p.v, r.top), r.bottom), h = std::min(std::max(p.h, r.left), r.right);
+    switch (side) {
+    case Side::kTop:
+        return VPoint(r.top, h);
+    case Side::kBottom:
+        return VPoint(r.bottom, h);
+    case Side::kRight:
+        return VPoint(v, r.right);
+    case Side::kLeft:
+        break;
+    }
+    return VPoint(v, r.left);
+}
+
+// `p` moved away from its symbol across side `side` by the loop's reach.
+VPoint OutOf(Side side, VPoint p)
+{
+    switch (side) {
+    case Side::kTop:
+        return VPoint(ToCoordinate(p.v - kLoopReach), p.h);
+    case Side::kBottom:
+        return VPoint(ToCoordinate(p.v + kLoopReach), p.h);
+    case Side::kRight:
+        return VPoint(p.v, ToCoordinate(p.h + kLoopReach));
+    case Side::kLeft:
+        break;
+    }
+    return VPoint(p.v, ToCoordinate(p.h - kLoopReach));
+}
+
+// A loop line without bends would have both ends snapped onto one outline
+// point and vanish. It is drawn instead as a loop round one corner of its
+// symbol: out of the side nearest its start, across, and back in on the
+// neighbouring side toward its end, where the end meets that side. There
+// is no loop above or left of the page's edge: the opposite side is taken.
+void LoopRoundCorner(std::vector<OVLinePoint>& points, const VRect& r)
+{
+    const OVLinePoint start = points.front(), end = points.back();
+    const VPoint s = start.Point(), e = end.Point(), centre = CentreOf(r);
+    const int distances[] = {std::abs(s.v - r.top), std::abs(s.h - r.right), std::abs(s.v - r.bottom),
+                             std::abs(s.h - r.left)};
+    Side out = Side(std::min_element(std::begin(distances), std::end(distances)) - std::begin(distances));
+    if (out == Side::kTop && r.top < kLoopReach)
+        out = Side::kBottom;
+    if (out == Side::kLeft && r.left < kLoopReach)
+        out = Side::kRight;
+    const bool leavesVertically = out == Side::kTop || out == Side::kBottom;
+    const Side in = leavesVertically ? (e.h < centre.h && r.left >= kLoopReach ? Side::kLeft : Side::kRight)
+                                     : (e.v < centre.v && r.top >= kLoopReach ? Side::kTop : Side::kBottom);
+    const VPoint leave = FootOn(out, r, s), enter = FootOn(in, r, e);
+    const VPoint away = OutOf(out, leave), back = OutOf(in, enter);
+    const VPoint corner = leavesVertically ? VPoint(away.v, back.h) : VPoint(back.v, away.h);
+    points.assign({OVLinePoint(leave.v, leave.h, start.flags), OVLinePoint(away.v, away.h, start.flags),
+                   OVLinePoint(corner.v, corner.h, start.flags), OVLinePoint(back.v, back.h, end.flags),
+                   OVLinePoint(enter.v, enter.h, end.flags)});
+}
+
 // A loop line follows its symbol: its ends mapped from their reference
 // rectangles, its bends moved with the centre, both ends snapped onto the
 // outline.
@@ -171,7 +244,6 @@ void FollowLoop(OVLinePointBlock& block, const OVLineConnection& connection, con
                 SymbolManager* manager, int32_t drawing, OVObjectId symbolId)
 {
     std::vector<OVLinePoint>& points = block.points;
-    const size_t count = points.size();
     const VRect& now = symbol.bounds;
     auto mapEnd = [&](OVLinePoint& point, const VRect& from) {
         VPoint p = point.Point();
@@ -182,10 +254,14 @@ void FollowLoop(OVLinePointBlock& block, const OVLineConnection& connection, con
     mapEnd(points.back(), connection.endRect);
     const VPoint from = CentreOf(connection.startRect), to = CentreOf(now);
     const int dv = to.v - from.v, dh = to.h - from.h;
-    for (size_t i = 1; i + 1 < count; ++i)
-        points[i].SetPoint(VPoint(int16_t(points[i].v + dv), int16_t(points[i].h + dh)));
+    if (points.size() == 2)
+        LoopRoundCorner(points, now);
+    else
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            points[i].SetPoint(VPoint(int16_t(points[i].v + dv), int16_t(points[i].h + dh)));
     if (!manager)
         return;
+    const size_t count = points.size();
     auto snap = [&](OVLinePoint& end, const OVLinePoint& neighbour) {
         VPoint met;
         if (manager->GetConnectionPoint(drawing, symbolId, neighbour.Point(), end.Point(), &met)) {

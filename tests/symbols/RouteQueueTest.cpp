@@ -263,6 +263,52 @@ TEST_F(RouteQueueTest, LoopLineKeepsItsBendsAtTheirOffsetsFromTheCentre)
     EXPECT_EQ(points.back().Point(), VPoint(150, 220));
 }
 
+// A loop line without bends: routed, it leaves its symbol and comes back
+// in, its ends on the outline, instead of both ends meeting in one point.
+TEST_F(RouteQueueTest, LoopLineWithoutBendsBecomesALoopOutOfItsSymbol)
+{
+    struct Case {
+        const char* name;
+        int32_t kind;
+        VRect bounds;
+        OVLinePoint start, end;
+    };
+    const Case cases[] = {
+        {"a rectangle", kKindRectangle, VRect(100, 100, 160, 200), OVLinePoint(130, 200), OVLinePoint(150, 150)},
+        {"one at the page's corner, start on top", kKindRectangle, VRect(0, 0, 40, 80), OVLinePoint(0, 40),
+         OVLinePoint(10, 10)},
+        {"an oval", kKindOval, VRect(100, 300, 160, 400), OVLinePoint(100, 350), OVLinePoint(150, 320)},
+    };
+    for (const Case& c : cases) {
+        const OVObjectId symbol = Place(c.kind, c.bounds);
+        const OVObjectId loop = Connect(symbol, symbol, 0, {c.start, c.end});
+        ASSERT_TRUE(document->QueueLineRoute(Top(), loop));
+        GetCommandCenter().RunPendingCommands();
+        const std::vector<OVLinePoint> points = PointsOf(loop);
+        ASSERT_GE(points.size(), 3u) << c.name;
+        const VRect& r = Record(symbol)->bounds;
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            EXPECT_FALSE(Inside(points[i].Point(), r)) << c.name << ": bend " << i << " outside";
+        const double cv = (r.top + r.bottom) / 2.0, ch = (r.left + r.right) / 2.0;
+        const double rv = (r.bottom - r.top) / 2.0, rh = (r.right - r.left) / 2.0;
+        for (const OVLinePoint& end : {points.front(), points.back()}) {
+            const double dv = (end.v - cv) / rv, dh = (end.h - ch) / rh;
+            if (c.kind == kKindOval)
+                EXPECT_NEAR(1.0, dv * dv + dh * dh, 0.1) << c.name << ": end on the ellipse";
+            else
+                EXPECT_TRUE(Inside(end.Point(), r) && (end.v == r.top || end.v == r.bottom || end.h == r.left ||
+                                                       end.h == r.right))
+                    << c.name << ": end on the outline";
+        }
+        EXPECT_NE(points.front().Point(), points.back().Point()) << c.name;
+        for (const OVLinePoint& p : points)
+            EXPECT_TRUE(p.v >= 0 && p.h >= 0) << c.name << ": on the page";
+        OVLinePointBlock path;
+        ASSERT_TRUE(Lines()->GetPathPoints(Record(loop)->fieldsRecord, &path));
+        EXPECT_EQ((std::vector<OVLinePoint>{c.start, c.end}), path.points) << c.name << ": the path stays as it was";
+    }
+}
+
 // Every connecting line's crossing list, by id.
 std::map<OVObjectId, std::vector<int32_t>> CrossedLines(OVDocument& document, const routing_chart::Chart& chart)
 {

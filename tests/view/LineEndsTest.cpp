@@ -8,6 +8,7 @@
 #include "view/OVConnEndOutline.h"
 #include "view/SwapConnectionForLink.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,10 +22,11 @@ protected:
         a = AddObject(kKindRectangle, VRect(100, 100, 160, 200));
         b = AddObject(kKindRectangle, VRect(100, 400, 160, 500));
         c = AddObject(kKindRectangle, VRect(300, 400, 360, 500));
-        // A bend below, so that the line stays a loop when both ends come to A.
-        line = ConnectedLine(a, b, {VPoint(130, 200), VPoint(250, 300), VPoint(130, 400)});
+        line = ConnectedLine(a, b, LinePath());
         ASSERT_NE(0, line);
     }
+    // A bend below, so that the line stays a loop when both ends come to A.
+    virtual Points LinePath() const { return {VPoint(130, 200), VPoint(250, 300), VPoint(130, 400)}; }
 
     struct Snapshot {
         std::vector<OVLinePoint> path;
@@ -213,6 +215,89 @@ TEST_F(LineEnds, TheRubberLineStartsAtTheNeighbourOverItsOwnSymbolsElseAtTheOthe
     ::SendMessageA(view_->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
     Settle();
     EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+}
+
+// A straight line from A to B.
+class StraightLineEnds : public LineEnds {
+protected:
+    Points LinePath() const override { return {VPoint(130, 200), VPoint(130, 400)}; }
+
+    // The black pixels (the line's pen; the grid is grey) in a band round A,
+    // outside A and its outline's width.
+    int DrawnRoundA()
+    {
+        Drawing()->SelectAll(false);
+        Settle();
+        DibSurface surface(700, 600);
+        Paint(surface);
+        const VRect& r = Drawing()->GetObject(a)->bounds;
+        auto client = [this](int v, int h) {
+            return view_->ConvertPoint(VPoint(int16_t(v), int16_t(h)), VModalityHost::kDocument,
+                                       VModalityHost::kClient);
+        };
+        const VPoint outer0 = client(r.top - 40, r.left - 40), outer1 = client(r.bottom + 40, r.right + 40);
+        const VPoint inner0 = client(r.top - 4, r.left - 4), inner1 = client(r.bottom + 4, r.right + 4);
+        const RECT bands[] = {
+            {outer0.h, outer0.v, outer1.h, inner0.v}, // above
+            {outer0.h, inner1.v, outer1.h, outer1.v}, // below
+            {outer0.h, inner0.v, inner0.h, inner1.v}, // left
+            {inner1.h, inner0.v, outer1.h, inner1.v}, // right
+        };
+        int drawn = 0;
+        for (const RECT& band : bands)
+            drawn += surface.CountPixels(band, RGB(0, 0, 0));
+        return drawn;
+    }
+    // Both ends of the drawn line on A's outline, and some of it well away.
+    void ExpectLoopOnA(const char* when)
+    {
+        const std::vector<OVLinePoint> drawn = ControlPoints(line);
+        ASSERT_GE(drawn.size(), 2u) << when;
+        const VRect& r = Drawing()->GetObject(a)->bounds;
+        const VRect outline(int16_t(r.top - 1), int16_t(r.left - 1), int16_t(r.bottom + 1), int16_t(r.right + 1));
+        const VRect inner(int16_t(r.top + 1), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.right - 1));
+        for (VPoint end : {drawn.front().Point(), drawn.back().Point()})
+            EXPECT_TRUE(Inside(end, outline) && !Inside(end, inner)) << when << ": " << end.v << "," << end.h;
+        const VRect closeBy(int16_t(r.top - 10), int16_t(r.left - 10), int16_t(r.bottom + 10), int16_t(r.right + 10));
+        const auto away = [&](const OVLinePoint& p) { return !Inside(p.Point(), closeBy); };
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), away)) << when << ": the loop leaves its symbol";
+        EXPECT_GT(DrawnRoundA(), 20) << when << ": the loop is drawn";
+    }
+};
+
+// A line without bends whose end is dropped on its start symbol has both
+// ends on one symbol: it stays a loop that leaves the symbol and comes
+// back, drawn and following the symbol, and undo gives the line back.
+TEST_F(StraightLineEnds, AnEndDroppedOnItsStartSymbolMakesAVisibleLoop)
+{
+    const Snapshot before = Take();
+    const std::vector<OVLinePoint> drawnBefore = ControlPoints(line);
+    ASSERT_EQ(2u, drawnBefore.size());
+    DragEnd(2, VPoint(150, 150));
+    const Snapshot loop = Take();
+    ASSERT_EQ(a, loop.ends.startId);
+    ASSERT_EQ(a, loop.ends.endId);
+    EXPECT_EQ((std::vector<int32_t>{line, line}), loop.inA);
+    ExpectLoopOnA("made");
+    const std::vector<OVLinePoint> drawnLoop = ControlPoints(line);
+
+    ExpectUndoAndRedo(before, loop);
+    EXPECT_EQ(drawnLoop, ControlPoints(line)) << "redone";
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    Settle();
+    EXPECT_EQ(drawnBefore, ControlPoints(line)) << "undone";
+    ASSERT_TRUE(GetCommandCenter().Redo(view_));
+    Settle();
+
+    // Moving the symbol takes the loop along, still a loop.
+    Drawing()->SelectAll(false);
+    Drawing()->SelectObject(true, a);
+    ASSERT_TRUE(view_->MoveSelectionBy(VPoint(40, 30)));
+    Settle();
+    ExpectLoopOnA("moved");
+    // Its start dragged on round the outline keeps it a loop.
+    DragEnd(1, VPoint(150, 180));
+    ExpectLoopOnA("start dragged");
 }
 
 } // namespace
