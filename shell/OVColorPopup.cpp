@@ -111,8 +111,10 @@ bool OVColorPopup::ShowAt(const RECT& opener, const VColor& current, int32_t sec
     const POINT place = PlaceFor(opener, mode, screen);
     const char* windowClass = RegisterWndClass(0, nullptr, nullptr, nullptr);
     mode_ = mode;
-    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass, "", WS_POPUP | WS_BORDER, place.x, place.y,
-                  WidthOf(mode), kHeight, nullptr, nullptr))
+    // Never activated: the window the user works in keeps the activation and
+    // the focus while the popup is open.
+    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, windowClass, "", WS_POPUP | WS_BORDER,
+                  place.x, place.y, WidthOf(mode), kHeight, nullptr, nullptr))
         return false;
     hover_ = kHoverNone;
     markedSecond_ = openingSecond_ = secondIndex;
@@ -481,8 +483,22 @@ LRESULT OVColorPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_ACTIVATE:
+        // The system can still hand the popup the activation, and the focus
+        // with it, when the active window closes (another program's too): the
+        // popup is on top. Losing that focus again is not the user leaving
+        // the popup.
+        if (LOWORD(wParam) != WA_INACTIVE)
+            handedFocus_ = true;
+        return CWnd::WindowProc(message, wParam, lParam);
     case WM_KILLFOCUS: {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (handedFocus_) {
+            handedFocus_ = false;
+            return result;
+        }
         ::PostMessageA(m_hWnd, WM_LBUTTONUP, 0, 0);
         return result;
     }

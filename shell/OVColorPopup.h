@@ -126,4 +126,7 @@ private:
     bool chosen_ = false;
     // Set when the owner or target went away while the popup was open.
     bool receiverGone_ = false;
+    // Set while the popup holds a focus that came with an activation the
+    // system handed it.
+    bool handedFocus_ = false;
 };

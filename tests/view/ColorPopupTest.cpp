@@ -204,6 +204,37 @@ TEST_F(ColorPopup, TheSeparatorAndOutsideCloseWithoutACommand)
     EXPECT_TRUE(Drain().empty());
 }
 
+TEST_F(ColorPopup, AnActivationHandedToThePopupAndItsLossChooseNothing)
+{
+    OVColorPopup* popup = Open(OVColorPopup::kFill);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(::SendMessageA(popup->m_hWnd, WM_MOUSEACTIVATE, WPARAM(popup->m_hWnd),
+                             MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_NOACTIVATE)
+        << "a click never activates the popup";
+    const POINT s = Swatch(12);
+    Mouse(popup, WM_MOUSEMOVE, s.x, s.y);
+    // The activation, with the focus, handed to the popup (as when the active
+    // window of any program closes), then taken by another window.
+    ::SetActiveWindow(popup->m_hWnd);
+    ::SetActiveWindow(mainFrame->m_hWnd);
+    Pump();
+    ASSERT_EQ(OVColorPopup::OpenPopup(), popup) << "still open";
+    EXPECT_TRUE(Drain().empty()) << "nothing chosen";
+    EXPECT_EQ(ReleaseAt(popup, s.x, s.y), std::vector<UINT>{50312}) << "the release still chooses";
+    EXPECT_EQ(OVColorPopup::OpenPopup(), nullptr);
+
+    // A focus loss without a handed activation is a release at the corner:
+    // the marked colour is chosen.
+    popup = Open(OVColorPopup::kFill);
+    ASSERT_TRUE(popup);
+    Mouse(popup, WM_MOUSEMOVE, s.x, s.y);
+    ::SendMessageA(popup->m_hWnd, WM_KILLFOCUS, 0, 0);
+    Pump();
+    EXPECT_EQ(OVColorPopup::OpenPopup(), nullptr);
+    EXPECT_EQ(Drain(), std::vector<UINT>{50312});
+}
+
 TEST_F(ColorPopup, TheTextPopupIsNarrowWithNoSecondGrid)
 {
     OVColorPopup* popup = Open(OVColorPopup::kText);
