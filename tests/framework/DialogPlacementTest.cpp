@@ -4,6 +4,7 @@
 
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
+#include "support/ThreadDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,8 @@ RECT g_textDialogShown = {};
 
 void CALLBACK CancelTextDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = ::FindWindowA("#32770", "Drawing Title");
-    if (!dialog || ::GetWindowThreadProcessId(dialog, nullptr) != ::GetCurrentThreadId())
+    HWND dialog = FindThreadDialog("Drawing Title");
+    if (!dialog)
         return;
     ::KillTimer(nullptr, timer);
     ::GetWindowRect(dialog, &g_textDialogShown);

@@ -4,6 +4,7 @@
 
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
+#include "support/ThreadDialog.h"
 
 #include <string>
 
@@ -17,8 +18,8 @@ int g_button = IDOK;
 // a button.
 void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = ::FindWindowA("#32770", nullptr);
-    if (!dialog || ::GetWindowThreadProcessId(dialog, nullptr) != ::GetCurrentThreadId())
+    HWND dialog = FindThreadDialog();
+    if (!dialog)
         return;
     ::KillTimer(nullptr, timer);
     char text[256] = {};
