@@ -428,11 +428,21 @@ TEST_F(DuplicateCommand, CopiesGoOneGridStepAwayWithoutTheClipboardAndUndoRemove
     const OVObjectId unselected = AddObject(kKindOval, VRect(300, 10, 340, 90));
     (void)unselected;
     const std::vector<OVObjectId> before = Listed();
-    Select({a, b});
-    const DWORD clipboard = ::GetClipboardSequenceNumber();
-
-    Command(kDuplicate);
-    EXPECT_EQ(::GetClipboardSequenceNumber(), clipboard);
+    // Other programs on the desktop change the clipboard too: a duplication
+    // during which its change count moved is undone and tried again; one that
+    // goes through the clipboard moves it every time.
+    bool clipboardUntouched = false;
+    for (int attempt = 0; attempt < 20 && !clipboardUntouched; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(GetCommandCenter().Undo(view_));
+            ASSERT_EQ(Listed(), before);
+        }
+        Select({a, b});
+        const DWORD clipboard = ::GetClipboardSequenceNumber();
+        Command(kDuplicate);
+        clipboardUntouched = ::GetClipboardSequenceNumber() == clipboard;
+    }
+    EXPECT_TRUE(clipboardUntouched) << "the clipboard changed with every duplication";
     const std::vector<OVObjectId> made = NewSince(before);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(Record(made[0])->bounds, VRect(62, 112, 102, 192));
