@@ -2,6 +2,7 @@
 
 #include "commands/CommandEntryList.h"
 #include "foundation/VList.h"
+#include "model/NewInitialised.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -80,17 +81,7 @@ VCommand* ChangeShapeCmd::CreateForCommand(VCommandTarget* window, int32_t, int3
     OVDrawing* drawing = ChartDrawingOf(window);
     if (!drawing)
         return nullptr;
-    ChangeShapeCmd* command = nullptr;
-    try {
-        command = new ChangeShapeCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(drawing)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<ChangeShapeCmd>(drawing);
 }
 
 uint32_t ChangeShapeCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }

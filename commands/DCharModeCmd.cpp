@@ -1,13 +1,12 @@
 #include "commands/DCharModeCmd.h"
 
 #include "framework/CWinApp.h"
+#include "model/NewInitialised.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
 
 #include <windows.h>
-
-#include <new>
 
 namespace {
 
@@ -54,17 +53,7 @@ bool DCharModeCmd::MatchesCommandId(VCommandTarget*, int32_t commandId, int32_t)
 
 VCommand* DCharModeCmd::CreateForCommand(VCommandTarget*, int32_t commandId, int32_t)
 {
-    DCharModeCmd* command = nullptr;
-    try {
-        command = new DCharModeCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(commandId)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<DCharModeCmd>(commandId);
 }
 
 bool DCharModeCmd::Do(VCommandTarget* target)

@@ -1,11 +1,10 @@
 #include "commands/DSetArrowCmd.h"
 
 #include "commands/ArrowCommandId.h"
+#include "model/NewInitialised.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
-
-#include <new>
 
 OVDocDefaults* DSetArrowCmd::DefaultsOf(VCommandTarget* window)
 {
@@ -32,17 +31,7 @@ bool DSetArrowCmd::MatchesCommandId(VCommandTarget*, int32_t commandId, int32_t)
 
 VCommand* DSetArrowCmd::CreateForCommand(VCommandTarget* window, int32_t commandId, int32_t)
 {
-    DSetArrowCmd* command = nullptr;
-    try {
-        command = new DSetArrowCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(window, commandId)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<DSetArrowCmd>(window, commandId);
 }
 
 bool DSetArrowCmd::Do(VCommandTarget* target)

@@ -1,10 +1,9 @@
 #include "commands/DSymAttrCmd.h"
 
+#include "model/NewInitialised.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
-
-#include <new>
 
 OVDocDefaults* DSymAttrCmd::DefaultsOf(VCommandTarget* window)
 {
@@ -39,17 +38,7 @@ bool DSymAttrCmd::MatchesCommandId(VCommandTarget*, int32_t commandId, int32_t)
 
 VCommand* DSymAttrCmd::CreateForCommand(VCommandTarget* window, int32_t commandId, int32_t value)
 {
-    DSymAttrCmd* command = nullptr;
-    try {
-        command = new DSymAttrCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(window, commandId, value)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<DSymAttrCmd>(window, commandId, value);
 }
 
 bool DSymAttrCmd::Do(VCommandTarget* target)

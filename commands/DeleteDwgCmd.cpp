@@ -1,5 +1,6 @@
 #include "commands/DeleteDwgCmd.h"
 
+#include "commands/EditCommandSupport.h"
 #include "foundation/VList.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
@@ -10,22 +11,12 @@
 
 #include <cstring>
 #include <deque>
-#include <new>
 #include <set>
 #include <utility>
 
 namespace {
 
-// Objects of the class library allocate zero-filled and throw when memory runs out.
-template <typename T>
-T* NewOrNull()
-{
-    try {
-        return new T;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
+using editcmd::NewOrNull;
 
 constexpr uint32_t kListCapacity = 5;
 constexpr uint32_t kListGrowBy = 5;

@@ -1,6 +1,7 @@
 #include "commands/DeleteObjectCmd.h"
 
 #include "commands/DeleteDwgCmd.h"
+#include "commands/EditCommandSupport.h"
 #include "commands/LineCrossingUpdates.h"
 #include "commands/ObjectDisposal.h"
 #include "foundation/VList.h"
@@ -13,22 +14,12 @@
 #include "symbols/OVObjectKind.h"
 
 #include <cstring>
-#include <new>
 #include <unordered_set>
 #include <vector>
 
 namespace {
 
-// Objects of the class library allocate zero-filled and throw when memory runs out.
-template <typename T>
-T* NewOrNull()
-{
-    try {
-        return new T;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
+using editcmd::NewOrNull;
 
 constexpr uint32_t kListCapacity = 5;
 constexpr uint32_t kListGrowBy = 5;
@@ -95,12 +86,7 @@ VCommand* DeleteObjectCmd::CreateForCommand(VCommandTarget* window, int32_t, int
     OVDrawing* drawing = DrawingOfWindow(window);
     if (!drawing)
         return nullptr;
-    auto* command = NewOrNull<DeleteObjectCmd>();
-    if (command && !command->Init(drawing, false)) {
-        delete command;
-        command = nullptr;
-    }
-    return command;
+    return NewInitialised<DeleteObjectCmd>(drawing, false);
 }
 
 uint32_t DeleteObjectCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }

@@ -2,6 +2,7 @@
 // and allocation that answers null when memory runs out.
 #pragma once
 
+#include "model/NewInitialised.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
@@ -36,12 +37,7 @@ VCommand* MakeForChartWindow(VCommandTarget* window, int32_t commandId)
     OVDrawing* drawing = DrawingOfChartWindow(window);
     if (!drawing)
         return nullptr;
-    T* command = NewOrNull<T>();
-    if (command && !command->Init(drawing, commandId)) {
-        delete command;
-        command = nullptr;
-    }
-    return command;
+    return NewInitialised<T>(drawing, commandId);
 }
 
 } // namespace editcmd

@@ -1,9 +1,10 @@
 #include "commands/LineStyleCmd.h"
 
-#include "commands/CommandEntryList.h"
 #include "commands/ArrowCommandId.h"
+#include "commands/CommandEntryList.h"
 #include "commands/LineCrossingUpdates.h"
 #include "foundation/VList.h"
+#include "model/NewInitialised.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -95,17 +96,7 @@ VCommand* LineStyleCmd::CreateForCommand(VCommandTarget* window, int32_t command
 {
     if (!DrawingOfWindow(window, true))
         return nullptr;
-    LineStyleCmd* command = nullptr;
-    try {
-        command = new LineStyleCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(window, commandId)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<LineStyleCmd>(window, commandId);
 }
 
 uint32_t LineStyleCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }

@@ -2,6 +2,7 @@
 
 #include "commands/CommandEntryList.h"
 #include "foundation/VList.h"
+#include "model/NewInitialised.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
@@ -84,17 +85,7 @@ VCommand* SetArrowCmd::CreateForCommand(VCommandTarget* window, int32_t commandI
     OVDrawing* drawing = ChartDrawingOf(window);
     if (!drawing)
         return nullptr;
-    SetArrowCmd* command = nullptr;
-    try {
-        command = new SetArrowCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(drawing, commandId)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<SetArrowCmd>(drawing, commandId);
 }
 
 uint32_t SetArrowCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }

@@ -2,6 +2,7 @@
 
 #include "commands/CommandEntryList.h"
 #include "foundation/VList.h"
+#include "model/NewInitialised.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -134,17 +135,7 @@ VCommand* SymAttrCmd::CreateForCommand(VCommandTarget* window, int32_t commandId
     auto* view = dynamic_cast<OVDrawingWindow*>(window);
     if (!view || !view->IsChartWindow())
         return nullptr;
-    SymAttrCmd* command = nullptr;
-    try {
-        command = new SymAttrCmd;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!command->Init(window, commandId, value)) {
-        delete command;
-        return nullptr;
-    }
-    return command;
+    return NewInitialised<SymAttrCmd>(window, commandId, value);
 }
 
 uint32_t SymAttrCmd::GetEntryCount() const { return m_entries ? m_entries->GetCount() : 0; }

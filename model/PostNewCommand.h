@@ -2,9 +2,8 @@
 // path of every menu item that posts one command for what the view shows.
 #pragma once
 
+#include "model/NewInitialised.h"
 #include "model/OVDrawingWindow.h"
-
-#include <new>
 
 // Makes a `Command`, calls its Init(args...) and posts it to `view`, which
 // then owns it. False, with nothing posted and nothing kept, when the
@@ -12,13 +11,10 @@
 template <class Command, class... Args>
 bool PostNewCommand(OVDrawingWindow& view, Args... args)
 {
-    Command* command = nullptr;
-    try {
-        command = new Command;
-    } catch (const std::bad_alloc&) {
+    Command* command = NewInitialised<Command>(args...);
+    if (!command)
         return false;
-    }
-    if (!command->Init(args...) || !view.PostCommand(command)) {
+    if (!view.PostCommand(command)) {
         delete command;
         return false;
     }
