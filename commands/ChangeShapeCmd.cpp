@@ -1,6 +1,7 @@
 #include "commands/ChangeShapeCmd.h"
 
 #include "commands/CommandEntryList.h"
+#include "commands/EditCommandSupport.h"
 #include "foundation/VList.h"
 #include "model/NewInitialised.h"
 #include "model/OVDataKey.h"
@@ -12,21 +13,6 @@
 #include "symbols/SymbolManager.h"
 
 #include <cstring>
-#include <new>
-
-namespace {
-
-constexpr uint32_t kListCapacity = 5;
-constexpr uint32_t kListGrowBy = 5;
-
-OVDrawing* ChartDrawingOf(VCommandTarget* window)
-{
-    auto* view = dynamic_cast<OVDrawingWindow*>(window);
-    OVDocument* document = view && view->IsChartWindow() ? view->GetDrawingDocument() : nullptr;
-    return document ? document->GetDrawing(view->GetDrawingNumber()) : nullptr;
-}
-
-} // namespace
 
 bool ChangeShapeCmd::IsReplaceable(int32_t kind)
 {
@@ -51,19 +37,10 @@ bool ChangeShapeCmd::Init(OVDrawing* drawing)
     const int32_t kind = document->GetDefaults()->paletteTool;
     if (!IsReplaceable(kind))
         return false;
-    if (!m_entries) {
-        VList* entries = nullptr;
-        try {
-            entries = new VList;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
-            entries->Release();
-            return false;
-        }
-        m_entries = entries;
-    }
+    if (!m_entries)
+        m_entries = NewCommandEntryList(sizeof(Entry));
+    if (!m_entries)
+        return false;
     m_document = document;
     m_drawing = drawing->GetNumber();
     m_newKind = kind;
@@ -72,13 +49,13 @@ bool ChangeShapeCmd::Init(OVDrawing* drawing)
 
 bool ChangeShapeCmd::MatchesCommandId(VCommandTarget* window, int32_t commandId, int32_t)
 {
-    OVDrawing* drawing = ChartDrawingOf(window);
+    OVDrawing* drawing = editcmd::DrawingOfChartWindow(window);
     return commandId == kCommandId && drawing && drawing->CountSelected() > 0;
 }
 
 VCommand* ChangeShapeCmd::CreateForCommand(VCommandTarget* window, int32_t, int32_t)
 {
-    OVDrawing* drawing = ChartDrawingOf(window);
+    OVDrawing* drawing = editcmd::DrawingOfChartWindow(window);
     if (!drawing)
         return nullptr;
     return NewInitialised<ChangeShapeCmd>(drawing);

@@ -1,5 +1,6 @@
 #include "commands/CreateSymbolCmd.h"
 
+#include "commands/CommandEntryList.h"
 #include "commands/LineCrossingUpdates.h"
 #include "commands/ObjectDisposal.h"
 #include "commands/RefusalBeep.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kListCapacity = 5;
-constexpr uint32_t kListGrowBy = 5;
 // Top left: what a new text object's text is justified to.
 constexpr uint16_t kTopLeftJustification = 0x11;
 // Bit of the default line modes: new lines are curved.
@@ -60,16 +59,9 @@ bool CreateSymbolCmd::Init(OVDrawing* drawing, bool interactive)
 {
     if (!drawing || !drawing->GetOwnerDocument())
         return false;
-    VList* entries = nullptr;
-    try {
-        entries = new VList;
-    } catch (const std::bad_alloc&) {
+    VList* entries = NewCommandEntryList(sizeof(Entry));
+    if (!entries)
         return false;
-    }
-    if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
-        entries->Release();
-        return false;
-    }
     Finish();
     m_entries = entries;
     m_drawing = drawing->GetNumber();

@@ -26,13 +26,6 @@ constexpr uint32_t kListGrowBy = 5;
 // Up to this many objects repaint one by one; more repaint the windows once.
 constexpr uint32_t kObjectsRedrawnOneByOne = 64;
 
-OVDrawing* DrawingOfWindow(VCommandTarget* window)
-{
-    auto* view = dynamic_cast<OVDrawingWindow*>(window);
-    OVDocument* document = view && view->IsChartWindow() ? view->GetDrawingDocument() : nullptr;
-    return document ? document->GetDrawing(view->GetDrawingNumber()) : nullptr;
-}
-
 } // namespace
 
 void DeleteObjectCmd::Release()
@@ -77,13 +70,13 @@ bool DeleteObjectCmd::Init(OVDrawing* drawing, bool quiet)
 
 bool DeleteObjectCmd::MatchesCommandId(VCommandTarget* window, int32_t commandId, int32_t)
 {
-    OVDrawing* drawing = DrawingOfWindow(window);
+    OVDrawing* drawing = editcmd::DrawingOfChartWindow(window);
     return commandId == kClearCommand && drawing && drawing->CountSelected() > 0;
 }
 
 VCommand* DeleteObjectCmd::CreateForCommand(VCommandTarget* window, int32_t, int32_t)
 {
-    OVDrawing* drawing = DrawingOfWindow(window);
+    OVDrawing* drawing = editcmd::DrawingOfChartWindow(window);
     if (!drawing)
         return nullptr;
     return NewInitialised<DeleteObjectCmd>(drawing, false);

@@ -13,12 +13,8 @@
 #include "symbols/OVObjectKind.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
-
-constexpr uint32_t kListCapacity = 5;
-constexpr uint32_t kListGrowBy = 5;
 
 OVDrawing* DrawingOfWindow(VCommandTarget* window, bool chartOnly)
 {
@@ -67,19 +63,10 @@ bool LineStyleCmd::Init(VCommandTarget* window, int32_t commandId)
     } else if (!ArrowCommandId::IsPath(commandId)) {
         return false;
     }
-    if (!m_entries) {
-        VList* entries = nullptr;
-        try {
-            entries = new VList;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
-            entries->Release();
-            return false;
-        }
-        m_entries = entries;
-    }
+    if (!m_entries)
+        m_entries = NewCommandEntryList(sizeof(Entry));
+    if (!m_entries)
+        return false;
     m_document = document;
     m_drawing = drawing->GetNumber();
     return InitCommand(commandId, true, true);

@@ -1,5 +1,6 @@
 #include "commands/MoveSizeCmd.h"
 
+#include "commands/CommandEntryList.h"
 #include "foundation/VDragOutline.h"
 #include "foundation/VList.h"
 #include "model/OVDocument.h"
@@ -10,12 +11,10 @@
 #include "symbols/SymbolManager.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
 constexpr uint32_t kListCapacity = 5;
-constexpr uint32_t kListGrowBy = 5;
 
 } // namespace
 
@@ -33,19 +32,10 @@ bool MoveSizeCmd::Init(OVDocument* document)
 {
     if (!document)
         return false;
-    if (!m_entries) {
-        VList* entries = nullptr;
-        try {
-            entries = new VList;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
-            entries->Release();
-            return false;
-        }
-        m_entries = entries;
-    }
+    if (!m_entries)
+        m_entries = NewCommandEntryList(sizeof(Entry));
+    if (!m_entries)
+        return false;
     m_document = document;
     return InitCommand(kCommandId, true, true);
 }

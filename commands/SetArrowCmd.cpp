@@ -1,6 +1,7 @@
 #include "commands/SetArrowCmd.h"
 
 #include "commands/CommandEntryList.h"
+#include "commands/EditCommandSupport.h"
 #include "foundation/VList.h"
 #include "model/NewInitialised.h"
 #include "model/OVDocument.h"
@@ -9,19 +10,8 @@
 #include "symbols/OVObjectKind.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
-
-constexpr uint32_t kListCapacity = 5;
-constexpr uint32_t kListGrowBy = 5;
-
-OVDrawing* ChartDrawingOf(VCommandTarget* window)
-{
-    auto* view = dynamic_cast<OVDrawingWindow*>(window);
-    OVDocument* document = view && view->IsChartWindow() ? view->GetDrawingDocument() : nullptr;
-    return document ? document->GetDrawing(view->GetDrawingNumber()) : nullptr;
-}
 
 bool IsLine(int32_t kind) { return kind == kKindConnectingLine || kind == kKindLine; }
 
@@ -54,19 +44,10 @@ bool SetArrowCmd::Init(OVDrawing* drawing, int32_t commandId)
     if (!document || drawing->GetNumber() == 0 || !ArrowCommandId::IsArrow(commandId) ||
         !ArrowCommandId::Decode(commandId, &which, &value))
         return false;
-    if (!m_entries) {
-        VList* entries = nullptr;
-        try {
-            entries = new VList;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
-            entries->Release();
-            return false;
-        }
-        m_entries = entries;
-    }
+    if (!m_entries)
+        m_entries = NewCommandEntryList(sizeof(Entry));
+    if (!m_entries)
+        return false;
     m_document = document;
     m_drawing = drawing->GetNumber();
     m_which = which;
@@ -76,13 +57,13 @@ bool SetArrowCmd::Init(OVDrawing* drawing, int32_t commandId)
 
 bool SetArrowCmd::MatchesCommandId(VCommandTarget* window, int32_t commandId, int32_t)
 {
-    OVDrawing* drawing = ChartDrawingOf(window);
+    OVDrawing* drawing = editcmd::DrawingOfChartWindow(window);
     return drawing && drawing->CountSelected() > 0 && ArrowCommandId::IsArrow(commandId);
 }
 
 VCommand* SetArrowCmd::CreateForCommand(VCommandTarget* window, int32_t commandId, int32_t)
 {
-    OVDrawing* drawing = ChartDrawingOf(window);
+    OVDrawing* drawing = editcmd::DrawingOfChartWindow(window);
     if (!drawing)
         return nullptr;
     return NewInitialised<SetArrowCmd>(drawing, commandId);

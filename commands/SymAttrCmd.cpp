@@ -13,12 +13,9 @@
 #include "symbols/SymbolManager.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
-constexpr uint32_t kListCapacity = 5;
-constexpr uint32_t kListGrowBy = 5;
 constexpr uint32_t kFillChosen = 0x100;
 constexpr uint32_t kPenChosen = 0x200;
 
@@ -89,19 +86,10 @@ bool SymAttrCmd::Init(VCommandTarget* window, int32_t commandId, int32_t value)
     AttributeChange change;
     if (!AttributeChange::Decode(*document, commandId, value, true, &change))
         return false;
-    if (!m_entries) {
-        VList* entries = nullptr;
-        try {
-            entries = new VList;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        if (!entries->Init(sizeof(Entry), kListCapacity, kListGrowBy)) {
-            entries->Release();
-            return false;
-        }
-        m_entries = entries;
-    }
+    if (!m_entries)
+        m_entries = NewCommandEntryList(sizeof(Entry));
+    if (!m_entries)
+        return false;
     m_document = document;
     m_drawing = drawing->GetNumber();
     m_commandId = uint32_t(commandId);
