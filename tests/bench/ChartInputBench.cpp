@@ -4,13 +4,9 @@
 // move of 1000 selected symbols with their attached lines (outlines erased
 // and drawn on the view's window). Best of several runs. Prints one line per
 // figure, `name value unit`; lines that start with # describe the run.
+#include "ChartViewBench.h"
 #include "RoutingChart.h"
 
-#include "framework/CDocTemplate.h"
-#include "framework/CMDIFrameWnd.h"
-#include "framework/CWinApp.h"
-#include "resources/resource.h"
-#include "shell/OVChildFrame.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "view/ChartViewInstall.h"
 #include "view/OVChartWindow.h"
@@ -31,23 +27,6 @@ constexpr int kHoverMoves = 200;
 constexpr int kTrackedMoves = 40;
 constexpr int kRuns = 5;
 
-class BenchApp : public CWinApp {
-public:
-    BenchApp() : CWinApp("Orvanta Chart Input Bench") {}
-};
-
-double BestOf(int runs, const std::function<void()>& run)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, ms);
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -55,19 +34,9 @@ int main()
     ::OleInitialize(nullptr);
     InstallSymbolManagers();
     InstallChartViews();
-    BenchApp app;
-    auto* docTemplate = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(OVDocument), RUNTIME_CLASS(OVChildFrame),
-                                              RUNTIME_CLASS(OVChartWindow));
-    app.AddDocTemplate(docTemplate);
-    auto* mainFrame = new CMDIFrameWnd;
-    app.m_pMainWnd = mainFrame;
-    if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-        std::printf("# the main frame could not be made\n");
-        return 1;
-    }
-    ::SetWindowPos(mainFrame->m_hWnd, nullptr, 0, 0, 1400, 1000, SWP_NOZORDER | SWP_SHOWWINDOW);
-    auto* document = dynamic_cast<OVDocument*>(docTemplate->OpenDocumentFile(nullptr));
-    OVChartWindow* view = document ? document->GetFirstChartView() : nullptr;
+    chart_view_bench::BenchApp app("Orvanta Chart Input Bench");
+    OVChartWindow* view = chart_view_bench::OpenChartView(app, 1400, 1000);
+    OVDocument* document = view ? view->GetDrawingDocument() : nullptr;
     routing_chart::Chart chart;
     if (!view || !routing_chart::Build(*document, kObjects, 36, &chart) || chart.drawing != view->GetDrawingNumber()) {
         std::printf("# the chart could not be made in the view's drawing\n");
@@ -88,7 +57,7 @@ int main()
         std::printf("# the hover point is not empty\n");
     for (int markers = 0; markers < 2; ++markers) {
         defaults->markersShown = uint8_t(markers);
-        const double ms = BestOf(kRuns, [&] {
+        const double ms = chart_view_bench::BestOf(kRuns, [&] {
             for (int i = 0; i < kHoverMoves; ++i)
                 view->OnMouseOver(VPoint(empty.v, int16_t(empty.h + (i & 7))), 0);
         });
@@ -134,7 +103,7 @@ int main()
         return 1;
     }
     int step = 0, moved = 0;
-    const double move = BestOf(kRuns, [&] {
+    const double move = chart_view_bench::BestOf(kRuns, [&] {
         for (int i = 0; i < kTrackedMoves; ++i, ++step) {
             const VPoint before = sizer->ShownDelta();
             sizer->TrackTo(VPoint(int16_t(press.v + 20 + step % 30), int16_t(press.h + 20 + step % 17)), 0);
@@ -148,8 +117,7 @@ int main()
     std::printf("move_1000_selected %.3f ms\n", move / kTrackedMoves);
     sizer->Abort();
 
-    app.CloseAllDocuments(false);
-    mainFrame->DestroyWindow();
+    chart_view_bench::CloseChartView(app);
     ::OleUninitialize();
     return 0;
 }

@@ -5,16 +5,12 @@
 // then a 50-pixel scroll with the repaint of its strip at 100 %. Best of
 // several runs. Prints one line per figure, `name value unit`; lines that
 // start with # describe the run.
+#include "ChartViewBench.h"
 #include "foundation/VMemoryHandle.h"
 #include "foundation/imgPort.h"
-#include "framework/CDocTemplate.h"
-#include "framework/CMDIFrameWnd.h"
-#include "framework/CWinApp.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
-#include "resources/resource.h"
-#include "shell/OVChildFrame.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/OVTextAttr.h"
@@ -40,23 +36,6 @@ constexpr int kCellWidth = 80, kCellHeight = 45;
 constexpr int kLabelSize = 16;
 constexpr int kViewWidth = 1920, kViewHeight = 1080;
 constexpr int kRuns = 7;
-
-class BenchApp : public CWinApp {
-public:
-    BenchApp() : CWinApp("Orvanta Chart Redraw Bench") {}
-};
-
-double BestOf(int runs, const std::function<void()>& run)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        best = std::min(best, ms);
-    }
-    return best;
-}
 
 // The stored block of a styled text laid out for `frame`.
 std::vector<uint8_t> StyledLabel(const char* text, const VRect& frame, int size)
@@ -124,19 +103,9 @@ int main()
     ::OleInitialize(nullptr);
     InstallSymbolManagers();
     InstallChartViews();
-    BenchApp app;
-    auto* docTemplate = new CMultiDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(OVDocument), RUNTIME_CLASS(OVChildFrame),
-                                              RUNTIME_CLASS(OVChartWindow));
-    app.AddDocTemplate(docTemplate);
-    auto* mainFrame = new CMDIFrameWnd;
-    app.m_pMainWnd = mainFrame;
-    if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-        std::printf("# the main frame could not be made\n");
-        return 1;
-    }
-    ::SetWindowPos(mainFrame->m_hWnd, nullptr, 0, 0, 2100, 1300, SWP_NOZORDER | SWP_SHOWWINDOW);
-    auto* document = dynamic_cast<OVDocument*>(docTemplate->OpenDocumentFile(nullptr));
-    OVChartWindow* view = document ? document->GetFirstChartView() : nullptr;
+    chart_view_bench::BenchApp app("Orvanta Chart Redraw Bench");
+    OVChartWindow* view = chart_view_bench::OpenChartView(app, 2100, 1300);
+    OVDocument* document = view ? view->GetDrawingDocument() : nullptr;
     OVDrawing* drawing = view ? view->GetDrawing() : nullptr;
     LineSymbolManager* lines = document ? dynamic_cast<LineSymbolManager*>(document->GetSymbolManager(2)) : nullptr;
     if (!drawing || !document->GetFieldsDatabase() || !document->GetSymbolManager(8)) {
@@ -206,7 +175,7 @@ int main()
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
 
-    const double redraw = BestOf(kRuns, [&] {
+    const double redraw = chart_view_bench::BestOf(kRuns, [&] {
         view->OnDraw(dc);
         ::SelectClipRgn(dc, nullptr);
         ::GdiFlush();
@@ -227,7 +196,7 @@ int main()
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
     HBRUSH white = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     HBRUSH grey = ::CreateSolidBrush(OVChartWindow::kOutsideGrey);
-    const double plain = BestOf(kRuns, [&] {
+    const double plain = chart_view_bench::BestOf(kRuns, [&] {
         // The drawing white, the window around it grey.
         const LONG width = device(drawing->GetSize().h), height = device(drawing->GetSize().v);
         RECT paper = {0, 0, width, height};
@@ -261,7 +230,7 @@ int main()
     std::printf("# pixels not white: redraw %ld, plain GDI %ld\n", redrawInk, inked());
 
     // Where the redraw's time goes.
-    const double bounds = BestOf(kRuns, [&] {
+    const double bounds = chart_view_bench::BestOf(kRuns, [&] {
         for (OVObjectId id = drawing->FirstObject(1); id; id = drawing->NextObject(id, 1)) {
             VRect b;
             document->GetSymbolManager(drawing->GetObject(id)->kind)->GetBounds(drawing->GetNumber(), id, &b);
@@ -270,13 +239,13 @@ int main()
     imgPort probe;
     probe.BeginDraw(dc);
     probe.SetZoom(uint16_t(zoom));
-    const double symbolsOnly = BestOf(kRuns, [&] {
+    const double symbolsOnly = chart_view_bench::BestOf(kRuns, [&] {
         for (OVObjectId id = drawing->FirstObject(1); id; id = drawing->NextObject(id, 1))
             if (drawing->GetObject(id)->kind == 8)
                 document->GetSymbolManager(8)->Draw(drawing->GetNumber(), id, &probe);
         ::GdiFlush();
     });
-    const double linesOnly = BestOf(kRuns, [&] {
+    const double linesOnly = chart_view_bench::BestOf(kRuns, [&] {
         for (OVObjectId id = drawing->FirstObject(1); id; id = drawing->NextObject(id, 1))
             if (drawing->GetObject(id)->kind == 2)
                 document->GetSymbolManager(2)->Draw(drawing->GetNumber(), id, &probe);
@@ -289,7 +258,7 @@ int main()
     view->OnZoomPreset(OVChartWindow::kZoom100Command);
     ::UpdateWindow(view->m_hWnd);
     int direction = 50;
-    const double scroll = BestOf(kRuns, [&] {
+    const double scroll = chart_view_bench::BestOf(kRuns, [&] {
         const POINT at = view->GetScrollPosition();
         view->ScrollToDevicePoint(POINT{at.x + direction, at.y});
         ::UpdateWindow(view->m_hWnd);
@@ -306,8 +275,7 @@ int main()
     ::SelectObject(dc, oldBitmap);
     ::DeleteDC(dc);
     ::DeleteObject(dib);
-    app.CloseAllDocuments(false);
-    mainFrame->DestroyWindow();
+    chart_view_bench::CloseChartView(app);
     ::OleUninitialize();
     return 0;
 }

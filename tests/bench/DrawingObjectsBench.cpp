@@ -2,16 +2,19 @@
 // objects with the defaults, finding them, the filtered walks, restacking,
 // selecting, reusing freed ids, reading stored ids back and deleting; then
 // a drawing hierarchy walked across a branch and closed.
-// Prints one line per step with its time in milliseconds.
+// Prints one line per step, `name value ms`, the name made from the step's
+// words; lines starting with # say how much each step touched.
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 
 #include <ole2.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -23,7 +26,13 @@ double Time(const char* step, const std::function<long()>& run)
     const long result = run();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-44s %9.2f ms  (%ld)\n", step, ms, result);
+    std::string name;
+    for (const char* c = step; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    std::printf("%s %.2f ms\n# %s: %ld\n", name.c_str(), ms, step, result);
     return ms;
 }
 
@@ -41,7 +50,7 @@ int main(int argc, char** argv)
             return 1;
         }
         OVDrawing* top = document.GetDrawing(document.GetRootDrawing());
-        std::printf("%d objects\n", objects);
+        std::printf("# %d objects\n", objects);
 
         total += Time("create with the defaults", [&] {
             long made = 0;
@@ -135,7 +144,7 @@ int main(int argc, char** argv)
             return 0L;
         });
     }
-    std::printf("%-44s %9.2f ms\n", "total", total);
+    std::printf("total %.2f ms\n", total);
     ::OleUninitialize();
     return 0;
 }
