@@ -11,6 +11,7 @@
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
 #include "storage/OVDocumentFile.h"
+#include "storage/OVObjectCopy.h"
 #include "storage/OVStoredOleItems.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
@@ -139,8 +140,10 @@ bool WritePicture(OVDocument& document, VDirectory& directory, int32_t drawing, 
     }
 }
 
+// The picture goes with the conversion: nothing else holds it any more.
 void MakeRedRectangle(OVObjectRecord& record)
 {
+    OVObjectPictures::Free(record.kind, record.pictureData);
     record.pictureData = 0;
     record.kind = kKindRectangle;
     record.penColor = VColor(VColor::kColor, 0xFFFF, 0, 0);
@@ -157,7 +160,6 @@ bool WriteObject(OVDocument& document, VDirectory& directory, int32_t drawing, O
     if (!WritePicture(document, directory, drawing, id, record)) {
         if (!AcceptRedRectangle(PictureWord(record.kind)))
             return false;
-        // FIXME: the picture handle is the picture code's to free.
         MakeRedRectangle(record);
     }
     VDBAccess* fields = document.GetFieldsDatabase();

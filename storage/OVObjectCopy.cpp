@@ -54,14 +54,18 @@ void Free(int32_t kind, uint32_t pictureData)
     case kKindDib:
         ::GlobalFree(static_cast<HGLOBAL>(picture));
         break;
-    case kKindMetafile:
-        if (auto* mf = static_cast<METAFILEPICT*>(::GlobalLock(static_cast<HGLOBAL>(picture)))) {
+    case kKindMetafile: {
+        HGLOBAL block = static_cast<HGLOBAL>(picture);
+        // A block too small for its header holds no metafile to delete.
+        auto* mf = ::GlobalSize(block) >= sizeof(METAFILEPICT) ? static_cast<METAFILEPICT*>(::GlobalLock(block)) : nullptr;
+        if (mf) {
             if (mf->hMF)
                 ::DeleteMetaFile(mf->hMF);
-            ::GlobalUnlock(static_cast<HGLOBAL>(picture));
+            ::GlobalUnlock(block);
         }
-        ::GlobalFree(static_cast<HGLOBAL>(picture));
+        ::GlobalFree(block);
         break;
+    }
     case kKindBitmap:
         ::DeleteObject(static_cast<HBITMAP>(picture));
         break;

@@ -422,6 +422,47 @@ TEST_F(DocumentFileTest, AFailedSaveAtAnyPhaseLeavesTheOldFileByteForByte)
     }
 }
 
+TEST_F(DocumentFileTest, APictureTurnedIntoARedRectangleOnSaveFreesWhatItHeld)
+{
+    // Pictures the file cannot take: a bitmap wider than any stored one, a
+    // metafile picture without its metafile, and blocks of no bytes.
+    HBITMAP tooWide = ::CreateBitmap(0x8001, 1, 1, 1, nullptr);
+    ASSERT_NE(nullptr, tooWide);
+    HGLOBAL noMetafile = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+    HGLOBAL emptyDib = ::GlobalAlloc(GMEM_MOVEABLE, 0);
+    HGLOBAL emptyMac = ::GlobalAlloc(GMEM_MOVEABLE, 0);
+    ASSERT_TRUE(noMetafile && emptyDib && emptyMac);
+    struct Case {
+        int32_t kind;
+        void* picture;
+        bool (*freed)(void* picture);
+    } const cases[] = {
+        {kKindBitmap, tooWide, [](void* p) { return ::GetObjectType(static_cast<HGDIOBJ>(p)) == 0; }},
+        {kKindMetafile, noMetafile, [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; }},
+        {kKindDib, emptyDib, [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; }},
+        {kKindMacPicture, emptyMac, [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; }},
+    };
+    DocumentPtr document = NewDocument();
+    const int32_t top = document->GetTopDrawing();
+    std::vector<OVObjectId> ids;
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.freed(c.picture)) << c.kind;
+        const OVObjectId id = AddObject(*document, top, c.kind, nullptr);
+        document->GetDrawing(top)->GetObject(id)->pictureData = uint32_t(reinterpret_cast<uintptr_t>(c.picture));
+        ids.push_back(id);
+    }
+    MessageBoxRecorder recorder(IDOK);
+    ASSERT_TRUE(Save(*document, folder_.File("Red.OV2")));
+    EXPECT_EQ(std::size(cases), recorder.Count()) << "one question for each picture";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].kind);
+        const OVObjectRecord* record = document->GetDrawing(top)->GetObject(ids[i]);
+        EXPECT_EQ(kKindRectangle, record->kind);
+        EXPECT_EQ(0u, record->pictureData);
+        EXPECT_TRUE(cases[i].freed(cases[i].picture)) << "the picture is freed with the conversion";
+    }
+}
+
 TEST_F(DocumentFileTest, ASaveThatCannotReplaceTheFileLeavesItAndTellsTheUser)
 {
     const std::string path = folder_.File("Locked.OV2");
