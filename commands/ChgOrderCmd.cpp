@@ -7,6 +7,7 @@
 #include "symbols/OVObjectKind.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -115,25 +116,39 @@ bool ChgOrderCmd::Redo(VCommandTarget*)
 
 bool ChgOrderCmd::Restack(OVDrawing& drawing, const std::vector<OVObjectId>& order)
 {
-    if (int32_t(order.size()) != drawing.objects.Count())
+    // The table may hold objects the saved order does not know (a creation
+    // undone since, whose hidden object stays until it is committed) and may
+    // have lost some it knew (a deletion committed when it left the history).
+    // The known objects that are still there take the places they hold now,
+    // in the saved order; every other object keeps its place.
+    std::vector<OVObjectId> current;
+    if (!ReadOrder(drawing, &current))
         return false;
+    std::unordered_set<OVObjectId> present(current.begin(), current.end());
+    std::vector<OVObjectId> known;
+    std::unordered_set<OVObjectId> taken;
     for (OVObjectId id : order)
-        if (!drawing.GetObject(id))
-            return false;
+        if (present.count(id) && taken.insert(id).second)
+            known.push_back(id);
+    std::vector<OVObjectId> wanted = current;
+    size_t next = 0;
+    for (OVObjectId& id : wanted)
+        if (taken.count(id))
+            id = known[next++];
 
     std::vector<OVObjectId> moved, lines;
-    for (size_t i = 0; i < order.size(); ++i) {
+    for (size_t i = 0; i < wanted.size(); ++i) {
         // The objects below are in place: one whose lower neighbour is the
         // one before it stands where it should.
-        const OVObjectId id = order[i];
-        const OVObjectId below = i ? order[i - 1] : 0;
+        const OVObjectId id = wanted[i];
+        const OVObjectId below = i ? wanted[i - 1] : 0;
         if (drawing.GetObject(id)->prev != below || (i == 0 && drawing.objects.First() != id)) {
             if (!drawing.objects.MoveAfter(id, below))
                 return false;
             moved.push_back(id);
         }
         const OVObjectRecord* record = drawing.GetObject(id);
-        if (record->kind == kKindConnectingLine && record->IsListed())
+        if (taken.count(id) && record->kind == kKindConnectingLine && record->IsListed())
             lines.push_back(id);
     }
     if (moved.size() > kObjectsRedrawnOneByOne)

@@ -1,6 +1,7 @@
 // Bring To Front, Send To Back, Bring Forward and Send Behind: moves the
 // selected objects within the drawing's stacking order. The order before
-// and after is kept whole, so Undo and Redo put back exactly what was; the
+// and after is kept whole, so Undo and Redo put back exactly what was (other
+// objects the drawing gained or lost meanwhile do not stand in the way); the
 // crossings of the drawing's connecting lines are renewed after each change.
 #pragma once
 
@@ -41,8 +42,9 @@ class ChgOrderCmd : public VCommand {
     const std::vector<OVObjectId>& GetSavedOrder() const { return m_saved; }
 
 private:
-    // Links the drawing's objects in `order`, bottom first, redraws what
-    // moved and renews the lines' crossings.
+    // Links the drawing's objects that `order` names in that order, bottom
+    // first, within the places they hold now (others keep theirs), redraws
+    // what moved and renews the lines' crossings.
     bool Restack(OVDrawing& drawing, const std::vector<OVObjectId>& order);
 
     std::vector<OVObjectId> m_saved;

@@ -3,6 +3,8 @@
 
 #include "EditCommandsTestSupport.h"
 #include "commands/ChgOrderCmd.h"
+#include "commands/CreateSymbolCmd.h"
+#include "commands/DeleteObjectCmd.h"
 
 #include <algorithm>
 #include <string>
@@ -43,6 +45,24 @@ protected:
         window->PostCommand(command);
         RunPending();
         return true;
+    }
+    // Posts through `view` an interactive creation of a rectangle.
+    OVObjectId Create(HiddenChartWindow& view)
+    {
+        auto* command = new CreateSymbolCmd;
+        EXPECT_TRUE(command->Init(Top(), true));
+        const OVObjectId id = command->AddNewSymbol(kKindRectangle, VRect(300, 300, 340, 380));
+        EXPECT_TRUE(view.PostCommand(command));
+        RunPending();
+        return id;
+    }
+    // Posts through `view` the deletion of the selection.
+    void Delete(HiddenChartWindow& view)
+    {
+        auto* command = new DeleteObjectCmd;
+        EXPECT_TRUE(command->Init(Top(), true));
+        EXPECT_TRUE(view.PostCommand(command));
+        RunPending();
     }
     OVObjectId ids[4] = {};
 };
@@ -97,6 +117,59 @@ TEST_F(ChgOrderCmdTest, TheCrossingsOfTheConnectingLinesAreRenewed)
     EXPECT_FALSE(Post(ChgOrderCmd::kBringToFront + 4)) << "no such order";
     Top()->SelectAll(false);
     EXPECT_FALSE(Post(ChgOrderCmd::kBringToFront)) << "nothing selected";
+}
+
+TEST_F(ChgOrderCmdTest, UndoRestoresTheOrderAfterACreationWasUndoneAboveIt)
+{
+    // Each case makes a symbol after the restacking, through the palette's
+    // creation; undoing it leaves its hidden object in the table.
+    for (int32_t order : {ChgOrderCmd::kBringToFront, ChgOrderCmd::kSendToBack, ChgOrderCmd::kBringForward,
+                          ChgOrderCmd::kSendBehind}) {
+        SCOPED_TRACE(order);
+        Top()->SelectAll(false);
+        Select("BC");
+        ASSERT_TRUE(Post(order));
+        const std::string after = Order();
+        const OVObjectId made = Create(*window);
+        ASSERT_NE(made, 0);
+        ASSERT_TRUE(Undo());
+        ASSERT_TRUE(Top()->GetObject(made)) << "hidden, not gone";
+        ASSERT_TRUE(Undo()) << "the restacking is undone";
+        EXPECT_EQ("ABCD", Order());
+        EXPECT_FALSE(GetCommandCenter().CanUndo(window.get()));
+        ASSERT_TRUE(Redo());
+        EXPECT_EQ(after, Order());
+        ASSERT_TRUE(Redo());
+        EXPECT_TRUE(Top()->GetObject(made)->IsListed());
+        EXPECT_EQ(Top()->objects.Last(), made) << "the new symbol stays on top";
+        ASSERT_TRUE(Undo());
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ("ABCD", Order());
+        FlushHistory();
+        EXPECT_FALSE(Top()->GetObject(made)) << "committed undone: gone";
+    }
+}
+
+TEST_F(ChgOrderCmdTest, UndoRestoresTheOrderAfterAnOlderDeletionLeftTheHistory)
+{
+    // A second view of the drawing deletes an object; the restacking follows
+    // in the first view; closing the second view commits the deletion and the
+    // object leaves the table.
+    HiddenChartWindow other(*fixture.document, fixture.Top());
+    const OVObjectId extra = fixture.Place(kKindOval, VRect(200, 10, 240, 60));
+    Top()->SelectObject(true, extra);
+    Delete(other);
+    Select("B");
+    ASSERT_TRUE(Post(ChgOrderCmd::kBringToFront));
+    EXPECT_EQ("ACDB", Order());
+    VCommandCenter& center = GetCommandCenter();
+    center.FlushCommands(center.UndoList(), &other);
+    ASSERT_FALSE(Top()->GetObject(extra));
+
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ("ABCD", Order());
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ("ACDB", Order());
 }
 
 } // namespace
