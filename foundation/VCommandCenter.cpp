@@ -186,8 +186,19 @@ bool VCommandCenter::MoveNewest(VUndoCmdList* from, VUndoCmdList* to, VCommandTa
     // step would revert a change that was never made.
     if (steps == VCommand::kUndo && !command->IsInEffect())
         return false;
-    if (!command->Perform(window, steps))
+    if (!command->Perform(window, steps)) {
+        // A command whose undo fails would stand in front of every older
+        // step of the window for ever: it leaves the history as it is now
+        // (committed, in effect or not), and the next Undo reaches the step
+        // before it.
+        if (steps == VCommand::kUndo) {
+            if (const uint32_t index = from->FindCommand(command)) {
+                from->Remove(index);
+                Retire(command, window);
+            }
+        }
         return false;
+    }
     // The hooks may have changed the list: find the entry again.
     uint32_t index = from->FindCommand(command);
     if (!index)

@@ -48,7 +48,9 @@ public:
     // pass ran.
     bool RunPendingCommands();
 
-    // Undo refuses while the window's newest command waits to be performed.
+    // Undo refuses while the window's newest command waits to be performed;
+    // a command whose undo fails is committed and leaves the history, so the
+    // next Undo reaches the older steps. A failed redo stays where it is.
     bool Undo(VCommandTarget* window);
     bool Redo(VCommandTarget* window);
     bool CanUndo(VCommandTarget* window) const;

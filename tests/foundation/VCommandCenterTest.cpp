@@ -212,13 +212,34 @@ TEST_F(CommandCenterTest, ACommandNotYetPerformedCannotBeUndone)
     EXPECT_EQ((StepLog{"waiting.Undo(A)", "waiting.MarkUndone(A)", "A.changed"}), log);
 }
 
-TEST_F(CommandCenterTest, AFailedUndoOrRedoLeavesTheListsAsTheyWere)
+TEST_F(CommandCenterTest, AFailedUndoLeavesTheHistoryAndTheOlderStepsStayWithinReach)
 {
+    PostAndPass(&a, Make("older"));
+    PostAndPass(&b, Make("elsewhere"));
     PostAndPass(&a, Make("stuck")->Failing("Undo"));
+    log.clear();
     EXPECT_FALSE(center.Undo(&a));
-    EXPECT_EQ(1u, UndoCount());
-    EXPECT_EQ(0u, RedoCount());
+    EXPECT_EQ((StepLog{"stuck.Undo(A)", "A.changed", "stuck.Commit+(A)", "stuck.Finish", "stuck.deleted"}), log)
+        << "committed as it stands, then deleted";
+    EXPECT_EQ(2u, UndoCount());
+    EXPECT_EQ(0u, RedoCount()) << "nothing to redo";
+    ASSERT_TRUE(center.CanUndo(&a));
+    log.clear();
+    ASSERT_TRUE(center.Undo(&a));
+    EXPECT_EQ((StepLog{"older.Undo(A)", "older.MarkUndone(A)", "A.changed"}), log);
+    EXPECT_TRUE(center.CanUndo(&b)) << "another window's history is untouched";
 
+    // An undo that is reverted but cannot be marked so leaves too.
+    PostAndPass(&a, Make("unmarked")->Failing("MarkUndone"));
+    log.clear();
+    EXPECT_FALSE(center.Undo(&a));
+    EXPECT_TRUE(Contains(log, "unmarked.Commit-(A)"));
+    EXPECT_TRUE(Contains(log, "unmarked.deleted"));
+    EXPECT_FALSE(center.CanUndo(&a));
+}
+
+TEST_F(CommandCenterTest, AFailedRedoLeavesTheListsAsTheyWere)
+{
     PostAndPass(&b, Make("again")->Failing("Redo"));
     ASSERT_TRUE(center.Undo(&b));
     EXPECT_FALSE(center.Redo(&b));
