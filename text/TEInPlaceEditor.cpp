@@ -190,6 +190,8 @@ bool TEInPlaceEditor::BeginTextEdit(const Request& request)
         HWND window = m_host.WindowHandle();
         if (window)
             ::UpdateWindow(window);
+        // The press the view took, handed on as the modality host hands on
+        // every mouse message: its position in drawing units.
         VMessage click = {window, WM_LBUTTONDOWN, MK_LBUTTON,
                           LPARAM(MAKELPARAM(uint16_t(request.click.h), uint16_t(request.click.v)))};
         m_editor->HandleMessage(click);

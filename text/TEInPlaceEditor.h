@@ -32,7 +32,8 @@ public:
         bool withoutUndo = false;
         // Attributes to use instead of the field's own; null for those.
         const OVTextAttr* attr = nullptr;
-        // Where the user clicked, in the window's client coordinates.
+        // Where the user clicked, in drawing units, as the editor reads
+        // every mouse position.
         bool hasClick = false;
         VPoint click;
     };

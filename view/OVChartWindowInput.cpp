@@ -438,7 +438,7 @@ bool OVChartWindow::BeginTextEditAt(OVObjectId object, int32_t field, const VRec
     request.field = field;
     request.frame = rect;
     request.hasClick = true;
-    request.click = ConvertPoint(press, kDocument, kClient);
+    request.click = press;
     return BeginTextEdit(request);
 }
 

@@ -2,12 +2,15 @@
 #include "ChartViewFixture.h"
 
 #include "foundation/VCommandCenter.h"
+#include "support/LoopInput.h"
+#include "symbols/OVObjectKind.h"
 #include "model/OVDataKey.h"
 #include "model/VDBAccess.h"
 #include "text/OVStyledText.h"
 #include "text/TEEditModality.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +68,70 @@ TEST_F(ChartTextEdit, TypedTextIsStoredAndUndoneThroughTheView)
     EXPECT_EQ(StoredText(id), "");
     ASSERT_TRUE(GetCommandCenter().Redo(view_));
     EXPECT_EQ(StoredText(id), "chart");
+}
+
+TEST_F(ChartTextEdit, AClickWithTheTextToolPutsTheCaretAtTheClickAtAnyZoomAndScroll)
+{
+    ASSERT_TRUE(NewView());
+    SizeFrame(900, 700);
+    Drawing()->SetSize(VPoint(3000, 3000));
+    const OVObjectId id = AddObject(kKindRectangle, VRect(400, 600, 500, 800));
+    const int32_t field = Document()->GetDataKeyField(kKeySymbolText);
+    VRect rect;
+    ASSERT_TRUE(Drawing()->GetObjectManager(id)->GetTextRect(Drawing()->GetNumber(), id, field, &rect));
+    ASSERT_TRUE(view_->BeginTextEdit(id, field, rect, 0, 0, 0));
+    TypeThroughLoop(app, view_->m_hWnd, "hello world");
+    ASSERT_TRUE(view_->EndTextEdit(true));
+    ASSERT_EQ(StoredText(id), "hello world");
+    VDBAccess* fields = Document()->GetFieldsDatabase();
+    const uint32_t record = Drawing()->GetObject(id)->fieldsRecord;
+    std::vector<uint8_t> typed(fields->GetFieldLength(record, uint32_t(field)));
+    fields->GetField(record, uint32_t(field), typed.data(), uint32_t(typed.size()));
+    GetCommandCenter().RunPendingCommands();
+    Document()->GetDefaults()->paletteTool = kKindText;
+
+    const struct {
+        int zoom;
+        VPoint scroll; // the drawing point shown at the top left
+    } cases[] = {{200, VPoint(350, 550)}, {50, VPoint(0, 0)}, {100, VPoint(300, 500)}, {50, VPoint(200, 300)},
+                 {100, VPoint(0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zoom) + "% scrolled to " + std::to_string(c.scroll.v) + "," +
+                     std::to_string(c.scroll.h));
+        fields->SetField(record, uint32_t(field), typed.data(), uint32_t(typed.size()));
+        view_->SetViewMode(OVDrawingWindow::kZoomOther);
+        view_->SetZoom(c.zoom);
+        view_->SetScrollSizeForZoom();
+        view_->ScrollToPoint(VPoint(int16_t(c.scroll.v * c.zoom / 100), int16_t(c.scroll.h * c.zoom / 100)));
+
+        // Where the editor shows the seventh character (the space before
+        // "world" is the sixth; the text opens with its paragraph mark).
+        ASSERT_TRUE(view_->BeginTextEdit(id, field, rect, 0, 0, 0));
+        auto* editor = static_cast<TEEditModality*>(view_->GetEditModality());
+        ASSERT_NE(editor, nullptr);
+        ::UpdateWindow(view_->m_hWnd); // laid out and shown
+        imgPort* port = editor->BorrowPort();
+        const VRect box = editor->GetCharRect(port, editor->PositionFromOffset(7));
+        editor->ReturnPort();
+        const VPoint point(int16_t((box.top + box.bottom) / 2 + editor->VerticalOffset()), int16_t(box.left + 1));
+        view_->CancelTextEdit();
+        GetCommandCenter().RunPendingCommands();
+        RECT client;
+        ::GetClientRect(view_->m_hWnd, &client);
+        const VPoint inClient = view_->ConvertPoint(point, VModalityHost::kDocument, VModalityHost::kClient);
+        ASSERT_TRUE(inClient.h > 0 && inClient.v > 0 && inClient.h < client.right && inClient.v < client.bottom)
+            << "the character is in view";
+
+        ::PostMessageA(view_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(point));
+        ::PostMessageA(view_->m_hWnd, WM_LBUTTONUP, 0, At(point));
+        PumpThroughLoop(app);
+        GetCommandCenter().RunPendingCommands();
+        ASSERT_TRUE(view_->IsTextEditing());
+        TypeThroughLoop(app, view_->m_hWnd, "X");
+        ASSERT_TRUE(view_->EndTextEdit(true));
+        EXPECT_EQ(StoredText(id), "hello Xworld");
+        GetCommandCenter().RunPendingCommands();
+    }
 }
 
 } // namespace
