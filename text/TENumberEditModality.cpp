@@ -123,6 +123,9 @@ bool TENumberEditModality::ReadStyledText(VStream* stream)
                 kept += *c;
         std::strncpy(text, kept.c_str(), sizeof(text) - 1);
     }
+    // A paste replaces the selection, as typing does.
+    if (!SelectionIsEmpty())
+        DeleteForKey(true);
     const TEPosition at = m_selectionStart;
     const uint32_t length = uint32_t(std::strlen(text));
     const TERun* record = Run(PositionRun(at));

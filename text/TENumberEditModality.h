@@ -36,7 +36,7 @@ class TENumberEditModality : public TEEditModality {
     bool WriteAll(VStream* stream) override;
     // Shows the stored value as its formatted text; a value shorter than 12
     // bytes (a damaged record) opens the field empty. A styled text (a
-    // paste) brings its characters as one line.
+    // paste) brings its characters as one line, in place of the selection.
     bool ReadStyledText(VStream* stream) override;
     uint32_t WriteAllPlain(VStream* stream) override;
     // The outer rectangle never grows with the frame.

@@ -465,6 +465,39 @@ TEST_F(InPlaceEditing, APastedStyledTextBringsItsCharactersToANumber)
     EXPECT_EQ(Text(), "78");
 }
 
+TEST_F(InPlaceEditing, AStyledPasteIntoANumberReplacesTheSelection)
+{
+    ASSERT_TRUE(fonts.Ready() && view);
+    const uint32_t amount = NewField("Amount", kFieldNumber);
+    const OVObjectId source = Place(kKindRectangle, VRect(200, 50, 300, 250));
+    const OVObjectId process = Place(kKindRectangle, VRect(50, 50, 150, 250));
+    const struct {
+        uint32_t start, end; // the selection, as offsets after the opening mark
+        const char* shown;
+    } cases[] = {{1, 4, "456"}, {2, 3, "14563"}, {4, 4, "123456"}, {1, 1, "456123"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        // "456" copied from a symbol's text: the clipboard holds it styled.
+        SetValue(source, TextField(), Block("456"));
+        ASSERT_TRUE(Begin(source, TextField()));
+        SelectAll();
+        Command(TEEditModality::kCopyCommand);
+        view->edit.CancelTextEdit();
+
+        SetValue(process, amount, ValueBytes(OVValue::kDecimal, "123"));
+        ASSERT_TRUE(Begin(process, amount));
+        ASSERT_EQ(Text(), "123");
+        E().DoCommand(TEEditModality::kSetSelectionStartCommand, c.start);
+        E().DoCommand(TEEditModality::kSetSelectionEndCommand, c.end);
+        Command(TEEditModality::kPasteCommand);
+        EXPECT_EQ(Text(), c.shown);
+        EXPECT_EQ(E().OffsetFromPosition(E().SelectionStart()), c.start + 3) << "the caret follows the paste";
+        EXPECT_TRUE(view->edit.EndTextEdit(true));
+        EXPECT_EQ(Value(process, amount), ValueBytes(OVValue::kDecimal, c.shown));
+        RunCommands();
+    }
+}
+
 TEST_F(InPlaceEditing, AShortStoredValueOpensEmpty)
 {
     ASSERT_TRUE(fonts.Ready() && view);
