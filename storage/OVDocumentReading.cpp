@@ -834,11 +834,12 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
             OVObjectRecord* record = drawing->objects.GetRecord(id);
             if (!record || record->kind != kKindGroup || !record->fieldsRecord)
                 continue;
-            uint8_t info[64];
-            const uint32_t length = m_fields->GetField(record->fieldsRecord, uint32_t(groupField), info, sizeof info);
-            if (length >= 16 && length <= sizeof info) {
-                std::memcpy(info + 12, &number, 4);
-                m_fields->SetField(record->fieldsRecord, uint32_t(groupField), info, length);
+            // Every group names the drawing of its members, whatever their count.
+            std::vector<uint8_t> info(m_fields->GetFieldLength(record->fieldsRecord, uint32_t(groupField)));
+            if (info.size() >= 16 && m_fields->GetField(record->fieldsRecord, uint32_t(groupField), info.data(),
+                                                        uint32_t(info.size())) == info.size()) {
+                std::memcpy(info.data() + 12, &number, 4);
+                m_fields->SetField(record->fieldsRecord, uint32_t(groupField), info.data(), uint32_t(info.size()));
             }
         }
     }

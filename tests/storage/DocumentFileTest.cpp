@@ -563,6 +563,71 @@ TEST_F(DocumentFileTest, ImportingShapesTwiceAddsThemOnceAndWorksFromTheDocument
     EXPECT_EQ(afterFirst, shapes->GetCount());
 }
 
+TEST_F(DocumentFileTest, AnImportedShapesGroupNamesItsNewDrawingAndKeepsTheRestOfItsGroupInfo)
+{
+    MessageBoxRecorder recorder;
+    FileDialogRecorder dialogs;
+    for (uint16_t members : {uint16_t(2), uint16_t(3), uint16_t(4), uint16_t(9)}) {
+        SCOPED_TRACE(members);
+        // A shape whose design holds a group of `members` rectangles.
+        const std::string source = folder_.File("Grouped" + std::to_string(members) + ".OV2");
+        std::vector<uint8_t> info(28 + 12 * size_t(members));
+        {
+            DocumentPtr document = NewDocument();
+            const int32_t shape = document->GetShapeArray()->NewShape();
+            ASSERT_NE(0, shape);
+            const int32_t design = shape - OVShapeArray::kShapeIdBase;
+            OVDrawing* drawing = document->GetDrawing(design);
+            drawing->SetTitle("Grouped");
+            const OVObjectId group = drawing->NewObject(kKindGroup);
+            const VRect frame(10, 10, int16_t(10 + 30 * members), 200);
+            std::memcpy(info.data(), &frame, 8);
+            std::memcpy(info.data() + 8, &members, 2);
+            info[11] = 1; // stale
+            std::memcpy(info.data() + 12, &design, 4);
+            for (uint16_t i = 0; i < members; ++i) {
+                const OVObjectId member = drawing->NewObject(kKindRectangle);
+                OVObjectRecord* record = drawing->GetObject(member);
+                record->bounds = VRect(int16_t(10 + 30 * i), 10, int16_t(30 + 30 * i), 200);
+                record->groupId = group;
+                std::memcpy(info.data() + 28 + 12 * i, &member, 4);
+                std::memcpy(info.data() + 32 + 12 * i, &record->bounds, 8);
+            }
+            drawing->GetObject(group)->bounds = frame;
+            ASSERT_NE(0u, document->GetFieldsDatabase()->SetField(
+                              drawing->GetObject(group)->fieldsRecord,
+                              uint32_t(document->GetDataKeyField(kKeyGroupInfo)), info.data(), uint32_t(info.size())));
+            ASSERT_TRUE(Save(*document, source));
+        }
+        // The importing document has more drawings, so the shape's number
+        // there names another drawing.
+        DocumentPtr target = NewDocument();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(0, target->NewDrawing(0, 0, false));
+        dialogs.QueuePath(source);
+        ASSERT_TRUE(target->OnDocumentCommand(ID_FILE_IMPORT_SHAPES));
+        OVShapeArray* shapes = target->GetShapeArray();
+        const int32_t added = shapes->GetShapeAt(shapes->GetCount()) - OVShapeArray::kShapeIdBase;
+        OVDrawing* imported = target->GetDrawing(added);
+        ASSERT_TRUE(imported);
+        ASSERT_EQ("Grouped", imported->GetTitle());
+        const OVObjectId group = imported->FindObjectOfKind(kKindGroup, kFilterEvery);
+        ASSERT_NE(0, group);
+        VDBAccess* fields = target->GetFieldsDatabase();
+        const uint32_t key = uint32_t(target->GetDataKeyField(kKeyGroupInfo));
+        const uint32_t record = imported->GetObject(group)->fieldsRecord;
+        std::vector<uint8_t> back(fields->GetFieldLength(record, key));
+        ASSERT_EQ(info.size(), back.size());
+        fields->GetField(record, key, back.data(), uint32_t(back.size()));
+        int32_t named = 0;
+        std::memcpy(&named, back.data() + 12, 4);
+        EXPECT_EQ(added, named) << "the group's members are the imported drawing's";
+        std::memcpy(back.data() + 12, info.data() + 12, 4);
+        EXPECT_EQ(info, back) << "every other byte as stored";
+    }
+    EXPECT_EQ(0u, recorder.Count());
+}
+
 TEST_F(DocumentFileTest, AFailedImportLeavesNoDrawingBehind)
 {
     MessageBoxRecorder recorder;
