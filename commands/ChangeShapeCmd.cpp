@@ -2,6 +2,7 @@
 
 #include "commands/CommandEntryList.h"
 #include "commands/EditCommandSupport.h"
+#include "commands/RefusalBeep.h"
 #include "foundation/VList.h"
 #include "model/NewInitialised.h"
 #include "model/OVDataKey.h"
@@ -10,6 +11,7 @@
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
 #include "symbols/SymbolManager.h"
 
 #include <cstring>
@@ -37,6 +39,13 @@ bool ChangeShapeCmd::Init(OVDrawing* drawing)
     const int32_t kind = document->GetDefaults()->paletteTool;
     if (!IsReplaceable(kind))
         return false;
+    // A custom shape cannot stand inside its own design, as creating one
+    // there is refused.
+    const OVShapeArray* shapes = document->GetShapeArray();
+    if (shapes && shapes->GetShapeDrawing(kind) == drawing) {
+        RefusalBeep();
+        return false;
+    }
     if (!m_entries)
         m_entries = NewCommandEntryList(sizeof(Entry));
     if (!m_entries)

@@ -33,7 +33,8 @@ class ChangeShapeCmd : public VCommand {
     void Release() override;
 
     // False without a selection, document or number, or when the palette's
-    // shape cannot replace one.
+    // shape cannot replace one; a beep and false when the palette's shape is
+    // the one this drawing designs.
     bool Init(OVDrawing* drawing);
 
     bool MatchesCommandId(VCommandTarget* window, int32_t commandId, int32_t extra) override;

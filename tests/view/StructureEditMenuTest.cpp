@@ -4,6 +4,7 @@
 // items and the "Other..." items have their own cases.
 #include "ChartViewFixture.h"
 
+#include "commands/RefusalBeep.h"
 #include "commands/SymAttrCmd.h"
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxProfile.h"
@@ -14,10 +15,12 @@
 #include "model/OVValue.h"
 #include "model/VDBAccess.h"
 #include "shell/OVOtherDlg.h"
+#include "support/LoopInput.h"
 #include "support/MessageBoxRecorder.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
 #include "symbols/SymbolKindRules.h"
 #include "view/OVCommandMakers.h"
 
@@ -72,7 +75,17 @@ protected:
         Command(kGroup);
         return Drawing()->FindObjectOfKind(kKindGroup, kFilterAllListed);
     }
+    // A key with the modifiers through the loop's accelerators, then the
+    // commands it posted.
+    void Key(UINT key, unsigned modifiers)
+    {
+        PressKeyThroughLoop(app, view_->m_hWnd, key, modifiers);
+        GetCommandCenter().RunPendingCommands();
+    }
 };
+
+int g_refusals = 0;
+void CountRefusal() { ++g_refusals; }
 
 // ---- The update table -------------------------------------------------------------------
 
@@ -143,6 +156,34 @@ TEST_F(StructureEditMenu, GroupAndUngroupFollowTheTopLevelOfTheSelection)
     Record(group)->flags |= OVObjectRecord::kLocked;
     Select({group, a, b});
     EXPECT_FALSE(Enabled(kUngroup)) << "a locked group";
+}
+
+TEST_F(StructureEditMenu, ChangeShapeRefusesTheShapeInsideItsOwnDesign)
+{
+    OVShapeArray* shapes = Document()->GetShapeArray();
+    const int32_t shape = shapes->NewShape();
+    const int32_t other = shapes->NewShape();
+    ASSERT_NE(shape, 0);
+    ASSERT_NE(other, 0);
+    ASSERT_TRUE(view_->SetDrawing(Document(), shape - OVShapeArray::kShapeIdBase));
+    ASSERT_TRUE(view_->IsShapeEditing());
+    const OVObjectId element = AddObject(kKindRectangle, VRect(10, 10, 50, 90));
+    const RefusalBeepObserver previous = SetRefusalBeepObserver(&CountRefusal);
+    g_refusals = 0;
+
+    Select({element});
+    Document()->GetDefaults()->paletteTool = shape;
+    Key('K', kLoopControl);
+    EXPECT_EQ(g_refusals, 1);
+    EXPECT_EQ(Record(element)->kind, kKindRectangle);
+    EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+
+    // Another custom shape may stand in this design.
+    Document()->GetDefaults()->paletteTool = other;
+    Key('K', kLoopControl);
+    EXPECT_EQ(g_refusals, 1);
+    EXPECT_EQ(Record(element)->kind, other);
+    SetRefusalBeepObserver(previous);
 }
 
 TEST_F(StructureEditMenu, WithoutADrawingOnlyThreeItemsAreGreyed)
