@@ -82,6 +82,16 @@ protected:
         PressKeyThroughLoop(app, view_->m_hWnd, key, modifiers);
         GetCommandCenter().RunPendingCommands();
     }
+    // Whether the main frame's update pass leaves the menu item enabled.
+    bool EnabledInMenu(UINT id)
+    {
+        HMENU popup = ::CreatePopupMenu();
+        ::AppendMenuA(popup, MF_STRING, id, "item");
+        mainFrame->UpdateMenuItems(popup, mainFrame, true);
+        const bool enabled = !(::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED);
+        ::DestroyMenu(popup);
+        return enabled;
+    }
 };
 
 int g_refusals = 0;
@@ -156,6 +166,52 @@ TEST_F(StructureEditMenu, GroupAndUngroupFollowTheTopLevelOfTheSelection)
     Record(group)->flags |= OVObjectRecord::kLocked;
     Select({group, a, b});
     EXPECT_FALSE(Enabled(kUngroup)) << "a locked group";
+}
+
+// The unlocked top level of the selection decides.
+TEST_F(StructureEditMenu, UngroupIsGreyForAGroupSelectedWithAnythingElse)
+{
+    const OVObjectId a = AddObject(kKindRectangle, VRect(10, 10, 50, 90));
+    const OVObjectId b = AddObject(kKindOval, VRect(10, 200, 50, 290));
+    const OVObjectId c = AddObject(kKindRectangle, VRect(100, 10, 140, 90));
+    const OVObjectId d = AddObject(kKindOval, VRect(100, 200, 140, 290));
+    const OVObjectId text = AddObject(kKindText, VRect(200, 10, 230, 90));
+    const OVObjectId locked = AddObject(kKindRoundRect, VRect(200, 200, 240, 290));
+    Record(locked)->flags |= OVObjectRecord::kLocked;
+    Select({a, b});
+    Command(kGroup);
+    const OVObjectId first = Record(a)->groupId;
+    Select({c, d});
+    Command(kGroup);
+    const OVObjectId second = Record(c)->groupId;
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    ASSERT_NE(second, first);
+    const OVObjectId line = AddObject(kKindConnectingLine, VRect(50, 50, 100, 51));
+
+    const struct {
+        const char* name;
+        std::vector<OVObjectId> selection;
+        bool enabled;
+    } cases[] = {
+        {"the group alone", {first, a, b}, true},
+        {"and a text", {first, a, b, text}, false},
+        {"and another group", {first, a, b, second, c, d}, false},
+        {"and a line", {first, a, b, line}, false},
+        {"and a locked symbol, which is passed over", {first, a, b, locked}, true},
+    };
+    for (const auto& c : cases) {
+        Drawing()->SelectAll(false);
+        for (OVObjectId id : c.selection)
+            Drawing()->SelectObject(true, id);
+        EXPECT_EQ(EnabledInMenu(kUngroup), c.enabled) << c.name;
+        Key('G', kLoopControl | kLoopShift);
+        EXPECT_EQ(Record(a)->groupId == 0, c.enabled) << c.name << ": Ctrl+Shift+G";
+        if (c.enabled) {
+            ASSERT_TRUE(GetCommandCenter().Undo(view_));
+            ASSERT_EQ(Record(a)->groupId, first);
+        }
+    }
 }
 
 TEST_F(StructureEditMenu, ChangeShapeRefusesTheShapeInsideItsOwnDesign)
@@ -494,6 +550,23 @@ TEST_F(DuplicateCommand, CopiesGoOneGridStepAwayWithoutTheClipboardAndUndoRemove
 
     ASSERT_TRUE(GetCommandCenter().Undo(view_));
     EXPECT_EQ(Listed(), before);
+}
+
+TEST_F(DuplicateCommand, TheCopyOfALockedSymbolIsUnlocked)
+{
+    const OVObjectId locked = AddObject(kKindRectangle, VRect(50, 100, 90, 180));
+    const OVObjectId open = AddObject(kKindOval, VRect(120, 160, 170, 240));
+    Record(locked)->flags |= OVObjectRecord::kLocked;
+    const std::vector<OVObjectId> before = Listed();
+    Select({locked, open});
+    ASSERT_TRUE(EnabledInMenu(kDuplicate));
+    Key('D', kLoopControl);
+    const std::vector<OVObjectId> made = NewSince(before);
+    ASSERT_EQ(made.size(), 2u);
+    for (OVObjectId id : made)
+        EXPECT_FALSE(Record(id)->IsLocked()) << "copy " << id;
+    EXPECT_EQ(Record(made[0])->bounds, VRect(62, 112, 102, 192)) << "the locked symbol's copy";
+    EXPECT_TRUE(Record(locked)->IsLocked()) << "the original stays locked";
 }
 
 TEST_F(DuplicateCommand, ACopyKeepsItsUserFieldValues)
