@@ -46,6 +46,8 @@ bool OVChartWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
     // A command ends polygon editing; Escape does not.
     if (code == CmdCode::Command && id != kCloseInPlaceCommand && GetPolygonEditor())
         EndPolygonEdit();
+    if (RouteMasterPage(id, code, ui))
+        return true;
     if (RouteShapeEdit(id, code, ui))
         return true;
     if (OVCommandRouter::Route(*this, id, code, ui))

@@ -9,6 +9,7 @@
 
 #include "view/OVWindow.h"
 
+class MstPagePanelBar;
 class OVPolygonEditer;
 class CSEWPanelBar;
 class OVRulerBar;
@@ -273,6 +274,30 @@ public:
     int32_t GetBackupDrawing() const { return backupDrawing_; }
     CSEWPanelBar* GetShapePanel() const;
     bool RecreateRulers() override;
+
+    // ---- The master page (OVChartWindowMasterPage.cpp) ----------------------
+
+    // The master-page commands and their update queries; true when `id`
+    // was answered.
+    bool RouteMasterPage(UINT id, CmdCode code, CCmdUI* ui);
+    // Format > Master Page Layout: makes the document's master page on first
+    // use and shows it in a window of its own with the master-page panel
+    // docked on the left, or brings its window forward.
+    void OnMasterPageLayout();
+    // Removes the master page's item of `kind` when `present`, else inserts
+    // one in its default place; one posted, undoable command. False when
+    // nothing was posted.
+    bool ToggleMasterItem(int32_t kind, bool present);
+    // Switches whether the master page's objects repeat on every page.
+    void OnOnAllPages();
+    // The master page's Options: the preferences sheet at its master-page
+    // options page, through the opener the program installs; a beep while
+    // none is installed.
+    void OnMasterPageOptions();
+    using PreferencesOpener = void (*)(OVDocument* document, OVChartWindow* view);
+    // Installs the opener (null: none); answers the one before.
+    static PreferencesOpener SetMasterPageOptionsOpener(PreferencesOpener opener);
+    MstPagePanelBar* GetMasterPagePanel() const;
 
     // Opens a new document window on a drawing: what a drawing does when it
     // has no window yet.
