@@ -57,8 +57,11 @@ void Free(int32_t kind, uint32_t pictureData)
     case kKindMetafile: {
         HGLOBAL block = static_cast<HGLOBAL>(picture);
         // A block too small for its header holds no metafile to delete.
-        auto* mf = ::GlobalSize(block) >= sizeof(METAFILEPICT) ? static_cast<METAFILEPICT*>(::GlobalLock(block)) : nullptr;
-        if (mf) {
+        if (::GlobalSize(block) < sizeof(METAFILEPICT)) {
+            ::GlobalFree(block);
+            break;
+        }
+        if (auto* mf = static_cast<METAFILEPICT*>(::GlobalLock(block))) {
             if (mf->hMF)
                 ::DeleteMetaFile(mf->hMF);
             ::GlobalUnlock(block);

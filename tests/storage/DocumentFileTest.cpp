@@ -432,15 +432,17 @@ TEST_F(DocumentFileTest, APictureTurnedIntoARedRectangleOnSaveFreesWhatItHeld)
     HGLOBAL emptyDib = ::GlobalAlloc(GMEM_MOVEABLE, 0);
     HGLOBAL emptyMac = ::GlobalAlloc(GMEM_MOVEABLE, 0);
     ASSERT_TRUE(noMetafile && emptyDib && emptyMac);
+    auto gdiObjectFreed = [](void* p) { return ::GetObjectType(static_cast<HGDIOBJ>(p)) == 0; };
+    auto blockFreed = [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; };
     struct Case {
         int32_t kind;
         void* picture;
         bool (*freed)(void* picture);
     } const cases[] = {
-        {kKindBitmap, tooWide, [](void* p) { return ::GetObjectType(static_cast<HGDIOBJ>(p)) == 0; }},
-        {kKindMetafile, noMetafile, [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; }},
-        {kKindDib, emptyDib, [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; }},
-        {kKindMacPicture, emptyMac, [](void* p) { return ::GlobalFlags(static_cast<HGLOBAL>(p)) == GMEM_INVALID_HANDLE; }},
+        {kKindBitmap, tooWide, gdiObjectFreed},
+        {kKindMetafile, noMetafile, blockFreed},
+        {kKindDib, emptyDib, blockFreed},
+        {kKindMacPicture, emptyMac, blockFreed},
     };
     DocumentPtr document = NewDocument();
     const int32_t top = document->GetTopDrawing();
