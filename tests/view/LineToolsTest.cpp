@@ -4,6 +4,7 @@
 #include "LineToolsFixture.h"
 
 #include "commands/ZGroupCmd.h"
+#include "framework/CStatusBar.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "view/OVObjectConnecter.h"
 
@@ -322,6 +323,36 @@ TEST_F(ConnecterWithRefusingSymbol, ASymbolThatRefusesBeepsOnThePressAndInClickM
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(b, ConnectionOf(lines[0]).endId);
     EXPECT_TRUE(LinesOf(refusing).empty());
+}
+
+TEST_F(ConnecterWithRefusingSymbol, InClickModeTheStatusBarSaysWhatTheNextClickDoes)
+{
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(mainFrame));
+    const UINT panes[] = {0};
+    status.SetIndicators(panes, 1);
+    Command(OVChartWindow::kZoom200Command);
+    view_->ScrollToDevicePoint(POINT{60, 45});
+    ASSERT_NE(0, view_->GetScrollPosition().x);
+
+    Click(VPoint(130, 150)); // click mode from A
+    const struct {
+        const char* name;
+        VPoint at;
+        const char* text;
+    } cases[] = {
+        {"empty space", VPoint(250, 300), "Double click to cancel this link."},
+        {"a symbol that accepts", VPoint(330, 450), "Click in the symbol to complete connection."},
+        {"a symbol that refuses", VPoint(330, 150), "Click in a different symbol to complete connection."},
+        {"empty space again", VPoint(230, 300), "Double click to cancel this link."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Move(c.at);
+        EXPECT_EQ(c.text, status.GetPaneText(0));
+    }
+    Send(WM_KEYDOWN, VK_ESCAPE, VPoint(0, 0));
+    Settle();
 }
 
 TEST_F(Connecter, ALineThatCannotBeConnectedLeavesNothingBehind)
