@@ -355,6 +355,38 @@ TEST_F(ConnecterWithRefusingSymbol, InClickModeTheStatusBarSaysWhatTheNextClickD
     Settle();
 }
 
+bool OnOutline(VPoint p, VRect r)
+{
+    const bool acrossV = p.v >= r.top && p.v <= r.bottom, acrossH = p.h >= r.left && p.h <= r.right;
+    return ((p.v == r.top || p.v == r.bottom) && acrossH) || ((p.h == r.left || p.h == r.right) && acrossV);
+}
+
+TEST_F(Connecter, ALineCompletedByClicksIsRoutedOntoBothOutlines)
+{
+    Command(OVChartWindow::kZoom75Command);
+    SizeFrame(300, 250);
+    view_->ScrollToDevicePoint(POINT{40, 30});
+    ASSERT_NE(0, view_->GetScrollPosition().y);
+    for (int32_t path : {1, 2, 3, 10}) {
+        SCOPED_TRACE(path);
+        defaults->pathTemplate = path;
+        const size_t before = Listed(kKindConnectingLine).size();
+        Click(VPoint(130, 150));
+        Move(VPoint(250, 300));
+        Click(VPoint(250, 300)); // a bend point, not used
+        Move(VPoint(320, 430));
+        Click(VPoint(320, 430));
+        Settle();
+        const std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+        ASSERT_EQ(before + 1, lines.size());
+        const std::vector<OVLinePoint> drawn = ControlPoints(lines.back());
+        ASSERT_GE(drawn.size(), 2u);
+        EXPECT_TRUE(OnOutline(drawn.front().Point(), Record(a)->bounds))
+            << drawn.front().v << "," << drawn.front().h;
+        EXPECT_TRUE(OnOutline(drawn.back().Point(), Record(b)->bounds)) << drawn.back().v << "," << drawn.back().h;
+    }
+}
+
 TEST_F(Connecter, ALineThatCannotBeConnectedLeavesNothingBehind)
 {
     // B's list claims five slots it does not hold: B cannot list the line.
