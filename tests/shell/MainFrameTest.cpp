@@ -149,6 +149,48 @@ TEST(MainFrame, AnOpenMenuWidensTheMessagePaneUntilItCloses)
     EXPECT_LT(status.GetItemRect(5).right, client.right + 1);
 }
 
+// The submenu of the window's menu bar that holds `id`, or null.
+HMENU SubMenuHolding(HMENU menu, UINT id)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (::GetMenuItemID(menu, i) == id)
+            return menu;
+        if (HMENU sub = ::GetSubMenu(menu, i))
+            if (HMENU found = SubMenuHolding(sub, id))
+                return found;
+    }
+    return nullptr;
+}
+
+TEST(MainFrame, TheLinePathItemsNameTheirPathInTheMessagePane)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    CStatusBar& status = Frame(program).GetStatusBar();
+    HMENU paths = SubMenuHolding(::GetMenu(program.MainWindow()), 32092);
+    ASSERT_TRUE(paths);
+    ASSERT_EQ(12, ::GetMenuItemCount(paths));
+    for (int i = 0; i < 12; ++i) {
+        const UINT id = ::GetMenuItemID(paths, i);
+        char item[32] = "";
+        ::GetMenuStringA(paths, UINT(i), item, sizeof item, MF_BYPOSITION);
+        ::SendMessageA(program.MainWindow(), WM_MENUSELECT, MAKEWPARAM(id, MF_HILITE), reinterpret_cast<LPARAM>(paths));
+        EXPECT_EQ("Line " + std::string(item), status.GetPaneText(0)) << id;
+        EXPECT_EQ("Path " + std::to_string(id - 32091), item);
+    }
+    ::SendMessageA(program.MainWindow(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    // The pointer over the Lines bar's path buttons says the same; their
+    // tips name the path.
+    CToolBar& lines = Frame(program).GetToolBar(OVMainFrame::kLines);
+    for (int button = 0; button < 4; ++button) {
+        const UINT id = lines.GetItemID(button);
+        const RECT cell = lines.GetItemRect(button);
+        ::SendMessageA(lines.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        EXPECT_EQ("Line Path " + std::to_string(id - 32091), status.GetPaneText(0)) << id;
+        EXPECT_EQ("Path " + std::to_string(id - 32091), CFrameWnd::ToolTipText(id));
+    }
+}
+
 TEST(MainFrame, BarTogglesShowAndHideTheirBarAndCarryTheCheck)
 {
     ShellProgram program;
