@@ -18,10 +18,16 @@ namespace {
 constexpr int kRanges = int(OVCommandRange::kCount);
 
 // The line paths of the selected connecting lines; nothing is posted when
-// no command can be made.
+// no command can be made or the selection holds no connecting line, which
+// would leave an undo step that changes nothing.
 VCommand* MakeLinePathCommand(OVChartWindow* view, const OVCommandRequest& request)
 {
-    return CreateLinePathCmd(view, request.id);
+    OVModifyLinePoints* command = CreateLinePathCmd(view, request.id);
+    if (command && command->EntryCount() == 0) {
+        command->Release();
+        return nullptr;
+    }
+    return command;
 }
 
 // Edit > Select adds to the selection whether or not there is one.

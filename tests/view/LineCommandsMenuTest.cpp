@@ -3,6 +3,7 @@
 #include "ChartViewFixture.h"
 
 #include "foundation/VCommandCenter.h"
+#include "foundation/VUndoCmdList.h"
 #include "framework/CCmdUI.h"
 #include "model/OVDataKey.h"
 #include "symbols/LineSymbolManager.h"
@@ -153,6 +154,32 @@ TEST_F(LineCommandsMenu, APathCopiedInOneDocumentAppliesInAnotherWithUndo)
     ASSERT_TRUE(GetCommandCenter().Undo(view_));
     GetCommandCenter().RunPendingCommands();
     EXPECT_EQ(PathOf(other), straight);
+}
+
+TEST_F(LineCommandsMenu, ALinePathForASelectionWithoutConnectingLinesLeavesNoUndoStep)
+{
+    const OVObjectId a = AddObject(kKindRectangle, VRect(10, 10, 50, 90));
+    const OVObjectId b = AddObject(kKindRectangle, VRect(110, 200, 150, 290));
+    const OVObjectId line = ConnectedLine(a, b, {{30, 90}, {30, 245}, {110, 245}});
+    Select({a, b});
+    Command(32837); // a pen width: the step that Undo must still reach
+    VUndoCmdList* undo = GetCommandCenter().UndoList();
+    const uint32_t steps = undo->GetCount();
+    ASSERT_EQ(3, Record(a)->penWidth);
+
+    PressKey('1', true);
+    PressKey('5', true);
+    Command(32103);
+    EXPECT_EQ(steps, undo->GetCount()) << "nothing was made: nothing is posted";
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    EXPECT_NE(3, Record(a)->penWidth) << "Undo undoes the pen width";
+    ASSERT_TRUE(GetCommandCenter().Redo(view_));
+
+    // With the line among them the key gives it its path, as one step.
+    Select({a, line});
+    PressKey('2', true);
+    EXPECT_EQ(steps + 1, undo->GetCount());
+    EXPECT_EQ(2, Record(line)->lineSetting);
 }
 
 TEST_F(LineCommandsMenu, AutoNodesSwitchesTheNodeStyleOffAndBackOn)
