@@ -33,6 +33,8 @@ protected:
 
     void SetUp() override
     {
+        // The undo lists, as the application makes them at start.
+        GetCommandCenter().Init();
         ChartViewTest::SetUp();
         ASSERT_TRUE(NewView());
         SizeFrame(700, 600);
