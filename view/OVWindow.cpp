@@ -2,6 +2,7 @@
 
 #include "foundation/VCommandCenter.h"
 #include "foundation/VModality.h"
+#include "foundation/VTracker.h"
 #include "foundation/imgPort.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
@@ -42,6 +43,7 @@ BEGIN_MESSAGE_MAP(OVWindow, CScrollView)
     map.OnCommand(kEditCopy, &ThisClass::OnEditCopy);
     map.OnCommand(kEditCut, &ThisClass::OnEditCut);
     map.OnCommand(kEditPaste, &ThisClass::OnEditPaste);
+    map.OnCommand(kCancelInPlaceItemCommand, &ThisClass::OnCancelInPlaceItem);
 END_MESSAGE_MAP()
 
 OVWindow::OVWindow() = default;
@@ -443,6 +445,30 @@ LRESULT OVWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::MessageBeep(0);
     }
     return 0;
+}
+
+bool OVWindow::PreTranslateMessage(MSG* message)
+{
+    if (message->hwnd != m_hWnd || message->message != WM_KEYDOWN || !IsTracking())
+        return CScrollView::PreTranslateMessage(message);
+    ::TranslateMessage(message);
+    ::DispatchMessageA(message);
+    return true;
+}
+
+bool OVWindow::IsTracking()
+{
+    for (VModality* member = ModalityList(kMessageList).Head(); member; member = member->Next())
+        if (dynamic_cast<VTracker*>(member))
+            return true;
+    return false;
+}
+
+void OVWindow::OnCancelInPlaceItem()
+{
+    OfferToModalities(WM_KEYDOWN, VK_ESCAPE, 1);
+    // FIXME: close the document's in-place active item for this view once
+    // embedded objects are activated in place.
 }
 
 void OVWindow::OnInitialUpdate()

@@ -38,6 +38,8 @@ public:
     // The window class every document view is made with.
     static constexpr const char* kWindowClassName = "OV_DervMFCWnd";
     static constexpr int kDefaultZoom = 100;
+    // The document accelerator's command for Escape.
+    static constexpr UINT kCancelInPlaceItemCommand = 32768;
 
     OVWindow();
     ~OVWindow() override;
@@ -148,6 +150,11 @@ public:
     // ---- Framework -------------------------------------------------------
 
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
+    // While a drag runs, a key pressed in the view goes to the view itself,
+    // past the frame's accelerators: the drag gives up on any key, and an
+    // accelerator would take the key while the mouse is captured without the
+    // view ever seeing it.
+    bool PreTranslateMessage(MSG* message) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
@@ -178,6 +185,12 @@ protected:
     virtual int ClientCursor() const { return 1; }
     // Invalidates both ruler bars of the frame (the chart view has them).
     virtual void InvalidateRulers() {}
+    // Escape, as the accelerator hands it over: the view's modalities get the
+    // key they never saw (text editing ends, fitting its symbol), then the
+    // in-place active item would close.
+    void OnCancelInPlaceItem();
+    // Whether a drag runs in the view.
+    bool IsTracking();
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();

@@ -9,6 +9,7 @@
 #include "framework/Clock.h"
 #include "framework/KeyState.h"
 #include "framework/ModalSeam.h"
+#include "support/LoopInput.h"
 #include "support/MessagePump.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePoint.h"
@@ -552,6 +553,66 @@ TEST_F(ChartInput, EscapeDuringADragPostsNothing)
     Settle();
     EXPECT_EQ(VRect(100, 100, 200, 200), Bounds(id));
     EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+}
+
+// Escape reaches the view as the document accelerator's command (the frame
+// translates the key before the view sees it): every tracker gives up, in a
+// zoomed and scrolled view as anywhere.
+TEST_F(ChartInput, EscapeThroughTheFrameAbortsEveryTracker)
+{
+    Drawing()->SetSize(VPoint(3000, 3000));
+    view_->SetZoom(200);
+    view_->SetScrollSizeForZoom();
+    view_->ScrollToDevicePoint(POINT{1500, 1700});
+    const VPoint origin = view_->ConvertPoint(VPoint(0, 0), VModalityHost::kClient, VModalityHost::kDocument);
+    ASSERT_EQ(VPoint(850, 750), origin);
+    auto at = [&](int v, int h) { return VPoint(int16_t(origin.v + v), int16_t(origin.h + h)); };
+    const VRect placed(at(40, 40).v, at(40, 40).h, at(100, 100).v, at(100, 100).h);
+
+    auto listed = [&] {
+        size_t count = 0;
+        for (OVObjectId o = Drawing()->FirstObject(kFilterListed); o; o = Drawing()->NextObject(o, kFilterListed))
+            ++count;
+        return count;
+    };
+
+    struct Case {
+        const char* name;
+        int32_t tool;
+        bool selected; // the symbol is selected before the press
+        VPoint press;
+        VPoint to;
+    };
+    const Case cases[] = {
+        {"a move", kKindSelectionTool, true, at(70, 70), at(150, 170)},
+        {"a resize by the bottom right handle", kKindSelectionTool, true, at(100, 100), at(160, 190)},
+        {"a rubber band round the symbol", kKindSelectionTool, false, at(150, 20), at(10, 120)},
+        {"a new symbol", kKindRectangle, false, at(150, 150), at(200, 230)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OVObjectId id = AddObject(kKindRectangle, placed);
+        Drawing()->SelectAll(false);
+        if (c.selected)
+            view_->SelectObject(true, id);
+        defaults->paletteTool = c.tool;
+        const size_t objects = listed();
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, c.press);
+        ticks += 600;
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.to);
+        ASSERT_TRUE(view_->GetTracker() && view_->GetTracker()->IsShown());
+        PressKeyThroughLoop(app, view_->m_hWnd, VK_ESCAPE);
+        EXPECT_EQ(nullptr, view_->GetTracker()->Owner()) << "the tracker gave up";
+        EXPECT_FALSE(view_->GetTracker()->IsShown());
+        EXPECT_EQ(nullptr, ::GetCapture());
+        Send(WM_LBUTTONUP, 0, c.to);
+        Settle();
+        EXPECT_EQ(placed, Bounds(id));
+        EXPECT_EQ(objects, listed());
+        EXPECT_EQ(c.selected, Selected(id));
+        EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+        Drawing()->DeleteObject(id);
+    }
 }
 
 // ---- Drag out ------------------------------------------------------------------------------

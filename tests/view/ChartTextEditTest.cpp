@@ -134,4 +134,32 @@ TEST_F(ChartTextEdit, AClickWithTheTextToolPutsTheCaretAtTheClickAtAnyZoomAndScr
     }
 }
 
+// Escape is the document accelerator's command by the time the view gets it:
+// editing still ends as the key ends it, keeping the text, and Undo then takes
+// the text back.
+TEST_F(ChartTextEdit, EscapeThroughTheFrameEndsEditingKeepingTheText)
+{
+    ASSERT_TRUE(NewView());
+    Drawing()->SetSize(VPoint(2000, 2000));
+    view_->SetZoom(200);
+    view_->SetScrollSizeForZoom();
+    view_->ScrollToDevicePoint(POINT{300, 200});
+    const OVObjectId id = AddObject(8, VRect(120, 180, 220, 380));
+    const int32_t field = Document()->GetDataKeyField(kKeySymbolText);
+    VRect rect;
+    ASSERT_TRUE(Drawing()->GetObjectManager(id)->GetTextRect(Drawing()->GetNumber(), id, field, &rect));
+    OVDrawingWindow* window = view_;
+    ASSERT_TRUE(window->BeginTextEdit(id, field, rect, 0, 0, 0));
+    GetCommandCenter().RunPendingCommands();
+    ASSERT_TRUE(view_->IsTextEditing());
+    TypeThroughLoop(app, view_->m_hWnd, "chart");
+    PressKeyThroughLoop(app, view_->m_hWnd, VK_ESCAPE);
+    EXPECT_FALSE(view_->IsTextEditing());
+    EXPECT_EQ(nullptr, view_->GetEditModality());
+    EXPECT_EQ(StoredText(id), "chart");
+    GetCommandCenter().RunPendingCommands();
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    EXPECT_EQ(StoredText(id), "");
+}
+
 } // namespace

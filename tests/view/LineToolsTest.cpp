@@ -6,6 +6,7 @@
 #include "commands/ZGroupCmd.h"
 #include "framework/CStatusBar.h"
 #include "symbols/SymbolManagerInstall.h"
+#include "support/LoopInput.h"
 #include "view/OVObjectConnecter.h"
 
 #include <memory>
@@ -205,6 +206,42 @@ TEST_F(Connecter, ClickModeCompletesOnASymbolAndADoubleClickOnEmptySpaceCancels)
     EXPECT_FALSE(Tracking());
     EXPECT_EQ(1u, Listed(kKindConnectingLine).size());
     EXPECT_EQ(std::vector<int32_t>{lines[0]}, LinesOf(a));
+}
+
+// Escape comes through the frame's accelerators as a command: the line
+// tools give up in either mode, zoomed and scrolled, and nothing is made.
+TEST_F(Connecter, EscapeThroughTheFrameCancelsInDragAndInClickMode)
+{
+    Drawing()->SetSize(VPoint(2000, 2000));
+    view_->SetZoom(150);
+    view_->SetScrollSizeForZoom();
+    view_->ScrollToDevicePoint(POINT{120, 90});
+    ASSERT_EQ(VPoint(60, 80), view_->ConvertPoint(VPoint(0, 0), VModalityHost::kClient, VModalityHost::kDocument));
+    for (bool clickMode : {false, true}) {
+        SCOPED_TRACE(clickMode ? "click mode" : "drag mode");
+        if (clickMode) {
+            Click(VPoint(130, 150));
+            Move(VPoint(250, 300));
+            Click(VPoint(250, 300)); // a bend point
+        } else {
+            Press(VPoint(130, 150));
+            Move(VPoint(250, 150), MK_LBUTTON);
+            Release(VPoint(250, 150)); // a bend point
+        }
+        Move(VPoint(330, 450), clickMode ? 0 : MK_LBUTTON);
+        ASSERT_TRUE(Tracking());
+        ASSERT_EQ(clickMode, dynamic_cast<OVObjectConnecter*>(view_->GetTracker())->InClickMode());
+        PressKeyThroughLoop(app, view_->m_hWnd, VK_ESCAPE);
+        EXPECT_FALSE(Tracking());
+        EXPECT_EQ(nullptr, ::GetCapture());
+        DoubleClick(VPoint(330, 450)); // would have completed the line
+        Settle();
+        EXPECT_TRUE(Listed(kKindConnectingLine).empty());
+        EXPECT_TRUE(LinesOf(a).empty());
+        EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
+        if (Tracking()) // the double click started another line: give it up
+            view_->GetTracker()->Abort();
+    }
 }
 
 TEST_F(Connecter, TrimmingKeepsTheLastPointInTheStartAndTheFirstInTheEnd)
