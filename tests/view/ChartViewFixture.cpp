@@ -199,26 +199,3 @@ void ChartViewTest::Select(std::initializer_list<OVObjectId> ids)
     for (OVObjectId id : ids)
         Drawing()->SelectObject(true, id);
 }
-
-void ChartViewTest::RunLoop()
-{
-    MSG message;
-    for (int i = 0; i < 1000 && ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++i)
-        if (!app.PumpMessage())
-            break;
-    GetCommandCenter().RunPendingCommands();
-}
-
-void ChartViewTest::PressKey(UINT key, bool control)
-{
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    const BYTE before = keys[VK_CONTROL];
-    keys[VK_CONTROL] = control ? 0x80 : 0;
-    ::SetKeyboardState(keys);
-    ::PostMessageA(view_->m_hWnd, WM_KEYDOWN, key, 1);
-    ::PostMessageA(view_->m_hWnd, WM_KEYUP, key, LPARAM(0xC0000001u));
-    RunLoop();
-    keys[VK_CONTROL] = before;
-    ::SetKeyboardState(keys);
-}

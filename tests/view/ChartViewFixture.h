@@ -92,12 +92,6 @@ protected:
     bool Enabled(UINT id) { return Update(id).enabled == 1; }
     // A menu command sent to the view's frame, then the commands it posted run.
     void Command(UINT id, OVChartWindow* view = nullptr);
-    // A key pressed in the view as the program's loop takes it: posted, then
-    // fetched and dispatched by the application, the frames' accelerators
-    // first. Ctrl is held when `control` is set.
-    void PressKey(UINT key, bool control = false);
-    // Runs the application's loop over the messages queued now.
-    void RunLoop();
     // Selects exactly these objects of the view's drawing.
     void Select(std::initializer_list<OVObjectId> ids);
     OVObjectRecord* Record(OVObjectId id) const { return Drawing()->GetObject(id); }

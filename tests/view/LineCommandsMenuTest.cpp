@@ -4,6 +4,7 @@
 
 #include "foundation/VCommandCenter.h"
 #include "foundation/VUndoCmdList.h"
+#include "support/LoopInput.h"
 #include "framework/CCmdUI.h"
 #include "model/OVDataKey.h"
 #include "symbols/LineSymbolManager.h"
@@ -58,6 +59,12 @@ protected:
         EXPECT_TRUE(Drawing()->ConnectLine(line, from, Record(from)->bounds, to, Record(to)->bounds));
         EXPECT_TRUE(Lines()->SetPathPoints(Record(line)->fieldsRecord, path.data(), int32_t(path.size())));
         return line;
+    }
+    // Ctrl and the key, through the loop and the frames' accelerators.
+    void PressKey(UINT key)
+    {
+        PressKeyThroughLoop(app, view_->m_hWnd, key, kLoopControl);
+        GetCommandCenter().RunPendingCommands();
     }
     Points PathOf(OVObjectId line)
     {
@@ -167,8 +174,8 @@ TEST_F(LineCommandsMenu, ALinePathForASelectionWithoutConnectingLinesLeavesNoUnd
     const uint32_t steps = undo->GetCount();
     ASSERT_EQ(3, Record(a)->penWidth);
 
-    PressKey('1', true);
-    PressKey('5', true);
+    PressKey('1');
+    PressKey('5');
     Command(32103);
     EXPECT_EQ(steps, undo->GetCount()) << "nothing was made: nothing is posted";
     ASSERT_TRUE(GetCommandCenter().Undo(view_));
@@ -177,7 +184,7 @@ TEST_F(LineCommandsMenu, ALinePathForASelectionWithoutConnectingLinesLeavesNoUnd
 
     // With the line among them the key gives it its path, as one step.
     Select({a, line});
-    PressKey('2', true);
+    PressKey('2');
     EXPECT_EQ(steps + 1, undo->GetCount());
     EXPECT_EQ(2, Record(line)->lineSetting);
 }
