@@ -12,6 +12,7 @@
 #include "symbols/SymbolKindRules.h"
 #include "symbols/SymbolManager.h"
 #include "text/TEEditModality.h"
+#include "view/OVViewHelp.h"
 
 #include <richedit.h>
 
@@ -423,6 +424,9 @@ LRESULT OVWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     try {
         if (OfferToModalities(message, wParam, lParam))
             return 0;
+        LRESULT help = 0;
+        if (OVViewHelp::HandleMessage(*this, message, wParam, &help))
+            return help;
         if (OnInputMessage(message, wParam, lParam))
             return 0;
         switch (message) {
