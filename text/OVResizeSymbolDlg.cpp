@@ -1,6 +1,7 @@
 #include "text/OVResizeSymbolDlg.h"
 
 #include "framework/ModalSeam.h"
+#include "text/TextShellServices.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ INT_PTR CALLBACK ResizeSymbolProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         break;
     case WM_CLOSE:
         ::EndDialog(dialog, OVResizeSymbolDlg::kSkip);
+        return TRUE;
+    case WM_HELP:
+        TextShellServices::ShowHelp(OVResizeSymbolDlg::kHelpTopic);
         return TRUE;
     default:
         break;

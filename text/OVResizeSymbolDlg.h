@@ -1,5 +1,5 @@
 // The Resize Symbol prompt: asks whether a symbol whose text no longer fits
-// is to grow. Answers the button chosen.
+// is to grow. Answers the button chosen; F1 opens its help.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 class OVResizeSymbolDlg {
 public:
     static constexpr int kTemplateId = 323;
+    static constexpr int kHelpTopic = 23;
     enum Answer : int { kResize = 1, kSkip = 2, kResizeAll = 3, kSkipAll = 1075 };
 
     // Runs the prompt modally, owned by `owner`; kSkip when it cannot be shown.

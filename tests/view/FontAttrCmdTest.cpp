@@ -2,14 +2,18 @@
 // document defaults, with undo and redo.
 #include "FontAttrFixture.h"
 
+#include "framework/ShellSeam.h"
 #include "model/OVDocDefaults.h"
+#include "shell/HelpTopics.h"
 #include "symbols/MstPgSymbolManager.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "foundation/imgPort.h"
 #include "text/DFontAttrCmd.h"
+#include "text/TETextAttrCommands.h"
 #include "view/OVCommandMakers.h"
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -263,6 +267,45 @@ TEST_F(FontAttrCommands, ThePromptShowsTheSymbolScrolledIntoViewAndOutlined)
     EXPECT_EQ(scrolled.y, corner.y);
     EXPECT_EQ(inside, RGB(0, 0, 0)) << "the symbol is outlined in inverting ink";
     EXPECT_TRUE(Drawing()->GetObject(symbol)->bounds == place) << "skipped";
+}
+
+TEST_F(FontAttrCommands, F1InTheResizePromptOpensItsHelp)
+{
+    std::ofstream(folder.File("Orvanta.hlp")) << "help";
+    SetHelpModulePath(folder.File("orvanta.exe"));
+    std::vector<std::pair<UINT, ULONG_PTR>> calls;
+    auto previousHelp = ShellSeam::SetWinHelpHandler([&](HWND, const char*, UINT command, ULONG_PTR data) {
+        calls.emplace_back(command, data);
+        return TRUE;
+    });
+    // F1 as the system queues it for the prompt's focused button: the key,
+    // then the request that the default window procedure makes WM_HELP.
+    constexpr UINT kKeyF1Message = 0x004D;
+    int asked = 0;
+    auto previous = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        if (templateId != OVResizeSymbolDlg::kTemplateId)
+            return;
+        ++asked;
+        HWND focus = ::GetFocus();
+        HWND target = focus && ::IsChild(dialog, focus) ? focus : dialog;
+        ::PostMessageA(target, WM_KEYDOWN, VK_F1, 1);
+        ::PostMessageA(target, kKeyF1Message, 0, 0);
+        ::PostMessageA(target, WM_KEYUP, VK_F1, LPARAM(0xC0000001u));
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(OVResizeSymbolDlg::kResize, BN_CLICKED), 0);
+    });
+    ASSERT_TRUE(NewView());
+    const OVObjectId symbol = TextObject(kKindRectangle, VRect(20, 20, 60, 150), "words that wrap");
+    ASSERT_NE(symbol, 0);
+    const VRect before = Drawing()->GetObject(symbol)->bounds;
+    Command(TEAttrCommand::kLastSize); // the Size menu's largest
+    ModalSeam::SetLiveDialogHandler(previous);
+    ShellSeam::SetWinHelpHandler(previousHelp);
+    SetHelpModulePath("");
+    EXPECT_EQ(asked, 1);
+    std::string keyword;
+    ASSERT_EQ(UINT(HELP_INDEX), GetHelpTopic(OVResizeSymbolDlg::kHelpTopic, keyword));
+    EXPECT_EQ(calls, (std::vector<std::pair<UINT, ULONG_PTR>>{{HELP_INDEX, 0}}));
+    EXPECT_GT(Drawing()->GetObject(symbol)->bounds.bottom, before.bottom) << "the prompt still answers";
 }
 
 TEST_F(FontAttrCommands, ACustomShapeIsAskedAboutAndSizedForItsTextElement)
