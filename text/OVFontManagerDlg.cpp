@@ -253,7 +253,7 @@ void OVFontManagerDlg::DrawRow(const DRAWITEMSTRUCT& item)
         if (item.itemID != UINT(-1) && index < m_items.size()) {
             const std::vector<std::string> texts = RowTexts(index);
             for (int i = 0; i < 5; ++i) {
-                const long x = row.left + (i == 0 ? 0 : columns[i] + 2);
+                const long x = row.left + columns[i] + 2; // the first column starts at the row's edge
                 port.DrawTextAtWith(texts[i].c_str(), int(texts[i].size()), VPoint(Clamp16(row.top + 1), Clamp16(x)),
                                     kListFont, kListSize, 0, VColor::kBlack, kTopLeftText);
             }

@@ -2,6 +2,7 @@
 // the working copy, the Fonts menu and what OK and Cancel leave behind.
 #include <gtest/gtest.h>
 
+#include "foundation/imgPort.h"
 #include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
 #include "shell/HelpTopics.h"
@@ -345,6 +346,63 @@ TEST_F(FontManagerDialog, RowsAreDrawnWhiteWithTheirTextsAndInvertedWhenSelected
     EXPECT_GT(counts[0].black, 0) << "with its texts";
     EXPECT_GT(counts[1].black, counts[1].white * 4) << "a selected row is inverted";
     EXPECT_EQ(counts[3].black, counts[1].black) << "a selection change inverts the drawn row";
+}
+
+// The leftmost column of `area` that holds a pixel other than white, or -1.
+int LeftmostInk(const DibSurface& surface, const RECT& area)
+{
+    for (int x = area.left; x < area.right; ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if (surface.Pixel(x, y) != RGB(255, 255, 255))
+                return x;
+    return -1;
+}
+
+// Where the leftmost ink of `text` falls when the row's texts draw it with
+// its reference point at x = 0.
+int InkOffset(const std::string& text)
+{
+    DibSurface surface(200, 20);
+    imgPort port;
+    port.BeginDraw(surface.DC(), nullptr, false);
+    port.DrawTextAtWith(text.c_str(), int(text.size()), VPoint(1, 0), 1, 10, 0, VColor::kBlack, 0x11);
+    port.EndDraw();
+    return LeftmostInk(surface, RECT{0, 0, 200, 20});
+}
+
+TEST_F(FontManagerDialog, EachTextOfARowStandsTwoUnitsRightOfItsColumnsLeftEdge)
+{
+    int nameInk = -1, kerningInk = -1, kerningColumn = -1;
+    Run(
+        [&](HWND dialog, Dialog&) {
+            HWND list = ::GetDlgItem(dialog, Dialog::kFontList);
+            RECT client, listRect, kerning, leading;
+            ::GetClientRect(list, &client);
+            ::GetWindowRect(list, &listRect);
+            ::GetWindowRect(::GetDlgItem(dialog, Dialog::kKerningHeader), &kerning);
+            ::GetWindowRect(::GetDlgItem(dialog, Dialog::kLeadingHeader), &leading);
+            kerningColumn = kerning.left - listRect.left;
+            const RECT row = {0, 0, client.right, 16};
+            DibSurface surface(row.right, row.bottom);
+            DRAWITEMSTRUCT item = {};
+            item.CtlType = ODT_LISTBOX;
+            item.CtlID = UINT(Dialog::kFontList);
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hwndItem = list;
+            item.hDC = surface.DC();
+            item.rcItem = row;
+            ::SendMessageA(dialog, WM_DRAWITEM, WPARAM(Dialog::kFontList), LPARAM(&item));
+            RECT type;
+            ::GetWindowRect(::GetDlgItem(dialog, Dialog::kTypeHeader), &type);
+            nameInk = LeftmostInk(surface, RECT{0, 0, type.left - listRect.left, row.bottom});
+            kerningInk = LeftmostInk(surface, RECT{kerningColumn, 0, leading.left - listRect.left, row.bottom});
+        },
+        IDCANCEL);
+    char name[64] = "";
+    fonts->CopyFontName(1, name, sizeof name);
+    ASSERT_GT(kerningColumn, 0);
+    EXPECT_EQ(nameInk, 2 + InkOffset(name)) << name;
+    EXPECT_EQ(kerningInk, kerningColumn + 2 + InkOffset(std::to_string(fonts->GetFontEntry(1)->widthPercent)));
 }
 
 } // namespace
