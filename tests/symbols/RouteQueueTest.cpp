@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -326,6 +327,88 @@ std::map<OVObjectId, std::vector<int32_t>> CrossedLines(OVDocument& document, co
             lists[line].push_back(crossing.crossedLine);
     }
     return lists;
+}
+
+// Every connecting line's whole crossing list: crossed line, segment and point.
+using Crossing = std::tuple<int32_t, int32_t, int16_t, int16_t>;
+std::map<OVObjectId, std::vector<Crossing>> CrossingLists(OVDocument& document, const routing_chart::Chart& chart)
+{
+    std::map<OVObjectId, std::vector<Crossing>> lists;
+    OVDrawing* drawing = document.GetDrawing(chart.drawing);
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyNodeConectors));
+    for (OVObjectId line : chart.lines) {
+        const uint32_t record = drawing->GetObject(line)->fieldsRecord;
+        std::vector<uint8_t> bytes(document.GetFieldsDatabase()->GetFieldLength(record, field));
+        if (!bytes.empty())
+            document.GetFieldsDatabase()->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
+        std::vector<OVLineCrossing> list;
+        OVLineCrossing::ReadList(bytes.data(), uint32_t(bytes.size()), &list);
+        for (const OVLineCrossing& c : list)
+            lists[line].emplace_back(c.crossedLine, c.segment, c.point.v, c.point.h);
+    }
+    return lists;
+}
+
+TEST_F(RouteQueueTest, AfterABatchRouteEveryCrossingListEqualsAFreshRenewalPointsIncluded)
+{
+    document->GetDefaults()->lineCrossings = OVDocument::kNodeJump;
+    routing_chart::Chart chart;
+    ASSERT_TRUE(routing_chart::Build(*document, 300, 5, &chart));
+    document->RecomputeAllCrossings();
+    const auto before = CrossingLists(*document, chart);
+
+    // Symbols in the middle move in one command; their lines are routed in
+    // one batch.
+    auto* move = new MoveSizeCmd;
+    ASSERT_TRUE(move->Init(document.get()));
+    OVDrawing* drawing = document->GetDrawing(chart.drawing);
+    std::set<OVObjectId> routed;
+    for (size_t i = 120; i < 126; ++i) {
+        const OVObjectId symbol = chart.symbols[i];
+        ASSERT_TRUE(move->AddEntry(chart.drawing, symbol, Shifted(drawing->GetObject(symbol)->bounds, 25, 35)));
+        for (int32_t line : ReadSlotsOf(symbol, chart.drawing))
+            if (line)
+                routed.insert(line);
+    }
+    ASSERT_TRUE(document->ExecuteCommand(move));
+    GetCommandCenter().RunPendingCommands();
+    const auto batch = CrossingLists(*document, chart);
+    EXPECT_NE(before, batch);
+    document->RecomputeAllCrossings();
+    EXPECT_EQ(batch, CrossingLists(*document, chart));
+}
+
+TEST_F(RouteQueueTest, TheLowestRoutedLineOfABatchGetsItsJumpsWhereTheLineNowCrosses)
+{
+    document->GetDefaults()->lineCrossings = OVDocument::kNodeJump;
+    OVDrawing* drawing = TopDrawing();
+    auto symbol = [&](VRect r) {
+        const OVObjectId id = drawing->NewObject(kKindRectangle);
+        drawing->GetObject(id)->bounds = r;
+        return id;
+    };
+    // Bottom to top: a fixed horizontal line, then two lines of S, the
+    // lower of them vertical across the fixed one.
+    const OVObjectId p = symbol(VRect(100, 100, 130, 160)), q = symbol(VRect(100, 400, 130, 460));
+    const OVObjectId r = symbol(VRect(20, 250, 50, 310)), s = symbol(VRect(200, 250, 230, 310));
+    const OVObjectId t = symbol(VRect(20, 500, 50, 560));
+    const OVObjectId fixed = Connect(p, q);
+    const OVObjectId lower = Connect(r, s);
+    const OVObjectId upper = Connect(s, t);
+    routing_chart::Chart chart;
+    chart.drawing = Top();
+    chart.lines = {fixed, lower, upper};
+    document->RecomputeAllCrossings();
+    const auto before = CrossingLists(*document, chart);
+    ASSERT_EQ(1u, before.count(lower));
+    ASSERT_EQ(fixed, std::get<0>(before.at(lower)[0]));
+
+    MoveAndRun(s, 0, 35); // both of S's lines are routed in one batch
+    const auto batch = CrossingLists(*document, chart);
+    ASSERT_EQ(1u, batch.count(lower));
+    EXPECT_NE(before.at(lower), batch.at(lower)) << "the jump moved with the line";
+    document->RecomputeAllCrossings();
+    EXPECT_EQ(batch, CrossingLists(*document, chart));
 }
 
 TEST_F(RouteQueueTest, CrossingsOfTheRoutedLinesAreRenewed)
