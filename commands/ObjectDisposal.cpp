@@ -5,50 +5,19 @@
 #include "symbols/OVBoundText.h"
 #include "symbols/OVObjectKind.h"
 
-#include <windows.h>
-
 #include <vector>
-
-namespace {
-
-void FreeMetafilePicture(HGLOBAL block)
-{
-    if (!block)
-        return;
-    if (auto* picture = static_cast<METAFILEPICT*>(::GlobalLock(block))) {
-        if (picture->hMF)
-            ::DeleteMetaFile(picture->hMF);
-        ::GlobalUnlock(block);
-    }
-    ::GlobalFree(block);
-}
-
-} // namespace
 
 bool DisposeObject(OVDrawing& drawing, OVObjectId object)
 {
     OVObjectRecord* record = drawing.GetObject(object);
     if (!record)
         return false;
-    const uintptr_t picture = record->pictureData;
     switch (record->kind) {
     case kKindConnectingLine:
         drawing.DisconnectLine(object);
         break;
     case kKindText:
         DetachBoundText(drawing.GetOwnerDocument(), drawing.GetNumber(), object);
-        break;
-    case kKindMetafile:
-        FreeMetafilePicture(reinterpret_cast<HGLOBAL>(picture));
-        break;
-    case kKindBitmap:
-        if (picture)
-            ::DeleteObject(reinterpret_cast<HBITMAP>(picture));
-        break;
-    case kKindMacPicture:
-    case kKindDib:
-        if (picture)
-            ::GlobalFree(reinterpret_cast<HGLOBAL>(picture));
         break;
     case kKindOleObject:
         // FIXME: close and release the embedded item's container item here
@@ -57,9 +26,7 @@ bool DisposeObject(OVDrawing& drawing, OVObjectId object)
     default:
         break;
     }
-    if (record->kind == kKindMetafile || record->kind == kKindBitmap || record->kind == kKindMacPicture ||
-        record->kind == kKindDib)
-        record->pictureData = 0;
+    // A picture goes with the object's record.
     return drawing.DeleteObject(object);
 }
 

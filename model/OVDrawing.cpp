@@ -6,6 +6,7 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawingWindow.h"
+#include "model/OVObjectPicture.h"
 #include "model/OVRedrawBatch.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
@@ -210,6 +211,11 @@ void OVDrawing::Teardown()
     });
     for (HWND frame : frames)
         ::SendMessageA(frame, WM_CLOSE, 0, 0);
+    // The pictures of the objects are theirs, outside the store: they go
+    // with the drawing, those of objects kept for undo too.
+    for (OVObjectId id = 1; id < objects.Capacity(); ++id)
+        if (OVObjectRecord* record = objects.GetRecord(id))
+            ReleaseObjectPicture(*record);
     // The embedded tables end here; the object records stay in the store
     // until the document closes.
     objects.~OVObjectArray();
@@ -345,6 +351,7 @@ bool OVDrawing::DeleteObject(OVObjectId id)
     if (VDBAccess* fields = document->GetFieldsDatabase(); fields && record->fieldsRecord)
         fields->DeleteRecord(record->fieldsRecord);
     record->fieldsRecord = 0;
+    ReleaseObjectPicture(*record);
     SetObjectListed(false, id);
     if (lastSelected == id)
         lastSelected = 0;

@@ -79,8 +79,8 @@ struct OVDrawing {
     // cancelled, for one); the caller then drops the record.
     bool Init(OVDocument* document, int32_t number, int32_t parentDrawing, OVObjectId parentSymbol,
               bool showWindow, bool skipNaming);
-    // Frees the title, closes the frames of the drawing's windows and
-    // releases the object table and window list.
+    // Frees the title, closes the frames of the drawing's windows, frees
+    // every object's picture and releases the object table and window list.
     void Teardown();
 
     OVDocument* GetOwnerDocument() const { return document; }
@@ -107,7 +107,8 @@ struct OVDrawing {
     // A new object of `kind` on top with the document's default attributes;
     // 0 on failure.
     OVObjectId NewObject(int32_t kind);
-    // Deletes the object's fields, hides it and removes it from the table.
+    // Deletes the object's fields and picture, hides it and removes it from
+    // the table.
     bool DeleteObject(OVObjectId id);
     void SetObjectListed(bool listed, OVObjectId id);
     void RedrawObject(OVObjectId id);

@@ -9,9 +9,9 @@
 #include "foundation/VOleFile.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDrawing.h"
+#include "model/OVObjectPicture.h"
 #include "model/VDBAccess.h"
 #include "storage/OVDocumentFile.h"
-#include "storage/OVObjectCopy.h"
 #include "storage/OVStoredOleItems.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
@@ -143,8 +143,7 @@ bool WritePicture(OVDocument& document, VDirectory& directory, int32_t drawing, 
 // The picture goes with the conversion: nothing else holds it any more.
 void MakeRedRectangle(OVObjectRecord& record)
 {
-    OVObjectPictures::Free(record.kind, record.pictureData);
-    record.pictureData = 0;
+    ReleaseObjectPicture(record);
     record.kind = kKindRectangle;
     record.penColor = VColor(VColor::kColor, 0xFFFF, 0, 0);
     record.fillColor = VColor(VColor::kColor, 0xFFFF, 0xFFFF, 0xFFFF);

@@ -44,39 +44,6 @@ bool Copy(int32_t kind, uint32_t pictureData, uint32_t* copy)
     return made != nullptr;
 }
 
-void Free(int32_t kind, uint32_t pictureData)
-{
-    void* picture = reinterpret_cast<void*>(uintptr_t(pictureData));
-    if (!picture)
-        return;
-    switch (kind) {
-    case kKindMacPicture:
-    case kKindDib:
-        ::GlobalFree(static_cast<HGLOBAL>(picture));
-        break;
-    case kKindMetafile: {
-        HGLOBAL block = static_cast<HGLOBAL>(picture);
-        // A block too small for its header holds no metafile to delete.
-        if (::GlobalSize(block) < sizeof(METAFILEPICT)) {
-            ::GlobalFree(block);
-            break;
-        }
-        if (auto* mf = static_cast<METAFILEPICT*>(::GlobalLock(block))) {
-            if (mf->hMF)
-                ::DeleteMetaFile(mf->hMF);
-            ::GlobalUnlock(block);
-        }
-        ::GlobalFree(block);
-        break;
-    }
-    case kKindBitmap:
-        ::DeleteObject(static_cast<HBITMAP>(picture));
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace OVObjectPictures
 
 OVObjectCopy::OVObjectCopy(OVDocument& target) : m_target(target) {}
@@ -129,8 +96,6 @@ void OVObjectCopy::TakeBack()
         if (!record)
             continue;
         const VRect bounds = record->bounds;
-        OVObjectPictures::Free(record->kind, record->pictureData);
-        record->pictureData = 0;
         // A new object already gone from the drawing's windows needs no repaint.
         drawing->DeleteObject(it->second);
         drawing->InvalidateWindows(&bounds);
@@ -144,14 +109,9 @@ void OVObjectCopy::TakeBack()
     for (auto it = m_drawings.rbegin(); it != m_drawings.rend(); ++it) {
         if (OVDrawing* drawing = m_target.GetDrawing(*it)) {
             // Objects CopyDrawingTo made in it that were logged are gone;
-            // whatever else it holds goes with its fields records.
-            while (const OVObjectId id = drawing->objects.First()) {
-                if (OVObjectRecord* record = drawing->GetObject(id)) {
-                    OVObjectPictures::Free(record->kind, record->pictureData);
-                    record->pictureData = 0;
-                }
+            // whatever else it holds goes with its fields records and pictures.
+            while (const OVObjectId id = drawing->objects.First())
                 drawing->DeleteObject(id);
-            }
             OVShapeArray::FreeShapeBitmaps(*drawing);
             m_target.DeleteDrawing(*it);
         }

@@ -60,10 +60,9 @@ private:
     bool m_notedFields = false;
 };
 
-// Picture data of an object by kind: a copy for a new object (0 for none),
-// and its release.
+// Picture data of an object by kind: a copy for a new object (0 for none).
+// It is freed with the object (model/OVObjectPicture.h).
 namespace OVObjectPictures {
 // False when the kind holds a picture that cannot be copied.
 bool Copy(int32_t kind, uint32_t pictureData, uint32_t* copy);
-void Free(int32_t kind, uint32_t pictureData);
 } // namespace OVObjectPictures
