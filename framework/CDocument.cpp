@@ -155,8 +155,22 @@ void CDocument::OnCloseDocument()
     // The views going with their frames must not delete the document while
     // it closes them.
     closing_ = true;
-    for (CFrameWnd* frame : Frames())
-        frame->DestroyWindow();
+    // A frame's going can take others with it (its views' pending edits are
+    // made final and may delete drawings whose windows then close), so the
+    // list is taken again after each frame; a frame that stays is asked once.
+    std::vector<HWND> asked;
+    for (;;) {
+        CFrameWnd* next = nullptr;
+        for (CFrameWnd* frame : Frames())
+            if (frame->m_hWnd && std::find(asked.begin(), asked.end(), frame->m_hWnd) == asked.end()) {
+                next = frame;
+                break;
+            }
+        if (!next)
+            break;
+        asked.push_back(next->m_hWnd);
+        next->DestroyWindow();
+    }
     closing_ = false;
     DeleteContents();
     if (autoDelete_)

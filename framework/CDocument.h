@@ -54,6 +54,8 @@ public:
     // A document that deletes itself when it is closed (the default).
     bool GetAutoDelete() const { return autoDelete_; }
     void SetAutoDelete(bool autoDelete) { autoDelete_ = autoDelete; }
+    // True while OnCloseDocument takes the document's frames down.
+    bool IsClosing() const { return closing_; }
 
     // The steps the document template and the File menu run. Each answers
     // false when it failed; the document is then as it was before.

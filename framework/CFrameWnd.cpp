@@ -238,6 +238,12 @@ void CFrameWnd::OnClose()
         return;
     }
     CDocument* document = GetActiveDocument();
+    // While the document closes, it has asked its question already and
+    // takes every frame down itself: this one just goes.
+    if (document && document->IsClosing()) {
+        DestroyWindow();
+        return;
+    }
     if (document && !document->CanCloseFrame(this))
         return;
     // The document's last frame closes the document, which takes the frame.
