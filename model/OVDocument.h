@@ -170,6 +170,11 @@ public:
 
     // Writes the whole document into a compound storage; stamps the header.
     bool WriteToStorage(VDirectory& directory);
+    // The drawings a save writes, in the order it writes them: the top
+    // drawing, the master page, the custom shapes in list order, then the
+    // lower levels of their listed objects breadth first, each once. A
+    // drawing none of these reaches is not written.
+    std::vector<int32_t> DrawingsToWrite();
     // Loads a whole document from a compound storage; `openingDocument` is
     // false for the template File New loads.
     bool ReadFromStorage(VDirectory& directory, bool openingDocument);

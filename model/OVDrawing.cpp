@@ -212,10 +212,12 @@ void OVDrawing::Teardown()
     for (HWND frame : frames)
         ::SendMessageA(frame, WM_CLOSE, 0, 0);
     // The pictures of the objects are theirs, outside the store: they go
-    // with the drawing, those of objects kept for undo too.
+    // with the drawing, those of objects kept for undo too, and so do the
+    // palette pictures of a shape drawing.
     for (OVObjectId id = 1; id < objects.Capacity(); ++id)
         if (OVObjectRecord* record = objects.GetRecord(id))
             ReleaseObjectPicture(*record);
+    OVShapeArray::FreeShapeBitmaps(*this);
     // The embedded tables end here; the object records stay in the store
     // until the document closes.
     objects.~OVObjectArray();

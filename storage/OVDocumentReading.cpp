@@ -439,33 +439,76 @@ void ClearStaleBoundTexts(OVDocument& document, OVDrawing& drawing, OVObjectId i
     }
 }
 
+// Deletes the objects stored as not listed: the writer leaves objects kept
+// for undo out, so such an object cannot be told from damage, and anything
+// naming it would lose it with the next save and open.
+void DropUnlistedObjects(OVDocument& document, OVDrawing& drawing)
+{
+    std::vector<OVObjectId> unlisted;
+    for (OVObjectId id = 1; id < drawing.objects.Capacity(); ++id)
+        if (const OVObjectRecord* record = drawing.objects.GetRecord(id); record && !record->IsListed())
+            unlisted.push_back(id);
+    for (OVObjectId id : unlisted) {
+        document.GetStoredOleItems().Forget(drawing.number, id);
+        drawing.DeleteObject(id);
+    }
+}
+
+// Clears what the objects of a drawing name that is not there: a lower level
+// that is missing, the drawing itself, the top drawing, the master page or
+// one another symbol claimed first (`claimed` gathers them), a group, lines
+// and bound texts that do not name the object back.
+void ClearDanglingObjectReferences(OVDocument& document, OVDrawing& drawing, std::set<int32_t>& claimed)
+{
+    const int32_t number = drawing.number;
+    for (OVObjectId id = drawing.objects.First(); id != 0; id = drawing.objects.Next(id)) {
+        OVObjectRecord* record = drawing.objects.GetRecord(id);
+        if (!record)
+            continue;
+        const int32_t lower = record->lowerDrawing;
+        // A lower level is its symbol's alone, never the top drawing,
+        // the master page or the drawing itself.
+        if (lower != 0 && (lower < 0 || !document.GetDrawing(lower) || lower == number ||
+                           lower == document.GetTopDrawing() || lower == document.GetMasterPageDrawing() ||
+                           !claimed.insert(lower).second))
+            record->lowerDrawing = 0;
+        if (record->groupId != 0 && !drawing.objects.GetRecord(record->groupId))
+            record->groupId = 0;
+        ClearStaleAttachedLines(document, drawing, id, *record);
+        ClearStaleBoundTexts(document, drawing, id, *record);
+    }
+}
+
+// Deletes the drawings that a save would not write (see DrawingsToWrite):
+// a lower level of no listed symbol, a shape drawing the shape list lost.
+void DropUnwrittenDrawings(OVDocument& document)
+{
+    const std::vector<int32_t> written = document.DrawingsToWrite();
+    const std::set<int32_t> kept(written.begin(), written.end());
+    std::vector<int32_t> unwritten;
+    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number))
+        if (!kept.count(number))
+            unwritten.push_back(number);
+    for (int32_t number : unwritten) {
+        document.DeleteDrawing(number);
+        document.GetStoredOleItems().ForgetDrawing(number);
+    }
+}
+
 // Clears references to drawings and objects that are not there, and lower
 // levels that lead back up into their own branch, so that no walk of the
-// read document meets a dangling number.
+// read document meets a dangling number. What a save would leave out goes
+// first, with what names it: the document reads back as it was read.
 void ClearDanglingReferences(OVDocument& document)
 {
+    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number))
+        if (OVDrawing* drawing = document.GetDrawing(number))
+            DropUnlistedObjects(document, *drawing);
     std::set<int32_t> claimed;
-    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
-        OVDrawing* drawing = document.GetDrawing(number);
-        if (!drawing)
-            continue;
-        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
-            OVObjectRecord* record = drawing->objects.GetRecord(id);
-            if (!record)
-                continue;
-            const int32_t lower = record->lowerDrawing;
-            // A lower level is its symbol's alone, never the top drawing,
-            // the master page or the drawing itself.
-            if (lower != 0 && (lower < 0 || !document.GetDrawing(lower) || lower == number ||
-                               lower == document.GetTopDrawing() || lower == document.GetMasterPageDrawing() ||
-                               !claimed.insert(lower).second))
-                record->lowerDrawing = 0;
-            if (record->groupId != 0 && !drawing->objects.GetRecord(record->groupId))
-                record->groupId = 0;
-            ClearStaleAttachedLines(document, *drawing, id, *record);
-            ClearStaleBoundTexts(document, *drawing, id, *record);
-        }
-    }
+    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number))
+        if (OVDrawing* drawing = document.GetDrawing(number))
+            ClearDanglingObjectReferences(document, *drawing, claimed);
+    DropUnwrittenDrawings(document);
     for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
         OVDrawing* drawing = document.GetDrawing(number);
         if (!drawing)

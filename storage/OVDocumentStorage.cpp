@@ -24,6 +24,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -176,10 +177,8 @@ bool WriteObject(OVDocument& document, VDirectory& directory, int32_t drawing, O
 }
 
 // One drawing: its storage with the objects stream (and the pasted palette
-// picture of a shape), its entry in the drawing list, and the lower-level
-// drawings of its symbols appended to the queue.
-bool WriteDrawing(OVDocument& document, VDirectory& directory, OVDrawing& drawing, StoredWriter& list,
-                  std::deque<int32_t>& queue)
+// picture of a shape) and its entry in the drawing list.
+bool WriteDrawing(OVDocument& document, VDirectory& directory, OVDrawing& drawing, StoredWriter& list)
 {
     const std::wstring name = NumberedName("OVDrawing_%ld", drawing.number);
     if (!StoredStream::RecreateStorage(directory, name.c_str()) || !directory.ChangeDirectory(name.c_str()))
@@ -201,8 +200,6 @@ bool WriteDrawing(OVDocument& document, VDirectory& directory, OVDrawing& drawin
             break;
         }
         ++count;
-        if (record->lowerDrawing > 0)
-            queue.push_back(record->lowerDrawing);
     }
     complete = complete && objects.WriteTo(directory, L"Drawing_Objects");
     const bool back = directory.ChangeDirectory(L"..");
@@ -269,7 +266,7 @@ bool OVDocument::WriteCustomSyms(VDirectory& directory)
     return list.WriteTo(directory, L"CustomSyms");
 }
 
-int32_t OVDocument::WriteDrawings(VDirectory& directory)
+std::vector<int32_t> OVDocument::DrawingsToWrite()
 {
     // The queue makes the order breadth first: top drawing, master page,
     // shapes, then the lower levels level by level. An entry of 0 or of a
@@ -287,20 +284,35 @@ int32_t OVDocument::WriteDrawings(VDirectory& directory)
                 queue.push_back(id - OVShapeArray::kShapeIdBase);
         }
     }
-    StoredWriter list;
-    std::set<int32_t> written;
+    std::vector<int32_t> order;
+    std::set<int32_t> taken;
     while (!queue.empty()) {
         const int32_t number = queue.front();
         queue.pop_front();
         OVDrawing* drawing = number > 0 ? GetDrawing(number) : nullptr;
-        if (!drawing || !written.insert(number).second)
+        if (!drawing || !taken.insert(number).second)
             continue;
-        if (!WriteDrawing(*this, directory, *drawing, list, queue))
-            return 0;
+        order.push_back(number);
+        // Only listed objects are written, and with them their lower levels.
+        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
+            const OVObjectRecord* record = drawing->objects.GetRecord(id);
+            if (record && record->IsListed() && record->lowerDrawing > 0)
+                queue.push_back(record->lowerDrawing);
+        }
     }
-    if (written.empty() || !list.WriteTo(directory, L"OVDrawingList"))
+    return order;
+}
+
+int32_t OVDocument::WriteDrawings(VDirectory& directory)
+{
+    const std::vector<int32_t> order = DrawingsToWrite();
+    StoredWriter list;
+    for (int32_t number : order)
+        if (!WriteDrawing(*this, directory, *GetDrawing(number), list))
+            return 0;
+    if (order.empty() || !list.WriteTo(directory, L"OVDrawingList"))
         return 0;
-    return int32_t(written.size());
+    return int32_t(order.size());
 }
 
 bool OVDocument::WriteHeader(VDirectory& directory, int32_t drawingsWritten)

@@ -872,8 +872,9 @@ TEST_F(DamagedFileTest, ALowerLevelOfNothingIsCleared)
     ASSERT_TRUE(document);
     OVDrawing* top = document->GetDrawing(top_);
     EXPECT_EQ(0, top->GetObject(top->objects.First())->lowerDrawing);
-    // The drawing that was below it is no longer anyone's child.
-    EXPECT_EQ(0, document->GetDrawing(lower_)->stored.parentDrawing);
+    // The drawing that was below it is no symbol's lower level any more: a
+    // save would leave it out, so the open leaves it out at once.
+    EXPECT_EQ(nullptr, document->GetDrawing(lower_));
 }
 
 TEST_F(DamagedFileTest, RandomDamageNeverCrashes)

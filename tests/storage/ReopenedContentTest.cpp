@@ -1,0 +1,180 @@
+// What a document holds after it is opened is what it holds after it is
+// saved and opened again: every drawing, object record and fields record
+// compared before and after, for documents as they come from files (damaged
+// ones too), after an edit and after Import Shapes.
+#include <gtest/gtest.h>
+
+#include "foundation/VDirectory.h"
+#include "framework/AfxProfile.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/VDBAccess.h"
+#include "storage/StoredStream.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+#include "support/FileDialogRecorder.h"
+#include "support/FixtureFile.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TempFolder.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DocumentCloser {
+    void operator()(OVDocument* document) const { document->OnCloseDocument(); }
+};
+using DocumentPtr = std::unique_ptr<OVDocument, DocumentCloser>;
+
+std::string Hex(const void* data, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// Everything of a document that is written to its file, keyed by where it
+// lives: the drawing numbers of the top drawing and the master page, the
+// custom shape list, each drawing's stored part and title, and each listed
+// object's stored record and fields record.
+using Content = std::map<std::string, std::string>;
+
+Content ContentOf(OVDocument& document)
+{
+    Content content;
+    content["top"] = std::to_string(document.GetTopDrawing());
+    content["master"] = std::to_string(document.GetMasterPageDrawing());
+    std::string shapes;
+    if (const OVShapeArray* array = document.GetShapeArray())
+        for (uint32_t position = 1; position <= array->GetCount(); ++position)
+            shapes += std::to_string(array->GetShapeAt(position)) + " ";
+    content["shapes"] = shapes;
+    VDBAccess* fields = document.GetFieldsDatabase();
+    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
+        OVDrawing* drawing = document.GetDrawing(number);
+        const std::string name = "drawing " + std::to_string(number);
+        content[name] = Hex(&drawing->stored, sizeof drawing->stored) + " " + drawing->GetTitle();
+        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
+            OVObjectRecord* record = drawing->objects.GetRecord(id);
+            if (!record->IsListed())
+                continue;
+            std::string value = Hex(record, kStoredObjectRecordSize);
+            if (const uint8_t* bytes = fields && record->fieldsRecord ? fields->LockRecord(record->fieldsRecord)
+                                                                      : nullptr) {
+                value += " fields " + Hex(bytes, fields->GetRecordLength(record->fieldsRecord));
+                fields->UnlockRecord(record->fieldsRecord);
+            }
+            content[name + " object " + std::to_string(id)] = value;
+        }
+    }
+    return content;
+}
+
+// Objects kept for undo; a document just opened has none.
+std::vector<std::string> UnlistedObjects(OVDocument& document)
+{
+    std::vector<std::string> unlisted;
+    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
+        OVDrawing* drawing = document.GetDrawing(number);
+        for (OVObjectId id = 1; id < drawing->objects.Capacity(); ++id)
+            if (const OVObjectRecord* record = drawing->objects.GetRecord(id); record && !record->IsListed())
+                unlisted.push_back("drawing " + std::to_string(number) + " object " + std::to_string(id));
+    }
+    return unlisted;
+}
+
+// Every difference, one failure each, named by where it lives.
+void ExpectSameContent(const Content& before, const Content& after)
+{
+    for (const auto& [key, value] : before) {
+        const auto found = after.find(key);
+        if (found == after.end())
+            ADD_FAILURE() << key << " is gone after reopening";
+        else if (found->second != value)
+            ADD_FAILURE() << key << " changed on reopening:\n  " << value << "\n  " << found->second;
+    }
+    for (const auto& [key, value] : after)
+        if (!before.count(key))
+            ADD_FAILURE() << key << " is new after reopening";
+}
+
+class ReopenedContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousProfile_ = AfxProfile::FileName();
+        AfxProfile::SetFileName(folder_.File("Orvanta.ini"));
+    }
+    void TearDown() override { AfxProfile::SetFileName(previousProfile_); }
+
+    std::string Fixture(const char* resource)
+    {
+        const std::string path = folder_.File(std::string(resource) + ".OV2");
+        EXPECT_TRUE(WriteFixtureFile(resource, path)) << resource;
+        return path;
+    }
+    static DocumentPtr Open(const std::string& path)
+    {
+        DocumentPtr document(OVDocument::CreateObject());
+        document->SetAutoDelete(false);
+        if (!document->OnOpenDocument(path.c_str()))
+            return nullptr;
+        return document;
+    }
+    // Saves under a new name and lets go of the file, so that another
+    // document can open it.
+    static bool SaveAs(OVDocument& document, const std::string& path)
+    {
+        document.SetModifiedFlag(true);
+        const bool saved = document.DoSave(path.c_str());
+        document.SetRootStorage(nullptr);
+        return saved;
+    }
+    // The document's content, and the content of its copy saved and opened
+    // again; both empty when either step fails.
+    void SaveAndReopen(OVDocument& document, Content& before, Content& after)
+    {
+        before = ContentOf(document);
+        const std::string copy = folder_.File("copy " + std::to_string(++copies_) + ".OV2");
+        ASSERT_TRUE(SaveAs(document, copy));
+        DocumentPtr reopened = Open(copy);
+        ASSERT_TRUE(reopened);
+        after = ContentOf(*reopened);
+    }
+
+    TempFolder folder_;
+    std::string previousProfile_;
+    int copies_ = 0;
+};
+
+TEST_F(ReopenedContentTest, DocumentsFromFilesReopenAsTheyOpened)
+{
+    // An intact chart; objects stored as not listed, which the writer leaves
+    // out, among them a group that others name as theirs; drawings that no
+    // saved chart reaches (a top drawing of 0, shape ids the list lost)
+    // whose lower levels still name their parents.
+    for (const char* resource : {"INTACT_ORIGINAL", "UNLISTED_GROUP", "UNLISTED_PARENT_LINK"}) {
+        SCOPED_TRACE(resource);
+        MessageBoxRecorder recorder;
+        DocumentPtr document = Open(Fixture(resource));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(std::vector<std::string>(), UnlistedObjects(*document));
+        Content before, after;
+        SaveAndReopen(*document, before, after);
+        ExpectSameContent(before, after);
+        for (const MessageBoxRequest& request : recorder.Requests())
+            ADD_FAILURE() << "message " << request.caption << ": " << request.text;
+    }
+}
+
+} // namespace
