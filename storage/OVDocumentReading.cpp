@@ -859,6 +859,10 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
         for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id))
             if (OVObjectRecord* record = drawing->objects.GetRecord(id))
                 record->lowerDrawing = 0;
+        // Nor objects a save leaves out, nor references to objects it lacks.
+        DropUnlistedObjects(*this, *drawing);
+        std::set<int32_t> noLowerLevels;
+        ClearDanglingObjectReferences(*this, *drawing, noLowerLevels);
         bool known = false;
         for (uint32_t position = 1; !known && position <= m_shapes->GetCount(); ++position) {
             const OVDrawing* shape = m_shapes->GetShapeDrawing(m_shapes->GetShapeAt(position));

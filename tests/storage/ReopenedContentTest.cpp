@@ -177,4 +177,26 @@ TEST_F(ReopenedContentTest, DocumentsFromFilesReopenAsTheyOpened)
     }
 }
 
+TEST_F(ReopenedContentTest, ImportedShapesReopenAsTheyWereImported)
+{
+    // One element of a shape of the file names a group its drawing lacks.
+    const std::string source = Fixture("IMPORT_DANGLING_GROUP");
+    MessageBoxRecorder recorder;
+    DocumentPtr document(OVDocument::CreateObject());
+    document->SetAutoDelete(false);
+    ASSERT_TRUE(document->OnNewDocument());
+    const uint32_t shapesBefore = document->GetShapeArray()->GetCount();
+    {
+        FileDialogRecorder files;
+        files.QueuePath(source);
+        document->OnImportShapes();
+        ASSERT_EQ(1u, files.Count());
+    }
+    ASSERT_LT(shapesBefore, document->GetShapeArray()->GetCount());
+    EXPECT_EQ(std::vector<std::string>(), UnlistedObjects(*document));
+    Content before, after;
+    SaveAndReopen(*document, before, after);
+    ExpectSameContent(before, after);
+}
+
 } // namespace
