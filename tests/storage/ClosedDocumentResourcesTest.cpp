@@ -7,7 +7,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "symbols/OVObjectKind.h"
-#include "support/FixtureFile.h"
+#include "support/KeptDocuments.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
@@ -40,8 +40,8 @@ protected:
     {
         previousProfile_ = AfxProfile::FileName();
         AfxProfile::SetFileName(folder_.File("Orvanta.ini"));
-        path_ = folder_.File("with-pictures.OV2");
-        ASSERT_TRUE(WriteFixtureFile("WITH_PICTURES", path_));
+        path_ = CopyKeptDocument(folder_, "with-pictures.ov2");
+        ASSERT_FALSE(path_.empty());
     }
     void TearDown() override { AfxProfile::SetFileName(previousProfile_); }
 

@@ -14,7 +14,7 @@
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "support/FileDialogRecorder.h"
-#include "support/FixtureFile.h"
+#include "support/KeptDocuments.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
@@ -117,10 +117,10 @@ protected:
     }
     void TearDown() override { AfxProfile::SetFileName(previousProfile_); }
 
-    std::string Fixture(const char* resource)
+    std::string Kept(const char* name)
     {
-        const std::string path = folder_.File(std::string(resource) + ".OV2");
-        EXPECT_TRUE(WriteFixtureFile(resource, path)) << resource;
+        const std::string path = CopyKeptDocument(folder_, name);
+        EXPECT_FALSE(path.empty()) << name;
         return path;
     }
     static DocumentPtr Open(const std::string& path)
@@ -163,10 +163,10 @@ TEST_F(ReopenedContentTest, DocumentsFromFilesReopenAsTheyOpened)
     // out, among them a group that others name as theirs; drawings that no
     // saved chart reaches (a top drawing of 0, shape ids the list lost)
     // whose lower levels still name their parents.
-    for (const char* resource : {"INTACT_ORIGINAL", "UNLISTED_GROUP", "UNLISTED_PARENT_LINK"}) {
-        SCOPED_TRACE(resource);
+    for (const char* name : {"intact-original.ov2", "unlisted-group.ov2", "unlisted-parent-link.ov2"}) {
+        SCOPED_TRACE(name);
         MessageBoxRecorder recorder;
-        DocumentPtr document = Open(Fixture(resource));
+        DocumentPtr document = Open(Kept(name));
         ASSERT_TRUE(document);
         EXPECT_EQ(std::vector<std::string>(), UnlistedObjects(*document));
         Content before, after;
@@ -180,7 +180,7 @@ TEST_F(ReopenedContentTest, DocumentsFromFilesReopenAsTheyOpened)
 TEST_F(ReopenedContentTest, ImportedShapesReopenAsTheyWereImported)
 {
     // One element of a shape of the file names a group its drawing lacks.
-    const std::string source = Fixture("IMPORT_DANGLING_GROUP");
+    const std::string source = Kept("import-dangling-group.ov2");
     MessageBoxRecorder recorder;
     DocumentPtr document(OVDocument::CreateObject());
     document->SetAutoDelete(false);
