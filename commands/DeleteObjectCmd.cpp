@@ -42,6 +42,7 @@ void DeleteObjectCmd::Release()
         }
         entries->Release();
     }
+    m_links.Clear();
     m_document = nullptr;
     VCommand::Release();
 }
@@ -177,6 +178,7 @@ void DeleteObjectCmd::Hide(OVDrawing& drawing, VCommandTarget* target, bool redo
 {
     const bool redrawEach = GetEntryCount() <= kObjectsRedrawnOneByOne;
     std::vector<OVObjectId> lines;
+    std::vector<OVObjectId> hidden;
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);
         if (entry.lowerLevel) {
@@ -191,9 +193,13 @@ void DeleteObjectCmd::Hide(OVDrawing& drawing, VCommandTarget* target, bool redo
         if (redrawEach)
             drawing.RedrawObject(entry.object);
         drawing.SetObjectListed(false, entry.object);
+        hidden.push_back(entry.object);
         if (record->kind == kKindConnectingLine)
             lines.push_back(entry.object);
     }
+    // Once every object is hidden: links between hidden objects stay.
+    m_links.Clear();
+    m_links.Unlink(*m_document, m_drawing, hidden);
     RemoveLineCrossings(*m_document, m_drawing, lines);
     if (!redrawEach)
         drawing.InvalidateAllWindows();
@@ -220,6 +226,7 @@ bool DeleteObjectCmd::Undo(VCommandTarget* target)
         if (record->kind == kKindConnectingLine)
             lines.push_back(entry.object);
     }
+    m_links.Relink(*m_document, m_drawing);
     UpdateLineCrossings(*m_document, m_drawing, lines);
     if (!redrawEach)
         drawing->InvalidateAllWindows();

@@ -1,10 +1,13 @@
 // The undoable deletion of a drawing's selected objects (Clear, the Del key,
 // objects dragged out of the window). The connecting lines attached to them
 // go too, and so do their lower levels, after one question. Do and Redo
-// unlist the objects, Undo lists them again; a commit of a deletion still in
-// effect deletes them for good with their lower-level drawings.
+// unlist the objects and take their links out of the objects that stay (a
+// text bound to a deleted line is unbound), Undo lists them again and puts
+// the links back; a commit of a deletion still in effect deletes them for
+// good with their lower-level drawings.
 #pragma once
 
+#include "commands/DeletionLinks.h"
 #include "foundation/VCommand.h"
 #include "model/OVObjectRecord.h"
 
@@ -60,6 +63,9 @@ private:
     void Hide(OVDrawing& drawing, VCommandTarget* target, bool redo);
 
     VList* m_entries = nullptr;
+    // What the hidden objects' links to the objects that stay were, while
+    // the deletion is in effect.
+    DeletionLinks m_links;
     OVDocument* m_document = nullptr;
     int32_t m_drawing = 0;
     uint8_t m_quiet = 0;

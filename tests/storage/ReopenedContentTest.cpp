@@ -4,6 +4,7 @@
 // ones too), after an edit and after Import Shapes.
 #include <gtest/gtest.h>
 
+#include "commands/DeleteObjectCmd.h"
 #include "foundation/VDirectory.h"
 #include "framework/AfxProfile.h"
 #include "model/OVDataKey.h"
@@ -11,6 +12,9 @@
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
 #include "storage/StoredStream.h"
+#include "symbols/OVBoundText.h"
+#include "symbols/OVIdList.h"
+#include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "support/FileDialogRecorder.h"
@@ -93,19 +97,20 @@ std::vector<std::string> UnlistedObjects(OVDocument& document)
     return unlisted;
 }
 
-// Every difference, one failure each, named by where it lives.
-void ExpectSameContent(const Content& before, const Content& after)
+// Every difference, one failure each, named by where it lives and by the
+// step (`step`) that made it.
+void ExpectSameContent(const Content& before, const Content& after, const char* step = "reopening")
 {
     for (const auto& [key, value] : before) {
         const auto found = after.find(key);
         if (found == after.end())
-            ADD_FAILURE() << key << " is gone after reopening";
+            ADD_FAILURE() << key << " is gone after " << step;
         else if (found->second != value)
-            ADD_FAILURE() << key << " changed on reopening:\n  " << value << "\n  " << found->second;
+            ADD_FAILURE() << key << " changed on " << step << ":\n  " << value << "\n  " << found->second;
     }
     for (const auto& [key, value] : after)
         if (!before.count(key))
-            ADD_FAILURE() << key << " is new after reopening";
+            ADD_FAILURE() << key << " is new after " << step;
 }
 
 class ReopenedContentTest : public ::testing::Test {
@@ -174,6 +179,93 @@ TEST_F(ReopenedContentTest, DocumentsFromFilesReopenAsTheyOpened)
         ExpectSameContent(before, after);
         for (const MessageBoxRequest& request : recorder.Requests())
             ADD_FAILURE() << "message " << request.caption << ": " << request.text;
+    }
+}
+
+// The ids a list field of an object names (LineConnInfo of a symbol,
+// BoundTxtInfo of a line), free slots left out.
+std::vector<int32_t> ListedIds(OVDocument& document, OVDrawing& drawing, OVObjectId object, int key)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint32_t record = drawing.GetObject(object)->fieldsRecord;
+    const uint32_t field = uint32_t(document.GetDataKeyField(key));
+    std::vector<uint8_t> bytes(fields->GetFieldLength(record, field));
+    if (!bytes.empty())
+        fields->GetField(record, field, bytes.data(), uint32_t(bytes.size()));
+    std::vector<int32_t> ids;
+    for (int32_t id : OVIdList::ReadSlots(bytes.data(), uint32_t(bytes.size())))
+        if (id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+// The line a text's placement names, 0 for none.
+OVObjectId LineOfText(OVDocument& document, OVDrawing& drawing, OVObjectId text)
+{
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint32_t record = drawing.GetObject(text)->fieldsRecord;
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyBoundTxtInfo));
+    uint8_t bytes[OVBoundTextInfo::kStoredSize] = {};
+    OVBoundTextInfo info;
+    if (fields->GetFieldLength(record, field) < sizeof bytes ||
+        fields->GetField(record, field, bytes, sizeof bytes) != sizeof bytes ||
+        !OVBoundTextInfo::Read(bytes, sizeof bytes, &info))
+        return 0;
+    return info.line;
+}
+
+TEST_F(ReopenedContentTest, AfterADeletionWhatStaysNamesNothingThatIsGoneAndUndoGivesItBack)
+{
+    // In the chart: line 12 joins symbols 2 and 5 and carries text 22;
+    // line 13 joins symbols 3 and 8 and carries text 23; symbol 8 has
+    // lines 13 and 18.
+    struct Case {
+        const char* what;
+        OVObjectId selected;
+    } const cases[] = {
+        {"a line with a bound text", 12},
+        {"a text bound to a line", 22},
+        {"a symbol with its lines, one with a text", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxRecorder recorder;
+        DocumentPtr document = Open(Kept("intact-original.ov2"));
+        ASSERT_TRUE(document);
+        OVDrawing* top = document->GetDrawing(document->GetTopDrawing());
+        ASSERT_EQ(12, LineOfText(*document, *top, 22));
+        ASSERT_EQ(13, LineOfText(*document, *top, 23));
+        ASSERT_EQ((std::vector<int32_t>{13, 18}), ListedIds(*document, *top, 8, kKeyLineConnInfo));
+        ASSERT_EQ(0, top->GetObject(c.selected)->groupId);
+        top->SelectAll(false);
+        ASSERT_TRUE(top->SelectObject(true, c.selected));
+        const Content selected = ContentOf(*document);
+
+        DeleteObjectCmd deletion;
+        ASSERT_TRUE(deletion.Init(top, true));
+        ASSERT_TRUE(deletion.Do(nullptr));
+        ASSERT_FALSE(top->GetObject(c.selected)->IsListed());
+        if (c.selected == 12) {
+            EXPECT_EQ(0, LineOfText(*document, *top, 22)) << "the text stays where it is, bound to nothing";
+        } else if (c.selected == 22) {
+            EXPECT_EQ(std::vector<int32_t>(), ListedIds(*document, *top, 12, kKeyBoundTxtInfo));
+        } else {
+            EXPECT_EQ(0, LineOfText(*document, *top, 23));
+            EXPECT_EQ(std::vector<int32_t>(), ListedIds(*document, *top, 3, kKeyLineConnInfo));
+        }
+        Content before, after;
+        SaveAndReopen(*document, before, after);
+        ExpectSameContent(before, after);
+
+        // Undo gives back every link as it was; the deletion done again and
+        // committed saves and reopens alike.
+        ASSERT_TRUE(deletion.Undo(nullptr));
+        ExpectSameContent(selected, ContentOf(*document), "undo");
+        ASSERT_TRUE(deletion.Redo(nullptr));
+        ASSERT_TRUE(deletion.Commit(nullptr));
+        SaveAndReopen(*document, before, after);
+        ExpectSameContent(before, after);
+        EXPECT_EQ(0u, recorder.Count());
     }
 }
 
