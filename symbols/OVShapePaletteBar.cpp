@@ -563,9 +563,13 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_LBUTTONDBLCLK: {
+        // The second press of two quick clicks: on the scroll strip it
+        // scrolls again, as any press there does.
         RECT cell;
         const int32_t id = HitTest(point.x, point.y, &cell);
-        if (id >= OVPaletteLayout::kFirstShapeId) {
+        if (id == -1) {
+            ScrollClick(point);
+        } else if (id >= OVPaletteLayout::kFirstShapeId) {
             SelectTool(0);
             OpenShapeEditor(id);
         } else if (id != -1) {

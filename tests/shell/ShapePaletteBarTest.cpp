@@ -284,6 +284,48 @@ TEST(ShapePaletteBar, ADoubleClickOnAShapeOpensItsDrawingWithTheArrowCurrent)
     EXPECT_EQ(0, bar.GetDocument()->GetDefaults()->paletteTool);
 }
 
+TEST(ShapePaletteBar, AQuickSecondClickOnAScrollArrowScrollsAgain)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    // A low window: fewer shapes show than the document has.
+    ::SetWindowPos(program.MainWindow(), nullptr, 0, 0, 700, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+    MSG pending;
+    while (::PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&pending);
+    ::UpdateWindow(bar.m_hWnd); // laid out
+    // Enough shapes for two columns to scroll by and more.
+    OVShapeArray* shapes = bar.GetDocument()->GetShapeArray();
+    const int rows = bar.Layout().rows;
+    ASSERT_GT(rows, 0);
+    while (int(shapes->GetCount()) <= 4 * rows)
+        ASSERT_NE(0, shapes->NewShape());
+    ::InvalidateRect(bar.m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(bar.m_hWnd);
+    ASSERT_EQ(rows, bar.Layout().rows);
+    ASSERT_EQ(1, bar.Layout().firstVisible);
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    // Two quick clicks: Windows sends the second press as a double click.
+    auto clickTwice = [&](int x) {
+        const LPARAM at = MAKELPARAM(x, client.bottom - 8);
+        ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, at);
+        ::SendMessageA(bar.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, at);
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&message);
+    };
+    clickTwice(client.right - 8);
+    EXPECT_EQ(1 + 2 * rows, bar.Layout().firstVisible) << "two columns on";
+    EXPECT_EQ(0, bar.CurrentTool());
+    clickTwice(8);
+    EXPECT_EQ(1, bar.Layout().firstVisible) << "and two back";
+}
+
 TEST(ShapePaletteBar, AShapeNoLongerCurrentLosesItsFrame)
 {
     ShellProgram program;
