@@ -126,6 +126,7 @@ TEST(PaletteLayout, ScrollArrowsAndTrackMoveByColumns)
         {20, 5, 5, true, 1},
         {20, 13, 95, false, 13},  // the last eight shapes all show
         {8, 6, 95, false, 6},
+        {10, 9, 5, true, 5},      // back from a part column: a whole column, onto the column before
         {40, 1, 60, true, 9},     // the track right of the thumb: two columns
         {40, 9, 17, true, 1},     // left of the thumb: two columns back
     };
