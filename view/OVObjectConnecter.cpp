@@ -8,6 +8,7 @@
 #include "framework/ShellSeam.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePath.h"
+#include "symbols/OVLineSpacing.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolManager.h"
 #include "view/OVChartWindow.h"
@@ -185,35 +186,44 @@ void OVObjectConnecter::Apply(uint32_t)
     LineSymbolManager* lines = LineSymbolManager::ForConnectingLines(document);
     if (!lines)
         return;
-    std::vector<OVLinePoint> points;
-    points.swap(outline->Points());
-    VRect bounds;
-    VRect startBox;
-    VRect endBox;
+    OVLineSpacing::Path path;
+    path.points.swap(outline->Points());
     if (clickMode_) {
-        OVLinePathTemplate path = {};
-        if (!GetLinePathTemplate(&path, defaults->pathTemplate, defaults->firstBendDistance))
+        OVLinePathTemplate pattern = {};
+        if (!GetLinePathTemplate(&pattern, defaults->pathTemplate, defaults->firstBendDistance))
             return;
-        points.assign(path.points, path.points + std::max<int16_t>(0, path.count));
-        startBox = path.startBox;
-        endBox = path.endBox;
+        path.points.assign(pattern.points, pattern.points + std::max<int16_t>(0, pattern.count));
+        path.startBox = pattern.startBox;
+        path.endBox = pattern.endBox;
+        path.pathNumber = defaults->pathTemplate;
     } else {
-        points.resize(size_t(TrimConnectionPoints(view_, points.data(), int32_t(points.size()), startSymbol_,
-                                                  endSymbol_)));
-        if (!points.empty()) {
-            bounds = VRect(points[0].Point(), points[0].Point());
-            for (const OVLinePoint& point : points) {
-                bounds.top = std::min(bounds.top, point.v);
-                bounds.left = std::min(bounds.left, point.h);
-                bounds.bottom = std::max(bounds.bottom, point.v);
-                bounds.right = std::max(bounds.right, point.h);
-            }
-        }
-        startBox = drawing->GetObject(startSymbol_) ? drawing->GetObject(startSymbol_)->bounds : VRect();
-        endBox = drawing->GetObject(endSymbol_) ? drawing->GetObject(endSymbol_)->bounds : VRect();
+        path.points.resize(size_t(TrimConnectionPoints(view_, path.points.data(), int32_t(path.points.size()),
+                                                       startSymbol_, endSymbol_)));
+        path.startBox = drawing->GetObject(startSymbol_) ? drawing->GetObject(startSymbol_)->bounds : VRect();
+        path.endBox = drawing->GetObject(endSymbol_) ? drawing->GetObject(endSymbol_)->bounds : VRect();
     }
-    if (points.size() < 2)
+    if (path.points.size() < 2)
         return;
+    // Beside the lines that join the two symbols already, not over them.
+    const int16_t step = path.pathNumber != 0 ? OVLineSpacing::kTemplateStep
+                                              : OVLineSpacing::StepFor(path.startBox, path.endBox);
+    OVLineSpacing::SpaceFromJoinedLines(*document, *drawing, startSymbol_, endSymbol_, step,
+                                        defaults->firstBendDistance, path);
+    std::vector<OVLinePoint>& points = path.points;
+    const VRect& startBox = path.startBox;
+    const VRect& endBox = path.endBox;
+    // A path of the user's own has the points' bounds; a line path's
+    // geometry comes from routing.
+    VRect bounds;
+    if (path.pathNumber == 0) {
+        bounds = VRect(points[0].Point(), points[0].Point());
+        for (const OVLinePoint& point : points) {
+            bounds.top = std::min(bounds.top, point.v);
+            bounds.left = std::min(bounds.left, point.h);
+            bounds.bottom = std::max(bounds.bottom, point.v);
+            bounds.right = std::max(bounds.right, point.h);
+        }
+    }
     if (CurvedLineMode())
         for (OVLinePoint& point : points)
             point.flags |= OVLinePoint::kCurve;
@@ -224,6 +234,8 @@ void OVObjectConnecter::Apply(uint32_t)
     record->kind = kKindConnectingLine;
     record->listed = 0;
     record->bounds = bounds;
+    if (path.pathNumber != 0)
+        record->lineSetting = path.pathNumber;
     // A line that cannot be made whole leaves no trace in the drawing or in
     // either symbol's list.
     if (!lines->SetPathPoints(record->fieldsRecord, points.data(), int32_t(points.size())) ||

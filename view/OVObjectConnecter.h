@@ -3,7 +3,8 @@
 // connections completes the line along the fixed points. Click mode (the
 // button released before the rubber line appeared): clicks on empty space
 // fix bend points, a click on a symbol completes the line, which then takes
-// the document's default path. The line is routed after it is made.
+// the document's default path. The line is routed after it is made; between
+// two symbols that lines join already it is drawn beside them.
 #pragma once
 
 #include "model/OVObjectRecord.h"

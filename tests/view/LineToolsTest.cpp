@@ -5,11 +5,15 @@
 
 #include "commands/ZGroupCmd.h"
 #include "framework/CStatusBar.h"
+#include "support/LoopInput.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "support/LoopInput.h"
 #include "view/OVObjectConnecter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -392,6 +396,32 @@ TEST_F(ConnecterWithRefusingSymbol, InClickModeTheStatusBarSaysWhatTheNextClickD
     Settle();
 }
 
+// Whether some point of either line, at its corners or along its
+// segments, lies 4 or more units from every point of the other.
+double DistanceToLine(double v, double h, const Points& line)
+{
+    double nearest = 1e9;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const double dv = line[i + 1].v - line[i].v, dh = line[i + 1].h - line[i].h;
+        const double length = dv * dv + dh * dh;
+        const double t = length > 0 ? std::clamp(((v - line[i].v) * dv + (h - line[i].h) * dh) / length, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, std::hypot(line[i].v + t * dv - v, line[i].h + t * dh - h));
+    }
+    return nearest;
+}
+bool Reaches(const Points& a, const Points& b)
+{
+    for (size_t i = 0; i + 1 < a.size(); ++i)
+        for (int step = 0; step <= 20; ++step) {
+            const double v = a[i].v + (a[i + 1].v - a[i].v) * step / 20.0;
+            const double h = a[i].h + (a[i + 1].h - a[i].h) * step / 20.0;
+            if (DistanceToLine(v, h, b) >= 4)
+                return true;
+        }
+    return false;
+}
+bool SeenApart(const Points& a, const Points& b) { return Reaches(a, b) || Reaches(b, a); }
+
 bool OnOutline(VPoint p, VRect r)
 {
     const bool acrossV = p.v >= r.top && p.v <= r.bottom, acrossH = p.h >= r.left && p.h <= r.right;
@@ -422,6 +452,131 @@ TEST_F(Connecter, ALineCompletedByClicksIsRoutedOntoBothOutlines)
             << drawn.front().v << "," << drawn.front().h;
         EXPECT_TRUE(OnOutline(drawn.back().Point(), Record(b)->bounds)) << drawn.back().v << "," << drawn.back().h;
     }
+}
+
+// ---- A second line between the same two symbols ----------------------------------
+
+class JoinedByAutoChart : public LineTools {
+protected:
+    void SetUp() override
+    {
+        LineTools::SetUp();
+        Command(OVChartWindow::kZoom200Command);
+        view_->ScrollToDevicePoint(POINT{100, 80});
+    }
+    // Two rectangles made with the palette, which Auto Chart joins; the
+    // second one where `second` says.
+    void MakeJoinedPair(VRect second)
+    {
+        defaults->autoChart = 1;
+        defaults->paletteTool = kKindRectangle;
+        Drag(VPoint(100, 100), VPoint(160, 200));
+        Settle();
+        view_->EndTextEdit(true);
+        Drag(second.TopLeft(), second.BottomRight());
+        Settle();
+        view_->EndTextEdit(true);
+        Settle();
+        const std::vector<OVObjectId> rects = Listed(kKindRectangle);
+        ASSERT_EQ(2u, rects.size());
+        a = rects[0];
+        b = rects[1];
+        ASSERT_EQ(1u, Listed(kKindConnectingLine).size()) << "Auto Chart joined them";
+        defaults->autoChart = 0;
+        defaults->paletteTool = kKindConnectingLine;
+    }
+    VPoint Centre(OVObjectId id)
+    {
+        const VRect r = Record(id)->bounds;
+        return VPoint(int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2));
+    }
+    void ConnectByClicks()
+    {
+        Click(Centre(a));
+        Move(VPoint(250, 300));
+        Move(Centre(b));
+        Click(Centre(b));
+        Settle();
+    }
+    void ConnectByDrag()
+    {
+        Press(Centre(a));
+        Move(Centre(b), MK_LBUTTON);
+        Release(Centre(b));
+        DoubleClick(Centre(b));
+        Settle();
+    }
+    Points Drawn(OVObjectId line)
+    {
+        Points points;
+        for (const OVLinePoint& point : ControlPoints(line))
+            points.push_back(point.Point());
+        return points;
+    }
+    OVObjectId a = 0;
+    OVObjectId b = 0;
+};
+
+TEST_F(JoinedByAutoChart, ASecondConnectionIsDrawnBesideTheFirstForEveryPathAndPlace)
+{
+    const struct {
+        const char* name;
+        VRect second;
+    } places[] = {{"below right", VRect(300, 400, 360, 500)}, {"beside", VRect(100, 400, 160, 500)},
+                  {"below", VRect(300, 100, 360, 200)}};
+    for (const auto& place : places)
+        for (int32_t path : {1, 2, 3, 4, 9, 10, 11, 12, 13})
+            for (bool byClicks : {true, false}) {
+                SCOPED_TRACE(std::string(place.name) + ", path " + std::to_string(path) +
+                             (byClicks ? ", by clicks" : ", by a drag"));
+                defaults->pathTemplate = path;
+                MakeJoinedPair(place.second);
+                const OVObjectId first = Listed(kKindConnectingLine)[0];
+                byClicks ? ConnectByClicks() : ConnectByDrag();
+                const std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+                ASSERT_EQ(2u, lines.size()) << "the second connection is made";
+                const OVObjectId second = lines[1];
+                EXPECT_EQ(a, ConnectionOf(second).startId);
+                EXPECT_EQ(b, ConnectionOf(second).endId);
+                EXPECT_TRUE(SeenApart(Drawn(first), Drawn(second)));
+                for (VPoint p : Drawn(second))
+                    EXPECT_TRUE(p.v >= 0 && p.h >= 0) << "on the page";
+                EXPECT_TRUE(OnOutline(Drawn(second).front(), Record(a)->bounds));
+                EXPECT_TRUE(OnOutline(Drawn(second).back(), Record(b)->bounds));
+                for (OVObjectId id : Listed(kKindConnectingLine))
+                    Drawing()->DeleteObject(id);
+                for (OVObjectId id : Listed(kKindRectangle))
+                    Drawing()->DeleteObject(id);
+                Drawing()->lastSelected = 0;
+                GetCommandCenter().Init();
+            }
+}
+
+TEST_F(JoinedByAutoChart, EachFurtherConnectionLiesApartAndStaysApartWhenASymbolMoves)
+{
+    defaults->pathTemplate = 1;
+    MakeJoinedPair(VRect(300, 400, 360, 500));
+    ConnectByClicks();
+    ConnectByClicks();
+    std::vector<OVObjectId> lines = Listed(kKindConnectingLine);
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ((std::vector<int32_t>{lines[0], lines[1], lines[2]}), LinesOf(a)) << "the drawing holds all three";
+    auto apart = [&] {
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t j = i + 1; j < lines.size(); ++j)
+                EXPECT_TRUE(SeenApart(Drawn(lines[i]), Drawn(lines[j]))) << i << " and " << j;
+    };
+    apart();
+
+    // B nudged a grid step right with Ctrl and the arrow key: all three are
+    // routed again and still lie apart.
+    Select({b});
+    const VRect before = Record(b)->bounds;
+    PressKeyThroughLoop(app, view_->m_hWnd, VK_RIGHT, kLoopControl);
+    Settle();
+    ASSERT_GT(Record(b)->bounds.left, before.left);
+    apart();
+    EXPECT_TRUE(OnOutline(Drawn(lines[2]).back(), Record(b)->bounds));
 }
 
 TEST_F(Connecter, ALineThatCannotBeConnectedLeavesNothingBehind)
