@@ -35,6 +35,40 @@ HBRUSH VPatternBrushTable::BrushFor(int32_t fillKind)
     return entry.brush;
 }
 
+HBRUSH VPatternBrushTable::CreateColouredBrush(int32_t fillKind, COLORREF fore, COLORREF back) const
+{
+    const int64_t index = int64_t(fillKind) - kFirstFillKind;
+    if (index < 0 || index >= count_ || !entries_[index].bitmap)
+        return nullptr;
+    BITMAP shape = {};
+    if (!::GetObjectA(entries_[index].bitmap, sizeof shape, &shape) || shape.bmWidth <= 0 ||
+        shape.bmWidth > kLargestPattern || shape.bmHeight <= 0 || shape.bmHeight > kLargestPattern)
+        return nullptr;
+    // A packed one-bit DIB: header, two colours, rows of 32 bits at most.
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+        DWORD rows[kLargestPattern];
+    } packed = {};
+    packed.header.biSize = sizeof packed.header;
+    packed.header.biWidth = shape.bmWidth;
+    packed.header.biHeight = shape.bmHeight;
+    packed.header.biPlanes = 1;
+    packed.header.biBitCount = 1;
+    packed.header.biCompression = BI_RGB;
+    HDC screen = ::GetDC(nullptr);
+    const int rows = ::GetDIBits(screen, entries_[index].bitmap, 0, UINT(shape.bmHeight), packed.rows,
+                                 reinterpret_cast<BITMAPINFO*>(&packed), DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    if (rows != shape.bmHeight)
+        return nullptr;
+    // Bits of 0 are the monochrome brush's black, painted in the text colour.
+    packed.colours[0] = RGBQUAD{GetBValue(fore), GetGValue(fore), GetRValue(fore), 0};
+    packed.colours[1] = RGBQUAD{GetBValue(back), GetGValue(back), GetRValue(back), 0};
+    packed.header.biClrUsed = 2;
+    return ::CreateDIBPatternBrushPt(&packed, DIB_RGB_COLORS);
+}
+
 void VPatternBrushTable::Free()
 {
     for (int i = 0; i < count_; ++i) {
@@ -60,6 +94,11 @@ HBRUSH GetPatternBrush(int32_t fillKind)
     if (!gPatternBrushes)
         return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     return gPatternBrushes->BrushFor(fillKind);
+}
+
+HBRUSH CreateColouredPatternBrush(int32_t fillKind, COLORREF fore, COLORREF back)
+{
+    return gPatternBrushes ? gPatternBrushes->CreateColouredBrush(fillKind, fore, back) : nullptr;
 }
 
 void FreePatternBrushes()

@@ -498,6 +498,15 @@ void imgPort::SelectPatternBrush(int32_t kind, const VColor& color)
     POINT viewport = {0, 0};
     ::GetViewportOrgEx(dc_, &viewport);
     ::SetBrushOrgEx(dc_, ((viewport.x % 8) + 8) % 8, ((viewport.y % 8) + 8) % 8, nullptr);
+    if (drawsIntoMetafile_) {
+        // A metafile would play the shared brush in black and white.
+        const COLORREF back = ::GetBkColor(dc_);
+        if (HBRUSH coloured = CreateColouredPatternBrush(kind, color.ToColorRef(),
+                                                         back == CLR_INVALID ? RGB(255, 255, 255) : back)) {
+            SelectBrush(coloured, true);
+            return;
+        }
+    }
     SelectBrush(GetPatternBrush(kind), false);
 }
 

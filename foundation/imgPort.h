@@ -89,7 +89,12 @@ class imgPort : public VObject {
     // set; a drawing pass leaves it as it is.
     bool DrawsIntoMetafile() const { return drawsIntoMetafile_; }
     void SetDrawsIntoMetafile(bool on) { drawsIntoMetafile_ = on; }
+    // On screen text too small to read is greeked (a grey bar) and text is
+    // clipped to its line; BeginDraw sets it for every pass but printing.
+    // Pictures that leave the program clear it, so that text of every size
+    // is drawn as text.
     bool IsOnScreen() const { return onScreen_; }
+    void SetOnScreen(bool on) { onScreen_ = on; }
     int32_t FontScaling() const { return fontScaling_; }
 
     // The centre is given in document coordinates; its device form is mapped

@@ -116,8 +116,11 @@ bool TETextSession::DrawLine(const char* text, int length, const VRect& box, int
 
     VPoint centre;
     const uint16_t rotation = port->GetRotation(&centre);
-    const TEFontCache::Face* face =
-        TEFontCache::Shared().Find(dc, font, scaled, style & kFontStyleBits, AngleFor(rotation), port->IsPrinting());
+    // A metafile context measures nothing: a face first made there would
+    // keep widths and metrics of 0 for every later use.
+    HDC measure = port->DrawsIntoMetafile() ? MeasuringContext(port) : dc;
+    const TEFontCache::Face* face = TEFontCache::Shared().Find(measure, font, scaled, style & kFontStyleBits,
+                                                               AngleFor(rotation), port->IsPrinting());
     if (!face)
         return false;
 
