@@ -326,14 +326,16 @@ public:
     void InvalidateAllViews();
 
     // Renders a drawing (the top drawing for 0) for the clipboard formats
-    // CF_METAFILEPICT and CF_BITMAP; null for other formats, a missing
-    // drawing, or before the renderers are installed.
+    // CF_METAFILEPICT and CF_BITMAP: the whole drawing, or its listed
+    // objects (only the unlocked ones with `unlockedOnly`). Null for other
+    // formats, a missing drawing, or before the renderers are installed
+    // (InstallDrawingRenderers, at start-up).
     struct RenderHooks {
-        HANDLE (*metafilePict)(OVDrawing& drawing, int32_t first, int32_t second) = nullptr;
-        HANDLE (*bitmap)(OVDrawing& drawing, int32_t first, int32_t second) = nullptr;
+        HANDLE (*metafilePict)(OVDrawing& drawing, int32_t wholeDrawing, int32_t unlockedOnly) = nullptr;
+        HANDLE (*bitmap)(OVDrawing& drawing, int32_t wholeDrawing, int32_t unlockedOnly) = nullptr;
     };
     static void SetRenderHooks(const RenderHooks& hooks);
-    HANDLE RenderDrawing(UINT format, int32_t first, int32_t second, int32_t drawing);
+    HANDLE RenderDrawing(UINT format, int32_t wholeDrawing, int32_t unlockedOnly, int32_t drawing);
 
     // Clears the stored layout of every styled-text field of every object,
     // listed or not, so that texts are laid out again (after the tab

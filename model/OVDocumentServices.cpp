@@ -179,16 +179,16 @@ void OVDocument::SetRenderHooks(const RenderHooks& hooks)
     Renderers() = hooks;
 }
 
-HANDLE OVDocument::RenderDrawing(UINT format, int32_t first, int32_t second, int32_t drawing)
+HANDLE OVDocument::RenderDrawing(UINT format, int32_t wholeDrawing, int32_t unlockedOnly, int32_t drawing)
 {
     OVDrawing* record = GetDrawing(drawing ? drawing : m_topDrawing);
     if (!record)
         return nullptr;
     const RenderHooks& hooks = Renderers();
     if (format == CF_METAFILEPICT && hooks.metafilePict)
-        return hooks.metafilePict(*record, first, second);
+        return hooks.metafilePict(*record, wholeDrawing, unlockedOnly);
     if (format == CF_BITMAP && hooks.bitmap)
-        return hooks.bitmap(*record, first, second);
+        return hooks.bitmap(*record, wholeDrawing, unlockedOnly);
     return nullptr;
 }
 

@@ -171,6 +171,44 @@ struct OVDrawing {
     static void DrawMasterItemsOnTile(imgPort* port, OVDrawing* master, OVDrawing* paged, const VRect& tile,
                                       const VRect& clip, bool pageNumbersOnly, int32_t page, int32_t count);
 
+    // ---- Pictures (storage/OVDrawingPictures.cpp) ------------------------------
+    // Each object is drawn through its manager as the chart view draws it at
+    // 100 %; group members are drawn by their groups. An embedded item (kind
+    // 11) without an item is left out; its view object draws any other,
+    // except that in a metafile or a caller's port an item that keeps an
+    // iconic picture is drawn by its manager, which plays that picture.
+
+    // The metafile picture block (16 bytes, MM_ANISOTROPIC, extents in
+    // HIMETRIC, unlocked, the caller's) of the whole drawing, else of one
+    // object moved to the origin, else of the listed objects (unlocked ones
+    // only with `unlockedOnly`) cut to their bounds. Null for an empty set,
+    // an object without a manager or bounds, or when it cannot be made.
+    HGLOBAL RenderMetafilePict(bool wholeDrawing, bool unlockedOnly, OVObjectId object);
+    // What a recorded picture shows.
+    struct PictureContent {
+        OVObjectFilter filter = kFilterListed;
+        OVObjectId object = 0;  // only this object, whatever the filter
+        VPoint shift;           // added to every object's place
+        bool wholeDrawing = false;
+    };
+    // Records `content` in a memory metafile whose window is `frame`; the
+    // drawing's background under it when `backgroundAllowed`. Null when no
+    // metafile can be made or an object has no manager.
+    HMETAFILE RecordMetafile(const VRect& frame, const PictureContent& content, bool backgroundAllowed);
+    // A bitmap like the screen's (the main window's), one pixel a drawing
+    // unit, of the whole drawing or of the listed objects' bounds; the
+    // caller's. Null as above, or when a bitmap of that size cannot be made.
+    HBITMAP RenderBitmap(bool wholeDrawing, bool unlockedOnly);
+    // Draws the listed objects (the selected ones with `selectedOnly`) into
+    // a port the caller set up, `frame` being the picture's area; with the
+    // drawing's background and the master page's items placed on the frame
+    // as one page, as asked. The port's origin is put back.
+    bool DrawObjectsToPort(imgPort* port, const VRect& frame, bool selectedOnly, bool paintBackground,
+                           bool withMasterItems);
+    // The union of the bounds of the listed objects (the selected ones with
+    // `selectedOnly`) as their managers give them; (0, 0, 0, 0) for none.
+    VRect GetObjectsBounds(bool selectedOnly) const;
+
     // ---- Selection summary (OVDrawingSelectionSummary.cpp) -------------------
 
     // Rebuilds the summary of the editable selection (the defaults when it

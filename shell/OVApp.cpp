@@ -16,6 +16,7 @@
 #include "shell/OVMainFrame.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
+#include "storage/DrawingRendererInstall.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
 #include "view/ChartViewInstall.h"
@@ -67,6 +68,7 @@ bool OVApp::InitInstance()
     g_nStartShowCmd = m_nCmdShow;
     GetCommandCenter().Init();
     InstallSymbolManagers();
+    InstallDrawingRenderers();
     InstallChartViews();
     InstallCommandRouterHooks();
     LoadPatternBrushes(m_hInstance);
