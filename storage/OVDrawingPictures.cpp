@@ -105,6 +105,12 @@ void PaintBackground(const OVDrawing& drawing, imgPort& port, const VRect& frame
         FillSolidRect(dc, area, RGB(255, 255, 255));
 }
 
+// Whether PaintBackground covers its frame whatever the fill's pattern.
+bool PaintsEveryPixel(const OVDrawing& drawing)
+{
+    return drawing.stored.backgroundFill == kFillSolid || drawing.stored.backgroundFill == kFillWhite;
+}
+
 bool HoldsPicturesOrItems(const OVDrawing& drawing, OVObjectFilter filter)
 {
     for (OVObjectId id = drawing.FirstObject(filter); id != 0; id = drawing.NextObject(id, filter)) {
@@ -276,7 +282,10 @@ HBITMAP OVDrawing::RenderBitmap(bool wholeDrawing, bool unlockedOnly)
         VDCSelection selected(dc, bitmap.Get());
         if (!selected.Selected())
             return nullptr;
-        ::PatBlt(dc, 0, 0, width, height, WHITENESS);
+        // White where the background paints nothing. A large bitmap costs
+        // most when its memory is first written: it is written once.
+        if (!PaintsEveryPixel(*this))
+            ::PatBlt(dc, 0, 0, width, height, WHITENESS);
 
         // The frame's top-left becomes the bitmap's first pixel through the
         // port's offset, not a window origin of the context: pictures inside
@@ -287,7 +296,6 @@ HBITMAP OVDrawing::RenderBitmap(bool wholeDrawing, bool unlockedOnly)
         port.SetVisibleRect(VRect(0, 0, int16_t(height), int16_t(width)));
         port.SetOnScreen(false);
         port.SetOriginOffset(VPoint(int16_t(-frame.top), int16_t(-frame.left)));
-        // The bitmap is white already where no fill paints.
         PaintBackground(*this, port, frame, false);
         walk.window = RECTL{0, 0, width, height};
         walk.iconsByManager = false;
