@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class VIDMapper;
 
@@ -28,5 +29,8 @@ const uint8_t* EmptyFieldsRecord();
 // false when the block is not one, its text is empty or its records run
 // past its end (what was renumbered before stays).
 bool RemapStyledTextFonts(uint8_t* block, uint32_t size, VIDMapper& census);
+// Hands the number of every font record of one styled-text block to
+// `visit` and stores the number it answers; false as for RemapStyledTextFonts.
+bool VisitStyledTextFonts(uint8_t* block, uint32_t size, const std::function<uint16_t(uint16_t)>& visit);
 
 } // namespace OVDocumentFile

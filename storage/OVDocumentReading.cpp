@@ -555,6 +555,13 @@ const uint8_t* EmptyFieldsRecord()
 
 bool RemapStyledTextFonts(uint8_t* block, uint32_t size, VIDMapper& census)
 {
+    return VisitStyledTextFonts(block, size, [&census](uint16_t font) {
+        return census.FindEntry(font) ? uint16_t(census.Map(font)) : font;
+    });
+}
+
+bool VisitStyledTextFonts(uint8_t* block, uint32_t size, const std::function<uint16_t(uint16_t)>& visit)
+{
     constexpr uint32_t kFixed = 12;
     if (!block || size < kFixed || std::memcmp(block, "teVQ", 4) != 0)
         return false;
@@ -592,8 +599,7 @@ bool RemapStyledTextFonts(uint8_t* block, uint32_t size, VIDMapper& census)
                 return false;
             uint16_t font;
             std::memcpy(&font, block + at, 2);
-            if (census.FindEntry(font))
-                font = uint16_t(census.Map(font));
+            font = visit(font);
             std::memcpy(block + at, &font, 2);
             skip = 2;
             break;

@@ -8,7 +8,10 @@
 #include "foundation/VDirectory.h"
 #include "foundation/VOleFile.h"
 #include "framework/ModalSeam.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocDefaults.h"
 #include "model/OVDrawing.h"
+#include "model/OVFieldStyle.h"
 #include "model/OVObjectPicture.h"
 #include "model/VDBAccess.h"
 #include "storage/OVDocumentFile.h"
@@ -213,6 +216,60 @@ bool WriteDrawing(OVDocument& document, VDirectory& directory, OVDrawing& drawin
     return complete && back && list.Good();
 }
 
+// Marks `font` (a font number of the session, 1 to count) as used.
+void MarkFont(std::vector<uint8_t>& used, int32_t font)
+{
+    if (font > 0 && size_t(font) < used.size())
+        used[size_t(font)] = 1;
+}
+
+// Marks the fonts of the styled-text block held in `field` of a record.
+void MarkTextFonts(VDBAccess& fields, uint32_t record, int32_t field, std::vector<uint8_t>& used)
+{
+    const uint32_t length = record && field > 0 ? fields.GetFieldLength(record, uint32_t(field)) : 0;
+    if (length == 0)
+        return;
+    std::vector<uint8_t> block(length);
+    if (fields.GetField(record, uint32_t(field), block.data(), length) != length)
+        return;
+    OVDocumentFile::VisitStyledTextFonts(block.data(), length, [&used](uint16_t font) {
+        MarkFont(used, font);
+        return font;
+    });
+}
+
+// The fonts that what a save writes names, marked by font number: the
+// default text font, every written object's text font and the font records
+// of its symbol text and notecard (the numbers the reader renumbers), and
+// the fields' display styles. Only these go into the font table, not every
+// font the session has met.
+std::vector<uint8_t> FontsInUse(OVDocument& document, int32_t fontCount)
+{
+    std::vector<uint8_t> used(size_t(fontCount > 0 ? fontCount : 0) + 1, 0);
+    if (const OVDocDefaults* defaults = document.GetDefaults())
+        MarkFont(used, defaults->textFont);
+    VDBAccess* fields = document.GetFieldsDatabase();
+    if (!fields)
+        return used;
+    for (uint32_t id = fields->GetFirstFieldId(); id != 0; id = fields->GetNextFieldId(id))
+        if (const OVFieldStyle* style = fields->GetFieldDisplayStyle(id))
+            MarkFont(used, style->fontNumber);
+    const int32_t textField = document.GetDataKeyField(kKeySymbolText);
+    const int32_t noteField = document.GetDataKeyField(kKeyNoteCard);
+    for (int32_t number : document.DrawingsToWrite()) {
+        OVDrawing* drawing = document.GetDrawing(number);
+        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
+            const OVObjectRecord* record = drawing->objects.GetRecord(id);
+            if (!record || !record->IsListed())
+                continue;
+            MarkFont(used, record->fontNumber);
+            MarkTextFonts(*fields, record->fieldsRecord, textField, used);
+            MarkTextFonts(*fields, record->fieldsRecord, noteField, used);
+        }
+    }
+    return used;
+}
+
 } // namespace
 
 bool OVDocument::WriteRootRecords(VDirectory& directory)
@@ -327,7 +384,8 @@ bool OVDocument::WriteTrailingRecords(VDirectory& directory)
 {
     if (FontManager* fonts = GetFontManager()) {
         StoredWriter table;
-        if (fonts->WriteFontTable(&table.Stream()) <= 0 || !table.WriteTo(directory, L"OVFontInfo"))
+        const std::vector<uint8_t> used = FontsInUse(*this, fonts->Count());
+        if (fonts->WriteFontTable(&table.Stream(), &used) <= 0 || !table.WriteTo(directory, L"OVFontInfo"))
             return false;
     }
     HGLOBAL devMode = m_printer.DevMode();

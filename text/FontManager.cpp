@@ -30,8 +30,8 @@ const uint32_t kSectionGrowBy = 2048;
 const char kProfileEscape = '\\';
 const uint32_t kLargestFontTable = 0xFFFFFF;
 // A document names the fonts it used; far more unknown names than any machine
-// has fonts means the table is damaged. The cap also keeps the name look-ups,
-// which scan the font list, from stalling the opening of such a file.
+// has fonts means the table is damaged. The cap also keeps one file from
+// filling the session's font list.
 const uint32_t kMostFontsAddedFromTable = 1024;
 
 bool SameName(const OVFontEntry& entry, const char* name, size_t length, const FontManager& manager,
@@ -74,6 +74,7 @@ void FontManager::Release()
     VMemoryPool* names = m_names;
     m_fonts = nullptr;
     m_names = nullptr;
+    m_numbers.clear();
     if (fonts) {
         fonts->Release();
     }
@@ -216,6 +217,12 @@ void FontManager::SwapEntries(int32_t a, int32_t b)
     OVFontEntry* second = EntryAt(b);
     if (first && second && first != second) {
         std::swap(*first, *second);
+        // The names now stand at each other's places.
+        for (const int32_t font : {a, b}) {
+            if (const char* name = FontName(font)) {
+                m_numbers[name] = font;
+            }
+        }
     }
 }
 
@@ -287,18 +294,14 @@ int32_t FontManager::MatchFontName(const char* name, int32_t count) const
     if (!name) {
         return 0;
     }
-    const size_t length = std::strlen(name);
-    const int32_t last = count > 0 ? std::min(count, Count()) : Count();
-    for (int32_t font = 1; font <= last; ++font) {
-        const OVFontEntry* entry = GetFontEntry(font);
-        if (!entry) {
-            return 0;
-        }
-        if (SameName(*entry, name, length, *this, font)) {
-            return font;
-        }
+    const auto found = m_numbers.find(name);
+    if (found == m_numbers.end()) {
+        return 0;
     }
-    return 0;
+    const int32_t font = found->second;
+    const int32_t last = count > 0 ? std::min(count, Count()) : Count();
+    // Only a complete entry is handed out.
+    return font <= last && GetFontEntry(font) ? font : 0;
 }
 
 int32_t FontManager::AddFont(const char* name, int32_t type, int32_t substitute)
@@ -352,6 +355,13 @@ int32_t FontManager::AddFont(const char* name, int32_t type, int32_t substitute)
         return 0;
     }
     std::memcpy(stored, name, length + 1);
+    try {
+        m_numbers.emplace(std::string(name, length), int32_t(index));
+    } catch (const std::bad_alloc&) {
+        m_names->DisposeHandle(block);
+        m_fonts->Remove(index);
+        return 0;
+    }
     // The list may have moved while the pool grew; reach the entry again.
     entry = static_cast<OVFontEntry*>(m_fonts->ElementAt(index));
     entry->name = block;
@@ -381,24 +391,33 @@ int32_t FontManager::FindSubstitutedFont(int32_t value, int32_t start) const
     return 0;
 }
 
-int32_t FontManager::WriteFontTable(VStream* stream) const
+int32_t FontManager::WriteFontTable(VStream* stream, const std::vector<uint8_t>* used) const
 {
     if (!stream) {
         return 0;
     }
-    const int32_t count = Count();
-    int32_t written = stream->WriteLong(uint32_t(count)) ? 4 : 0;
+    auto written = [used](int32_t font) { return !used || (size_t(font) < used->size() && (*used)[size_t(font)]); };
+    int32_t count = 0;
     for (int32_t font = FirstFont(); font; font = NextFont(font)) {
+        if (written(font)) {
+            ++count;
+        }
+    }
+    int32_t bytes = stream->WriteLong(uint32_t(count)) ? 4 : 0;
+    for (int32_t font = FirstFont(); font; font = NextFont(font)) {
+        if (!written(font)) {
+            continue;
+        }
         const OVFontEntry* entry = EntryAt(font);
         const char* name = FontName(font);
         const char* text = name ? name : "";
         const uint32_t length = name ? entry->nameLength : 0;
         if (stream->WriteLong(uint32_t(font))) {
-            written += 4;
+            bytes += 4;
         }
-        written += int32_t(stream->Write(text, length + 1));
+        bytes += int32_t(stream->Write(text, length + 1));
     }
-    return written;
+    return bytes;
 }
 
 bool FontManager::ReadFontTable(VStream* stream, VIDMapper* mapper)
@@ -434,6 +453,12 @@ bool FontManager::ReadFontTable(VStream* stream, VIDMapper* mapper)
     const uint32_t count = readLong(0);
     size_t at = 4;
     uint32_t added = 0;
+    // Room for the names at once: a list grown five entries at a time
+    // would be copied again and again while a large table is added.
+    const uint32_t room = std::min<uint32_t>(std::min<uint32_t>(count, uint32_t(size / 5)), kMostFontsAddedFromTable);
+    if (m_fonts && m_fonts->GetCapacity() < uint32_t(Count()) + room) {
+        m_fonts->SetCapacity(uint32_t(Count()) + room);
+    }
     for (uint32_t i = 0; i < count; ++i) {
         if (size - at < 4) {
             return false;

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class VIDMapper;
 class VList;
@@ -63,7 +65,9 @@ class FontManager : public VObject {
     int32_t AddFont(const char* name, int32_t type, int32_t substitute);
     int32_t FindSubstitutedFont(int32_t value, int32_t start) const;
 
-    int32_t WriteFontTable(VStream* stream) const;
+    // The document font table: every font of the list, or with `used` only
+    // the fonts it marks (used[font] not 0), in list order.
+    int32_t WriteFontTable(VStream* stream, const std::vector<uint8_t>* used = nullptr) const;
     bool ReadFontTable(VStream* stream, VIDMapper* mapper);
 
     bool WriteSubstitutions();
@@ -91,6 +95,9 @@ private:
 
     VMemoryPool* m_names = nullptr;
     VList* m_fonts = nullptr;
+    // Every name of the list to its font number, so that a look-up takes
+    // the same time however many fonts the session has met.
+    std::unordered_map<std::string, int32_t> m_numbers;
     int16_t m_menuSpan = kMenuSpan;
     int32_t m_menuCommand = 0;
     HWND m_mainWindow = nullptr;

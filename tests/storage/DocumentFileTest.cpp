@@ -9,6 +9,8 @@
 #include "model/OVDocTable.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/OVDocDefaults.h"
+#include "model/OVFieldStyle.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "storage/OVDocumentFile.h"
@@ -23,6 +25,7 @@
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -1032,6 +1035,93 @@ TEST_F(DocumentFileTest, FontsOfTheFileAreMatchedByName)
     OVDrawing* top = document->GetDrawing(document->GetTopDrawing());
     EXPECT_EQ(missing, top->GetObject(texted)->fontNumber);
     EXPECT_EQ(missing, textFont(*document, *top->GetObject(texted)));
+}
+
+// The names of a saved document's font table, in table order.
+std::vector<std::string> FontTableNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    RewriteStream(path, L"OVFontInfo", [&](std::vector<uint8_t>& b) {
+        if (b.size() < 4)
+            return;
+        const int32_t count = GetLong(b, 0);
+        size_t at = 4;
+        for (int32_t i = 0; i < count && at + 4 < b.size(); ++i) {
+            const char* name = reinterpret_cast<const char*>(b.data() + at + 4);
+            names.emplace_back(name, strnlen(name, b.size() - at - 4));
+            at += 4 + names.back().size() + 1;
+        }
+    });
+    return names;
+}
+
+TEST_F(DocumentFileTest, ASavedFontTableNamesTheFontsTheDocumentUsesNotEveryFontOfTheSession)
+{
+    FontManagerFixture fonts(folder_.File("fonts.ini"));
+    ASSERT_TRUE(fonts.ready);
+    FontManager* manager = GetFontManager();
+    MessageBoxRecorder recorder;
+    // Another file names faces this machine lacks: they join the session.
+    const std::string foreign = folder_.File("Foreign.OV2");
+    ASSERT_TRUE(Save(*NewDocument(), foreign));
+    RewriteStream(foreign, L"OVFontInfo", [](std::vector<uint8_t>& b) {
+        b.assign(4, 0);
+        PutLong(b, 0, 30);
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "Foreign Face " + std::to_string(i);
+            b.resize(b.size() + 4);
+            PutLong(b, b.size() - 4, 200 + i);
+            b.insert(b.end(), name.c_str(), name.c_str() + name.size() + 1);
+        }
+    });
+    ASSERT_TRUE(Open(foreign));
+    ASSERT_NE(0, manager->FindFontByName("Foreign Face 7"));
+
+    // A document that uses faces of its own in each place that names one.
+    const int32_t objectFace = manager->AddFont("Object Face", kFontVirtual, 1);
+    const int32_t textFace = manager->AddFont("Text Face", kFontVirtual, 1);
+    const int32_t defaultFace = manager->AddFont("Default Face", kFontVirtual, 1);
+    const int32_t fieldFace = manager->AddFont("Field Face", kFontVirtual, 1);
+    ASSERT_TRUE(objectFace && textFace && defaultFace && fieldFace);
+    const std::string path = folder_.File("Own faces.OV2");
+    OVObjectId object = 0, texted = 0;
+    {
+        DocumentPtr document = NewDocument();
+        const int32_t top = document->GetTopDrawing();
+        document->GetDefaults()->textFont = defaultFace;
+        object = AddObject(*document, top, kKindRectangle, nullptr);
+        document->GetDrawing(top)->GetObject(object)->fontNumber = objectFace;
+        texted = AddObject(*document, top, kKindRectangle, nullptr);
+        const std::vector<uint8_t> text = StyledTextWithFont(uint16_t(textFace), false);
+        document->GetFieldsDatabase()->SetField(document->GetDrawing(top)->GetObject(texted)->fieldsRecord,
+                                                uint32_t(document->GetDataKeyField(kKeySymbolText)), text.data(),
+                                                uint32_t(text.size()));
+        VDBAccess* fields = document->GetFieldsDatabase();
+        const uint32_t numberField = uint32_t(document->GetDataKeyField(kKeySymbolNumber));
+        OVFieldStyle style = *fields->GetFieldDisplayStyle(numberField);
+        style.fontNumber = fieldFace;
+        ASSERT_TRUE(fields->SetFieldDisplayStyle(numberField, &style));
+        ASSERT_TRUE(Save(*document, path));
+    }
+    const std::vector<std::string> names = FontTableNames(path);
+    for (const char* face : {"Object Face", "Text Face", "Default Face", "Field Face"})
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), face)) << face;
+    for (const std::string& name : names)
+        EXPECT_EQ(std::string::npos, name.find("Foreign Face")) << name;
+    EXPECT_GT(size_t(manager->Count()), names.size() + 30);
+
+    DocumentPtr document = Open(path);
+    ASSERT_TRUE(document);
+    OVDrawing* top = document->GetDrawing(document->GetTopDrawing());
+    EXPECT_STREQ("Object Face", manager->FontName(top->GetObject(object)->fontNumber));
+    EXPECT_STREQ("Default Face", manager->FontName(document->GetDefaults()->textFont));
+    const uint32_t textField = uint32_t(document->GetDataKeyField(kKeySymbolText));
+    std::vector<uint8_t> block(document->GetFieldsDatabase()->GetFieldLength(top->GetObject(texted)->fieldsRecord,
+                                                                             textField));
+    document->GetFieldsDatabase()->GetField(top->GetObject(texted)->fieldsRecord, textField, block.data(),
+                                            uint32_t(block.size()));
+    EXPECT_STREQ("Text Face", manager->FontName(FontOfBlock(block, false)));
+    EXPECT_EQ(0u, recorder.Count());
 }
 
 TEST_F(DamagedFileTest, AnEmbeddedItemTheProgramCannotLoadIsSavedBackAsItCame)

@@ -162,6 +162,9 @@ TEST(FontManager, OrderingPutsArialFirstAndSystemSecond)
         Fill(manager, c.fonts);
         EXPECT_TRUE(manager.OrderFonts()) << c.what;
         EXPECT_EQ(c.expected, Names(manager)) << c.what;
+        // Every name is found at the place it moved to.
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(int32_t(i + 1), manager.FindFontByName(c.expected[i].c_str())) << c.what;
     }
 
     FontManager moved;
