@@ -453,17 +453,26 @@ LRESULT OVWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool OVWindow::PreTranslateMessage(MSG* message)
 {
-    if (message->hwnd != m_hWnd || message->message != WM_KEYDOWN || !IsTracking())
-        return CScrollView::PreTranslateMessage(message);
-    ::TranslateMessage(message);
-    ::DispatchMessageA(message);
-    return true;
+    if (message->hwnd == m_hWnd && message->message == WM_KEYDOWN && OfferKeyToTrackers(*message))
+        return true;
+    return CScrollView::PreTranslateMessage(message);
 }
 
-bool OVWindow::IsTracking()
+bool OVWindow::OfferKeyToTrackers(const MSG& message)
 {
-    for (VModality* member = ModalityList(kMessageList).Head(); member; member = member->Next())
+    VModalityList& list = ModalityList(kMessageList);
+    std::vector<VModality*> trackers;
+    for (VModality* member = list.Head(); member; member = member->Next())
         if (dynamic_cast<VTracker*>(member))
+            trackers.push_back(member);
+    VMessage record;
+    record.window = m_hWnd;
+    record.message = message.message;
+    record.wParam = message.wParam;
+    record.lParam = message.lParam;
+    // One that gave up has left the list.
+    for (VModality* tracker : trackers)
+        if (list.Contains(tracker) && tracker->HandleMessage(record))
             return true;
     return false;
 }

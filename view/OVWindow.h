@@ -150,10 +150,10 @@ public:
     // ---- Framework -------------------------------------------------------
 
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
-    // While a drag runs, a key pressed in the view goes to the view itself,
-    // past the frame's accelerators: the drag gives up on any key, and an
-    // accelerator would take the key while the mouse is captured without the
-    // view ever seeing it.
+    // A key pressed in the view reaches a running drag before the frame's
+    // accelerators: the drag gives up on any key but Space and the
+    // modifiers, and an accelerator would take the key unseen (under mouse
+    // capture without even its command). The key then goes its usual way.
     bool PreTranslateMessage(MSG* message) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitialUpdate() override;
@@ -189,8 +189,9 @@ protected:
     // key they never saw (text editing ends, fitting its symbol), then the
     // in-place active item would close.
     void OnCancelInPlaceItem();
-    // Whether a drag runs in the view.
-    bool IsTracking();
+    // Offers a key message to the trackers installed on the view; true
+    // when one took it.
+    bool OfferKeyToTrackers(const MSG& message);
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
