@@ -445,6 +445,20 @@ void OVColorPopup::ForgetReceiver(const OVColorReceiver* receiver)
     CloseOpenPopup();
 }
 
+void OVColorPopup::FollowDocument(const OVDocument* document)
+{
+    OVColorPopup* popup = OpenOne();
+    if (!popup || popup->document_ == document)
+        return;
+    // Nothing of the old document is read again: no command, no colour
+    // table, not even after a running colour dialog has returned.
+    popup->owner_ = nullptr;
+    popup->target_ = nullptr;
+    popup->document_ = nullptr;
+    popup->receiverGone_ = true;
+    CloseOpenPopup();
+}
+
 void OVColorPopup::OnCloseRequest()
 {
     if (busy_ > 0) {

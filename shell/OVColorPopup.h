@@ -63,6 +63,10 @@ public:
     // A receiver that goes away: when the open popup writes into it, the
     // popup closes without writing or posting anything.
     static void ForgetReceiver(const OVColorReceiver* receiver);
+    // The palette now works on `document` (null for none): an open popup of
+    // another document closes without a choice, before that document can
+    // go away under it.
+    static void FollowDocument(const OVDocument* document);
     // Where the commands of a popup for `document` go: the document's
     // in-place frame while it is edited in place, else the main window.
     static HWND CommandWindow(OVDocument* document);

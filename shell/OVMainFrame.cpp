@@ -199,7 +199,11 @@ int OVMainFrame::OnCreate(CREATESTRUCTA* cs)
             });
         GetCommandCenter().SetActiveWindowListener([this](VCommandTarget* active) {
             OVWindow* view = dynamic_cast<OVWindow*>(active);
-            shapePalette_.AttachDocument(view ? view->GetOVDocument() : nullptr);
+            OVDocument* document = view ? view->GetOVDocument() : nullptr;
+            // A well's popup belongs to the palette's document; the last
+            // view of a document that closes leaves the palette here first.
+            OVColorPopup::FollowDocument(document);
+            shapePalette_.AttachDocument(document);
         });
     }
 

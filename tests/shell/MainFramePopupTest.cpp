@@ -13,6 +13,7 @@
 #include "model/OVDrawing.h"
 #include "shell/OVColorPopup.h"
 #include "shell/OVMainFrame.h"
+#include "support/LoopInput.h"
 #include "symbols/OVShapePaletteBar.h"
 #include "symbols/SymbolManager.h"
 #include "text/TEInPlaceEditor.h"
@@ -104,6 +105,55 @@ TEST(MainFramePopup, AFocusLossWhileTheColourDialogRunsClosesThePopupOnlyAfterTh
     EXPECT_EQ(OVColorPopup::OpenPopup(), nullptr);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(TakeCommands(program.MainWindow()), std::vector<UINT>{50288}) << "Other Color, chosen once";
+}
+
+// A well's popup works on the palette's document: closing that document
+// closes the popup, which would otherwise read the freed document and its
+// colour table on the next click. Ctrl+F4 closes the document window while the
+// popup holds the mouse; the accelerators (Ctrl+W) are held back until the
+// mouse is free.
+TEST(MainFramePopup, ClosingTheDocumentClosesItsWellsPopup)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    struct Case {
+        const char* name;
+        bool secondDocument; // another document stays open
+        UINT key;
+        bool mouseLost; // the popup no longer holds the mouse
+    };
+    const Case cases[] = {
+        {"Ctrl+F4, the only document", false, VK_F4, false},
+        {"Ctrl+F4, one of two documents", true, VK_F4, false},
+        {"Ctrl+W, one of two documents", true, 'W', true},
+        {"Ctrl+W, the only document", false, 'W', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program.app->CloseAllDocuments(false);
+        for (int n = c.secondDocument ? 2 : 1; n > 0; --n)
+            ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(57600, 0), 0); // New
+        OVChartWindow* view = ActiveView();
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->GetOVDocument(), bar.GetDocument());
+        RECT well = {};
+        ASSERT_TRUE(bar.ToolRect(OVPaletteLayout::kFillWell, &well));
+        const LPARAM at = MAKELPARAM((well.left + well.right) / 2, (well.top + well.bottom) / 2);
+        ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, at);
+        OVColorPopup* popup = OVColorPopup::OpenPopup();
+        ASSERT_TRUE(popup);
+        const HWND window = popup->m_hWnd;
+        if (c.mouseLost)
+            ::ReleaseCapture();
+
+        PressKeyThroughLoop(*program.app, view->m_hWnd, c.key, kLoopControl);
+        ASSERT_NE(ActiveView(), view) << "the document closed";
+        EXPECT_EQ(OVColorPopup::OpenPopup(), nullptr);
+        EXPECT_FALSE(::IsWindow(window));
+        EXPECT_TRUE(TakeCommands(program.MainWindow()).empty()) << "closing chooses nothing";
+    }
 }
 
 TEST(MainFramePopup, ArrowItemsMoveTheCheckInTheFramesArrowMenus)
