@@ -17,6 +17,7 @@
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
 #include "storage/DrawingRendererInstall.h"
+#include "storage/OVDocumentClassId.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
 #include "view/ChartViewInstall.h"
@@ -28,9 +29,6 @@
 int g_nStartShowCmd = SW_SHOWNORMAL;
 
 namespace {
-
-// {6A4F21C3-9B7E-4D10-A5E2-3C8B0F9D1E74}
-const CLSID kDocumentClassId = {0x6A4F21C3, 0x9B7E, 0x4D10, {0xA5, 0xE2, 0x3C, 0x8B, 0x0F, 0x9D, 0x1E, 0x74}};
 
 constexpr const char* kPlacementSection = "OVAppPlacement";
 
@@ -91,7 +89,7 @@ bool OVApp::InitInstance()
     AddDocTemplate(docTemplate);
 
     // 7-8: the OLE class factory, registered when OLE started the program.
-    m_server.ConnectTemplate(kDocumentClassId, docTemplate, false);
+    m_server.ConnectTemplate(kOVDocumentClassId, docTemplate, false);
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
     startedForOle_ = commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated;
