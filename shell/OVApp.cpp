@@ -17,6 +17,7 @@
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
 #include "storage/DrawingRendererInstall.h"
+#include "storage/OVClipFormats.h"
 #include "storage/OVDocumentClassId.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
@@ -78,6 +79,8 @@ bool OVApp::InitInstance()
         return false;
     }
     oleInitialised_ = true;
+    // The clipboard formats of the program's own selections.
+    OVClipFormats::Register();
 
     // 4-6: recent files, the document manager and the one template.
     LoadStdProfileSettings(4);
