@@ -1,5 +1,6 @@
 #include "model/VDBAccess.h"
 
+#include "model/OVAttributeLimits.h"
 #include "model/OVFormulaEngine.h"
 
 #include "foundation/VDirectory.h"
@@ -119,7 +120,7 @@ bool ReadDefinition(VStream& s, OVFieldDef& d)
     got += s.Read(d.displayText, sizeof(d.displayText));
     OVFieldStyle& st = d.style;
     st.fontNumber = int32_t(s.ReadLong());
-    st.pointSize = int32_t(s.ReadLong());
+    st.pointSize = OVAttributeLimits::HeldTextSize(int32_t(s.ReadLong()));
     st.styleBits = int32_t(s.ReadLong());
     st.fixed = int16_t(s.ReadShort());
     st.color.kind = s.ReadShort();

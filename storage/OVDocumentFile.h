@@ -1,6 +1,7 @@
 // What the writer and reader of the compound document file share: stream
 // sizes, the limits beyond which a file is taken for damaged, the empty
-// fields record, and the font renumbering of styled-text blocks.
+// fields record, and the font renumbering and size limits of styled-text
+// blocks.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,9 @@ bool RemapStyledTextFonts(uint8_t* block, uint32_t size, VIDMapper& census);
 // Hands the number of every font record of one styled-text block to
 // `visit` and stores the number it answers; false as for RemapStyledTextFonts.
 bool VisitStyledTextFonts(uint8_t* block, uint32_t size, const std::function<uint16_t(uint16_t)>& visit);
+// Holds the text sizes of one styled-text block in place to the program's
+// range (OVAttributeLimits); `changed`, when given, is set when one moved.
+// False as for RemapStyledTextFonts.
+bool HoldStyledTextSizes(uint8_t* block, uint32_t size, bool* changed);
 
 } // namespace OVDocumentFile

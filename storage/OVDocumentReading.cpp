@@ -8,6 +8,7 @@
 #include "foundation/VDirectory.h"
 #include "foundation/VIDMapper.h"
 #include "framework/ModalSeam.h"
+#include "model/OVAttributeLimits.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocTable.h"
 #include "model/OVDrawing.h"
@@ -211,6 +212,26 @@ void RemapTextField(VDBAccess& fields, uint32_t record, int32_t field, VIDMapper
         fields.SetField(record, uint32_t(field), block.data(), length);
 }
 
+// Holds the text sizes of every styled text among a fields record's values
+// (symbol text, notecard, text fields) to the program's range.
+void HoldTextFieldSizes(VDBAccess& fields, uint32_t record)
+{
+    for (uint32_t field = fields.GetFirstFieldId(); field != 0; field = fields.GetNextFieldId(field)) {
+        const uint32_t length = fields.GetFieldLength(record, field);
+        const uint8_t* stored = length >= 4 ? fields.GetFieldAddress(record, field) : nullptr;
+        const bool styled = stored && std::memcmp(stored, "teVQ", 4) == 0;
+        if (stored)
+            fields.EndFieldAccess(record, field);
+        if (!styled)
+            continue;
+        std::vector<uint8_t> block(length);
+        bool changed = false;
+        if (fields.GetField(record, field, block.data(), length) == length &&
+            HoldStyledTextSizes(block.data(), length, &changed) && changed)
+            fields.SetField(record, field, block.data(), length);
+    }
+}
+
 class DrawingReader {
 public:
     DrawingReader(OVDocument& document, VDirectory& directory, const ReadContext& context)
@@ -308,6 +329,7 @@ bool DrawingReader::ReadObject(OVDrawing& drawing, StoredReader& objects, OVObje
     OVObjectRecord* record = drawing.objects.GetRecord(id);
     if (!record || objects.Left() < kStoredObjectSize || !record->Read(objects.Stream()))
         return false;
+    OVAttributeLimits::Hold(*record);
     int32_t length = 0;
     if (!objects.Long(length) || length <= 0 || uint32_t(length) > objects.Left())
         return false;
@@ -323,6 +345,7 @@ bool DrawingReader::ReadObject(OVDrawing& drawing, StoredReader& objects, OVObje
         RemapTextField(*fields, fieldsRecord, m_document.GetDataKeyField(kKeySymbolText), *m_context.census);
         RemapTextField(*fields, fieldsRecord, m_document.GetDataKeyField(kKeyNoteCard), *m_context.census);
     }
+    HoldTextFieldSizes(*fields, fieldsRecord);
     if (!ReadPicture(m_document, m_directory, drawing.number, id, *record)) {
         if (!AcceptRedRectangle(record->kind))
             return false;
@@ -522,6 +545,55 @@ void ClearDanglingReferences(OVDocument& document)
     }
 }
 
+// Walks the style records of a styled-text block, handing the tag and the
+// payload of each to `visit`; false when the block is not one, its text is
+// empty or a record runs past its end (what was visited before stays
+// visited). Every skip is checked against the block's end.
+template <typename Visit>
+bool WalkStyledTextRecords(uint8_t* block, uint32_t size, Visit visit)
+{
+    constexpr uint32_t kFixed = 12;
+    if (!block || size < kFixed || std::memcmp(block, "teVQ", 4) != 0)
+        return false;
+    uint32_t version, length;
+    std::memcpy(&version, block + 4, 4);
+    std::memcpy(&length, block + 8, 4);
+    if (version != 0x00010000 || length == 0 || length > size - kFixed)
+        return false;
+    uint32_t at = kFixed + length;
+    if (at >= size)
+        return false;
+    const bool lineInfo = block[at] != 0;
+    at += 1 + (lineInfo ? 6 : 0) + 12;
+    while (at < size) {
+        const uint8_t tag = block[at++];
+        uint32_t skip = 0;
+        switch (tag) {
+        case 247:
+            return true;
+        case 248: {
+            if (size - at < 10)
+                return false;
+            uint16_t stops;
+            std::memcpy(&stops, block + at + 8, 2);
+            skip = 10 + 4u * stops;
+            break;
+        }
+        case 249: skip = 7; break;
+        case 253: skip = lineInfo ? 7 : 3; break;
+        case 254: skip = 6; break;
+        case 250: case 251: case 252: skip = 2; break;
+        default:
+            return true;
+        }
+        if (skip > size - at)
+            return false;
+        visit(tag, block + at);
+        at += skip;
+    }
+    return true;
+}
+
 // True when every stored font keeps its number: nothing needs renumbering.
 bool IsIdentityCensus(const std::vector<uint8_t>& table, VIDMapper& census)
 {
@@ -562,56 +634,32 @@ bool RemapStyledTextFonts(uint8_t* block, uint32_t size, VIDMapper& census)
 
 bool VisitStyledTextFonts(uint8_t* block, uint32_t size, const std::function<uint16_t(uint16_t)>& visit)
 {
-    constexpr uint32_t kFixed = 12;
-    if (!block || size < kFixed || std::memcmp(block, "teVQ", 4) != 0)
-        return false;
-    uint32_t version, length;
-    std::memcpy(&version, block + 4, 4);
-    std::memcpy(&length, block + 8, 4);
-    if (version != 0x00010000 || length == 0 || length > size - kFixed)
-        return false;
-    uint32_t at = kFixed + length;
-    if (at >= size)
-        return false;
-    const bool lineInfo = block[at] != 0;
-    at += 1 + (lineInfo ? 6 : 0) + 12;
-    // Every skip is checked against the block's end.
-    while (at < size) {
-        const uint8_t tag = block[at++];
-        uint32_t skip = 0;
-        switch (tag) {
-        case 247:
-            return true;
-        case 248: {
-            if (size - at < 10)
-                return false;
-            uint16_t stops;
-            std::memcpy(&stops, block + at + 8, 2);
-            skip = 10 + 4u * stops;
-            break;
+    return WalkStyledTextRecords(block, size, [&](uint8_t tag, uint8_t* payload) {
+        if (tag != 252)
+            return;
+        uint16_t font;
+        std::memcpy(&font, payload, 2);
+        font = visit(font);
+        std::memcpy(payload, &font, 2);
+    });
+}
+
+bool HoldStyledTextSizes(uint8_t* block, uint32_t size, bool* changed)
+{
+    return WalkStyledTextRecords(block, size, [&](uint8_t tag, uint8_t* payload) {
+        if (tag != 250)
+            return;
+        uint16_t stored;
+        std::memcpy(&stored, payload, 2);
+        // Drawing takes the size as a signed 16-bit number: the upper half
+        // is too large as well.
+        const auto held = uint16_t(OVAttributeLimits::HeldTextSize(int16_t(stored) < 0 ? 0x7FFF : stored));
+        if (held != stored) {
+            std::memcpy(payload, &held, 2);
+            if (changed)
+                *changed = true;
         }
-        case 249: skip = 7; break;
-        case 253: skip = lineInfo ? 7 : 3; break;
-        case 254: skip = 6; break;
-        case 250: case 251: skip = 2; break;
-        case 252: {
-            if (size - at < 2)
-                return false;
-            uint16_t font;
-            std::memcpy(&font, block + at, 2);
-            font = visit(font);
-            std::memcpy(block + at, &font, 2);
-            skip = 2;
-            break;
-        }
-        default:
-            return true;
-        }
-        if (skip > size - at)
-            return false;
-        at += skip;
-    }
-    return true;
+    });
 }
 
 } // namespace OVDocumentFile
@@ -668,6 +716,7 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool openingDocument)
         StoredReader reader(bytes.data(), uint32_t(bytes.size()));
         if (!defaults.Read(reader.Stream()) || !labels.Read(reader.Stream()))
             return false;
+        OVAttributeLimits::Hold(defaults);
     }
     OVColorTable colors;
     {

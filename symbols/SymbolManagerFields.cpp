@@ -12,6 +12,7 @@
 #include "model/OVValue.h"
 #include "model/VDBAccess.h"
 #include "symbols/FieldValueFormatter.h"
+#include "symbols/TextSizeFit.h"
 #include "text/OVStyledText.h"
 
 #include <algorithm>
@@ -257,11 +258,11 @@ bool SymbolManager::DrawFieldName(imgPort* port, const char* text, const VRect& 
     const int32_t size = state.textSize;
     int length = int(std::strlen(text));
 
+    state.textSize = LargestFittingTextSize(size, kSmallestLabelSize, rect.Width(), [&](int32_t at) {
+        state.textSize = at;
+        return int32_t(port->MeasureText(text, length).h);
+    });
     VPoint extent = port->MeasureText(text, length);
-    while (state.textSize > kSmallestLabelSize && extent.h > rect.Width()) {
-        --state.textSize;
-        extent = port->MeasureText(text, length);
-    }
     while (length > 1 && extent.v > rect.Height()) {
         --length;
         extent = port->MeasureText(text, length);
