@@ -38,6 +38,33 @@ bool Plausible(const BITMAP& info)
     return uint64_t(RowBytes(info)) * uint32_t(info.bmHeight) <= kLargestPicture;
 }
 
+// Every record of a Windows metafile of `bytes` bytes lies inside it: each
+// record's size (in 16-bit words, counting its own size and function) is at
+// least those 3 words and does not run past the end, and the walk ends at
+// the end record or exactly at the end. Playing a record that claims more
+// than is there reads past the block, and one of 0 words never moves on.
+bool RecordsFit(const uint8_t* bits, uint32_t bytes)
+{
+    constexpr uint32_t kHeaderBytes = 18;
+    constexpr uint32_t kSmallestRecordWords = 3;
+    constexpr uint16_t kEndRecord = 0x0000;
+    uint32_t at = kHeaderBytes;
+    while (at < bytes) {
+        if (bytes - at < kSmallestRecordWords * 2)
+            return false;
+        uint32_t words;
+        uint16_t function;
+        std::memcpy(&words, bits + at, 4);
+        std::memcpy(&function, bits + at + 4, 2);
+        if (words < kSmallestRecordWords || uint64_t(words) * 2 > bytes - at)
+            return false;
+        if (function == kEndRecord)
+            return true;
+        at += words * 2;
+    }
+    return at == bytes;
+}
+
 } // namespace
 
 uint32_t BitmapBitsSize(const BITMAP& info)
@@ -77,7 +104,7 @@ HGLOBAL ReadMetafile(const std::vector<uint8_t>& bytes)
     if (!reader.Long(mm) || !reader.Long(x) || !reader.Long(y) || !reader.Long(size))
         return nullptr;
     // The bits must be a whole Windows metafile: its header's size (in
-    // 16-bit words) matches the count.
+    // 16-bit words) fits the count and its records lie inside it.
     if (size < 18 || uint32_t(size) > reader.Left() || mm < MM_TEXT || mm > MM_ANISOTROPIC)
         return nullptr;
     const uint8_t* bits = reader.Here();
@@ -86,7 +113,8 @@ HGLOBAL ReadMetafile(const std::vector<uint8_t>& bytes)
     std::memcpy(&type, bits, 2);
     std::memcpy(&headerWords, bits + 2, 2);
     std::memcpy(&words, bits + 6, 4);
-    if ((type != 1 && type != 2) || headerWords != 9 || uint64_t(words) * 2 > uint32_t(size))
+    if ((type != 1 && type != 2) || headerWords != 9 || words < headerWords ||
+        uint64_t(words) * 2 > uint32_t(size) || !RecordsFit(bits, words * 2))
         return nullptr;
     HMETAFILE metafile = ::SetMetaFileBitsEx(UINT(size), bits);
     if (!metafile)
