@@ -17,6 +17,7 @@
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
+#include "support/DocumentContent.h"
 #include "support/FileDialogRecorder.h"
 #include "support/KeptDocuments.h"
 #include "support/MessageBoxRecorder.h"
@@ -35,55 +36,6 @@ struct DocumentCloser {
 };
 using DocumentPtr = std::unique_ptr<OVDocument, DocumentCloser>;
 
-std::string Hex(const void* data, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-// Everything of a document that is written to its file, keyed by where it
-// lives: the drawing numbers of the top drawing and the master page, the
-// custom shape list, each drawing's stored part and title, and each listed
-// object's stored record and fields record.
-using Content = std::map<std::string, std::string>;
-
-Content ContentOf(OVDocument& document)
-{
-    Content content;
-    content["top"] = std::to_string(document.GetTopDrawing());
-    content["master"] = std::to_string(document.GetMasterPageDrawing());
-    std::string shapes;
-    if (const OVShapeArray* array = document.GetShapeArray())
-        for (uint32_t position = 1; position <= array->GetCount(); ++position)
-            shapes += std::to_string(array->GetShapeAt(position)) + " ";
-    content["shapes"] = shapes;
-    VDBAccess* fields = document.GetFieldsDatabase();
-    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
-        OVDrawing* drawing = document.GetDrawing(number);
-        const std::string name = "drawing " + std::to_string(number);
-        content[name] = Hex(&drawing->stored, sizeof drawing->stored) + " " + drawing->GetTitle();
-        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
-            OVObjectRecord* record = drawing->objects.GetRecord(id);
-            if (!record->IsListed())
-                continue;
-            std::string value = Hex(record, kStoredObjectRecordSize);
-            if (const uint8_t* bytes = fields && record->fieldsRecord ? fields->LockRecord(record->fieldsRecord)
-                                                                      : nullptr) {
-                value += " fields " + Hex(bytes, fields->GetRecordLength(record->fieldsRecord));
-                fields->UnlockRecord(record->fieldsRecord);
-            }
-            content[name + " object " + std::to_string(id)] = value;
-        }
-    }
-    return content;
-}
-
 // Objects kept for undo; a document just opened has none.
 std::vector<std::string> UnlistedObjects(OVDocument& document)
 {
@@ -95,22 +47,6 @@ std::vector<std::string> UnlistedObjects(OVDocument& document)
                 unlisted.push_back("drawing " + std::to_string(number) + " object " + std::to_string(id));
     }
     return unlisted;
-}
-
-// Every difference, one failure each, named by where it lives and by the
-// step (`step`) that made it.
-void ExpectSameContent(const Content& before, const Content& after, const char* step = "reopening")
-{
-    for (const auto& [key, value] : before) {
-        const auto found = after.find(key);
-        if (found == after.end())
-            ADD_FAILURE() << key << " is gone after " << step;
-        else if (found->second != value)
-            ADD_FAILURE() << key << " changed on " << step << ":\n  " << value << "\n  " << found->second;
-    }
-    for (const auto& [key, value] : after)
-        if (!before.count(key))
-            ADD_FAILURE() << key << " is new after " << step;
 }
 
 class ReopenedContentTest : public ::testing::Test {
@@ -147,7 +83,7 @@ protected:
     }
     // The document's content, and the content of its copy saved and opened
     // again; both empty when either step fails.
-    void SaveAndReopen(OVDocument& document, Content& before, Content& after)
+    void SaveAndReopen(OVDocument& document, DocumentContent& before, DocumentContent& after)
     {
         before = ContentOf(document);
         const std::string copy = folder_.File("copy " + std::to_string(++copies_) + ".OV2");
@@ -174,7 +110,7 @@ TEST_F(ReopenedContentTest, DocumentsFromFilesReopenAsTheyOpened)
         DocumentPtr document = Open(Kept(name));
         ASSERT_TRUE(document);
         EXPECT_EQ(std::vector<std::string>(), UnlistedObjects(*document));
-        Content before, after;
+        DocumentContent before, after;
         SaveAndReopen(*document, before, after);
         ExpectSameContent(before, after);
         for (const MessageBoxRequest& request : recorder.Requests())
@@ -239,7 +175,7 @@ TEST_F(ReopenedContentTest, AfterADeletionWhatStaysNamesNothingThatIsGoneAndUndo
         ASSERT_EQ(0, top->GetObject(c.selected)->groupId);
         top->SelectAll(false);
         ASSERT_TRUE(top->SelectObject(true, c.selected));
-        const Content selected = ContentOf(*document);
+        const DocumentContent selected = ContentOf(*document);
 
         DeleteObjectCmd deletion;
         ASSERT_TRUE(deletion.Init(top, true));
@@ -253,7 +189,7 @@ TEST_F(ReopenedContentTest, AfterADeletionWhatStaysNamesNothingThatIsGoneAndUndo
             EXPECT_EQ(0, LineOfText(*document, *top, 23));
             EXPECT_EQ(std::vector<int32_t>(), ListedIds(*document, *top, 3, kKeyLineConnInfo));
         }
-        Content before, after;
+        DocumentContent before, after;
         SaveAndReopen(*document, before, after);
         ExpectSameContent(before, after);
 
@@ -286,7 +222,7 @@ TEST_F(ReopenedContentTest, ImportedShapesReopenAsTheyWereImported)
     }
     ASSERT_LT(shapesBefore, document->GetShapeArray()->GetCount());
     EXPECT_EQ(std::vector<std::string>(), UnlistedObjects(*document));
-    Content before, after;
+    DocumentContent before, after;
     SaveAndReopen(*document, before, after);
     ExpectSameContent(before, after);
 }

@@ -3,17 +3,12 @@
 // wide) open through the program's own open path and draw promptly: every
 // pen width and text size the drawing code can meet has been brought into
 // the range the program itself gives (pens 0 to 4, text 2 to 1000 points).
-#include "ChartViewFixture.h"
+#include "KeptDocumentView.h"
 
-#include "foundation/imgPort.h"
 #include "model/OVAttributeLimits.h"
 #include "model/OVFieldStyle.h"
 #include "model/VDBAccess.h"
-#include "support/KeptDocuments.h"
-#include "symbols/OVShapeArray.h"
-#include "text/FontManager.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,56 +53,8 @@ bool InRange(int32_t size)
     return size == 0 || (size >= OVAttributeLimits::kSmallestTextSize && size <= OVAttributeLimits::kLargestTextSize);
 }
 
-class OutOfRangeValues : public ChartViewTest {
+class OutOfRangeValues : public KeptDocumentView {
 protected:
-    OutOfRangeValues() { recording = false; }
-    // The program's fonts, so that texts measure as they do on screen.
-    void SetUp() override
-    {
-        ChartViewTest::SetUp();
-        ASSERT_TRUE(CreateFontManager(::GetModuleHandleA(nullptr), folder.File("fonts.ini").c_str()));
-    }
-    void TearDown() override
-    {
-        ChartViewTest::TearDown();
-        DestroyFontManager();
-    }
-
-    OVDocument* Open(const char* name)
-    {
-        const std::string path = CopyKeptDocument(folder, name);
-        if (path.empty())
-            return nullptr;
-        auto* document = dynamic_cast<OVDocument*>(docTemplate->OpenDocumentFile(path.c_str()));
-        for (CView* view : document ? document->GetViews() : std::vector<CView*>())
-            if (auto* chart = dynamic_cast<OVChartWindow*>(view))
-                view_ = chart;
-        return document;
-    }
-
-    // Every drawing shown whole in the view at 125 % and painted, and every
-    // custom shape drawn as the shape palette draws it.
-    void DrawEverything(OVDocument& document)
-    {
-        for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
-            view_->SetDrawing(&document, number);
-            view_->SetViewMode(OVDrawingWindow::kZoomOther);
-            view_->SetZoom(125);
-            view_->SetScrollSizeForZoom();
-            const VPoint size = document.GetDrawing(number)->GetSize();
-            DibSurface surface(std::min(1400, size.h * 125 / 100 + 1), std::min(1400, size.v * 125 / 100 + 1));
-            Paint(surface);
-        }
-        OVShapeArray* shapes = document.GetShapeArray();
-        ASSERT_TRUE(shapes);
-        DibSurface palette(64, 64);
-        imgPort port;
-        port.BeginDraw(palette.DC());
-        for (uint32_t position = 1; position <= shapes->GetCount(); ++position)
-            shapes->DrawShapeIcon(&port, shapes->GetShapeAt(position), VRect(8, 8, 36, 38));
-        port.EndDraw();
-    }
-
     // Every pen width and text size the drawing code can take from the
     // document: objects of every drawing (shape designs too), the defaults,
     // the field styles and the styled texts among the field values.
@@ -164,7 +111,7 @@ TEST_F(OutOfRangeValues, DocumentsWithValuesThatWouldHangTheDrawingOpenAndDrawWi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        OVDocument* document = Open(c.file);
+        OVDocument* document = OpenKept(c.file);
         ASSERT_TRUE(document);
         ASSERT_TRUE(view_);
         DrawEverything(*document);
