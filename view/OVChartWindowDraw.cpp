@@ -6,6 +6,7 @@
 
 #include "foundation/VDCSelection.h"
 #include "foundation/VGdiObject.h"
+#include "foundation/VMemoryDC.h"
 #include "foundation/VPatternBrushTable.h"
 #include "foundation/VSolidFill.h"
 #include "foundation/imgPort.h"
@@ -62,6 +63,58 @@ void FillBackground(HDC dc, const RECT& area, const OVDrawing& drawing)
     ::FillRect(dc, &area, pattern);
     ::SetBkColor(dc, oldBack);
     ::SetTextColor(dc, oldText);
+}
+
+// Grid marks lie at least this many pixels apart: of a finer grid only
+// every second, third ... point is marked (closer marks merge into grey).
+constexpr LONG kMinMarkSpacing = 8;
+
+// The smallest multiple of a grid step, in pixels, that is far enough apart.
+LONG MarkSpacing(LONG step)
+{
+    return step >= kMinMarkSpacing ? step : (kMinMarkSpacing + step - 1) / step * step;
+}
+
+// A 5 x 5 mark, filled with `face` and a "+" of `mark` through its middle,
+// centred on every point (x0 + j * dx, y0 + i * dy) of the area, as if each
+// were copied on its own: a row of marks is one strip, ANDed in through a
+// mask that is black under the marks and white between them, then ORed in
+// from a picture that is black between them, so the pixels between marks
+// stay as they were. Marks are never closer than kMinMarkSpacing.
+void DrawGridMarks(HDC dc, const RECT& area, LONG dx, LONG dy, COLORREF face, COLORREF mark)
+{
+    const LONG y0 = ((area.top - dy / 2) / dy) * dy;
+    const LONG x0 = ((area.left - dx / 2) / dx) * dx;
+    const LONG columns = (area.right - x0) / dx + 1;
+    const LONG width = (columns - 1) * dx + kGridMarkSize;
+    VMemoryDC maskDC(dc), picture(dc);
+    if (!maskDC || !picture || width <= 0)
+        return;
+    VGdiObject<HBITMAP> maskBits(::CreateCompatibleBitmap(dc, int(width), kGridMarkSize));
+    VGdiObject<HBITMAP> pictureBits(::CreateCompatibleBitmap(dc, int(width), kGridMarkSize));
+    if (!maskBits || !pictureBits)
+        return;
+    VDCSelection selectMask(maskDC.Get(), maskBits.Get());
+    VDCSelection selectPicture(picture.Get(), pictureBits.Get());
+    const RECT all = {0, 0, width, kGridMarkSize};
+    FillSolidRect(maskDC.Get(), all, RGB(255, 255, 255));
+    FillSolidRect(picture.Get(), all, RGB(0, 0, 0));
+    // The first mark, then copies of what is there, doubling each time.
+    const RECT square = {0, 0, kGridMarkSize, kGridMarkSize};
+    FillSolidRect(maskDC.Get(), square, RGB(0, 0, 0));
+    FillSolidRect(picture.Get(), square, face);
+    FillSolidRect(picture.Get(), RECT{0, 2, kGridMarkSize, 3}, mark);
+    FillSolidRect(picture.Get(), RECT{2, 0, 3, kGridMarkSize}, mark);
+    for (LONG done = 1; done < columns; done *= 2) {
+        const LONG copies = std::min(done, columns - done);
+        const int at = int(done * dx), span = int((copies - 1) * dx + kGridMarkSize);
+        ::BitBlt(maskDC.Get(), at, 0, span, kGridMarkSize, maskDC.Get(), 0, 0, SRCCOPY);
+        ::BitBlt(picture.Get(), at, 0, span, kGridMarkSize, picture.Get(), 0, 0, SRCCOPY);
+    }
+    for (LONG y = y0; y <= area.bottom; y += dy) {
+        ::BitBlt(dc, int(x0 - 2), int(y - 2), int(width), kGridMarkSize, maskDC.Get(), 0, 0, SRCAND);
+        ::BitBlt(dc, int(x0 - 2), int(y - 2), int(width), kGridMarkSize, picture.Get(), 0, 0, SRCPAINT);
+    }
 }
 
 void DrawDeviceLine(HDC dc, int x0, int y0, int x1, int y1)
@@ -169,35 +222,15 @@ bool OVChartWindow::DrawBackground(imgPort* port, const VRect* rect)
         }
     }
 
-    // 4. Grid marks: one small picture copied to every grid point. A step
-    // that maps to nothing (a tiny grid at a low zoom, or 0 from a file)
-    // draws no marks.
+    // 4. Grid marks. A step that maps to nothing (a tiny grid at a low zoom,
+    // or 0 from a file) draws no marks.
     const LONG gridHeight = Scale32(defaults->gridHeight, zoom);
     const LONG gridWidth = Scale32(defaults->gridWidth, zoom);
     if (defaults->gridVisible && zoom >= kGridZoom && gridHeight > 0 && gridWidth > 0) {
         const bool coloured = drawing->stored.backgroundFill >= kFillSolid;
         const COLORREF face = coloured ? drawing->stored.background.ToColorRef() : RGB(255, 255, 255);
         const COLORREF mark = coloured && face == kGridGrey ? RGB(255, 255, 255) : kGridGrey;
-        HDC memory = ::CreateCompatibleDC(dc);
-        HBITMAP bitmap = memory ? ::CreateCompatibleBitmap(dc, kGridMarkSize, kGridMarkSize) : nullptr;
-        if (bitmap) {
-            HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-            RECT all = {0, 0, kGridMarkSize, kGridMarkSize};
-            FillSolidRect(memory, all, face);
-            RECT row = {0, 2, kGridMarkSize, 3};
-            RECT column = {2, 0, 3, kGridMarkSize};
-            FillSolidRect(memory, row, mark);
-            FillSolidRect(memory, column, mark);
-            const LONG y0 = ((update.top - gridHeight / 2) / gridHeight) * gridHeight;
-            const LONG x0 = ((update.left - gridWidth / 2) / gridWidth) * gridWidth;
-            for (LONG y = y0; y <= update.bottom; y += gridHeight)
-                for (LONG x = x0; x <= update.right; x += gridWidth)
-                    ::BitBlt(dc, x - 2, y - 2, kGridMarkSize, kGridMarkSize, memory, 0, 0, SRCCOPY);
-            ::SelectObject(memory, oldBitmap);
-            ::DeleteObject(bitmap);
-        }
-        if (memory)
-            ::DeleteDC(memory);
+        DrawGridMarks(dc, update, MarkSpacing(gridWidth), MarkSpacing(gridHeight), face, mark);
     }
     return true;
 }

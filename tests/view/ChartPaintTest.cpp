@@ -3,6 +3,11 @@
 // objects and handles are drawn.
 #include "ChartViewFixture.h"
 
+#include "foundation/VPatternBrushTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const COLORREF kGrey = OVChartWindow::kOutsideGrey;
@@ -75,6 +80,75 @@ TEST_F(ChartPaint, GridMarksNeedAZoomOfFiftyAndAStepThatMapsToAPixel)
         EXPECT_EQ(surface.CountPixels(RECT{0, 0, 200, 200}, kLight) > 0, c.marks)
             << "zoom " << c.zoom << " step " << c.step;
     }
+}
+
+TEST_F(ChartPaint, AFineGridIsMarkedOnlyAtStepsEightPixelsOrMoreApart)
+{
+    Drawing()->SetSize(VPoint(2000, 2000));
+    defaults->gridVisible = 1;
+    struct Case {
+        int zoom;
+        int16_t step;
+        int spacing; // pixels between the marks drawn
+    };
+    const Case cases[] = {{100, 1, 8}, {100, 4, 8}, {100, 6, 12}, {100, 8, 8},    {200, 2, 8},
+                          {150, 3, 8}, {300, 1, 9}, {50, 20, 10}, {75, 36, 27}, {400, 1, 8}};
+    for (const Case& c : cases) {
+        defaults->gridHeight = defaults->gridWidth = c.step;
+        At(c.zoom);
+        // Scrolled by an amount that is no multiple of the spacing.
+        view_->ScrollToDevicePoint(POINT{37, 53});
+        const POINT scroll = view_->GetScrollPosition();
+        DibSurface surface(120, 120);
+        Paint(surface);
+        // A "+" of five by five pixels on every multiple of the spacing in
+        // the drawing, white everywhere else.
+        int wrong = 0;
+        for (int y = 10; y < 110; ++y)
+            for (int x = 10; x < 110; ++x) {
+                const auto off = [&](long at) {
+                    const int rest = int(at % c.spacing);
+                    return std::min(rest, c.spacing - rest);
+                };
+                const int dx = off(x + scroll.x), dy = off(y + scroll.y);
+                const bool arm = (dx == 0 && dy <= 2) || (dy == 0 && dx <= 2);
+                wrong += surface.Pixel(x, y) != (arm ? kLight : kWhite);
+            }
+        EXPECT_EQ(wrong, 0) << "zoom " << c.zoom << " step " << c.step << " scrolled " << scroll.x << ","
+                            << scroll.y;
+    }
+}
+
+TEST_F(ChartPaint, BetweenTheMarksThePatternOfTheBackgroundShows)
+{
+    LoadPatternBrushes(::GetModuleHandleA(nullptr));
+    Drawing()->SetSize(VPoint(1000, 1000));
+    Drawing()->stored.backgroundFill = 9;
+    Drawing()->stored.background = VColor::FromColorRef(RGB(0, 0, 160));
+    defaults->gridHeight = defaults->gridWidth = 5;
+    At(200);
+    view_->ScrollToDevicePoint(POINT{13, 29});
+    const POINT scroll = view_->GetScrollPosition();
+    DibSurface plain(150, 150), marked(150, 150);
+    Paint(plain);
+    defaults->gridVisible = 1;
+    Paint(marked);
+    int outside = 0, changed = 0, inside = 0, faceOrMark = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 150; ++x) {
+            const long dx = std::abs((x + scroll.x + 5) % 10 - 5), dy = std::abs((y + scroll.y + 5) % 10 - 5);
+            if (dx <= 2 && dy <= 2) {
+                ++inside;
+                const COLORREF pixel = marked.Pixel(x, y);
+                faceOrMark += pixel == (dx == 0 || dy == 0 ? kLight : RGB(0, 0, 160));
+            } else {
+                ++outside;
+                changed += marked.Pixel(x, y) != plain.Pixel(x, y);
+            }
+        }
+    EXPECT_GT(plain.CountPixels(RECT{0, 0, 150, 150}, kWhite), 1000) << "a pattern, not a solid colour";
+    EXPECT_EQ(changed, 0) << "of " << outside << " pixels between the marks";
+    EXPECT_EQ(faceOrMark, inside) << "the marks' squares have the background colour and the grey +";
 }
 
 TEST_F(ChartPaint, OnALightGreyBackgroundTheMarksAreWhite)
