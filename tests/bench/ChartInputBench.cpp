@@ -2,11 +2,17 @@
 // 8000 connecting lines at 100 %: the mouse-over hit test over empty space
 // (every object is tested) with markers hidden and shown, and one tracked
 // move of 1000 selected symbols with their attached lines (outlines erased
-// and drawn on the view's window). Best of several runs. Prints one line per
-// figure, `name value unit`; lines that start with # describe the run.
+// and drawn on the view's window); a full paint of a 1400 x 1000 view with a
+// one-point grid against the default grid; and one idle update pass of the
+// program's own main frame, with its tool bars, over the same chart with one
+// symbol selected. Best of several runs. Prints one line per figure,
+// `name value unit`; lines that start with # describe the run.
 #include "ChartViewBench.h"
 #include "RoutingChart.h"
 
+#include "framework/AfxProfile.h"
+#include "framework/CFrameWnd.h"
+#include "shell/OVApp.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "view/ChartViewInstall.h"
 #include "view/OVChartWindow.h"
@@ -18,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -26,6 +33,77 @@ constexpr int kSelected = 1000;
 constexpr int kHoverMoves = 200;
 constexpr int kTrackedMoves = 40;
 constexpr int kRuns = 5;
+constexpr int kPaintWidth = 1400, kPaintHeight = 1000;
+constexpr int kIdleRuns = 20;
+
+// A full paint of the view into a 1400 x 1000 DIB section with the grid
+// shown at `step` points, best of several runs.
+double PaintWithGrid(OVChartWindow& view, int16_t step)
+{
+    OVDocDefaults* defaults = view.GetDrawingDocument()->GetDefaults();
+    const OVDocDefaults saved = *defaults;
+    defaults->gridVisible = 1;
+    defaults->gridHeight = defaults->gridWidth = step;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kPaintWidth;
+    info.bmiHeader.biHeight = -kPaintHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
+    const double ms = chart_view_bench::BestOf(kRuns, [&] {
+        view.OnDraw(dc);
+        ::SelectClipRgn(dc, nullptr);
+        ::GdiFlush();
+    });
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteDC(dc);
+    ::DeleteObject(dib);
+    *defaults = saved;
+    return ms;
+}
+
+// The program's application started with a profile of its own; one idle
+// update pass of its main frame over the benchmark chart in its untitled
+// document, one symbol selected.
+bool TimeIdleUpdate()
+{
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    const std::string profile = std::string(folder) + "orvanta-input-bench.ini";
+    AfxProfile::SetFileName(profile);
+    bool ok = false;
+    {
+        OVApp app;
+        app.m_lpCmdLine = "";
+        app.m_nCmdShow = SW_SHOWNORMAL;
+        auto* frame = app.InitApplication() && app.InitInstance() ? dynamic_cast<CFrameWnd*>(app.m_pMainWnd) : nullptr;
+        CFrameWnd* child = frame ? frame->GetActiveFrame() : nullptr;
+        auto* view = child ? dynamic_cast<OVChartWindow*>(child->GetActiveView()) : nullptr;
+        OVDocument* document = view ? view->GetDrawingDocument() : nullptr;
+        routing_chart::Chart chart;
+        if (!view || !routing_chart::Build(*document, kObjects, 36, &chart) || chart.drawing != view->GetDrawingNumber()) {
+            std::printf("# the chart could not be made in the program's view\n");
+        } else {
+            OVDrawing* drawing = view->GetDrawing();
+            drawing->SelectObject(true, chart.symbols[chart.symbols.size() / 2]);
+            drawing->summaryStale = 1;
+            const double idle = chart_view_bench::BestOf(kIdleRuns, [&] { app.OnIdle(0); });
+            std::printf("idle_update_%zu %.3f ms\n", chart.symbols.size() + chart.lines.size(), idle);
+            ok = true;
+        }
+        if (app.m_pMainWnd) {
+            app.CloseAllDocuments(false);
+            app.m_pMainWnd->DestroyWindow();
+        }
+        app.ExitInstance();
+    }
+    ::DeleteFileA(profile.c_str());
+    return ok;
+}
 
 } // namespace
 
@@ -117,7 +195,14 @@ int main()
     std::printf("move_1000_selected %.3f ms\n", move / kTrackedMoves);
     sizer->Abort();
 
+    const double defaultGrid = PaintWithGrid(*view, 36);
+    const double fineGrid = PaintWithGrid(*view, 1);
+    std::printf("# paint with the default grid %.2f ms\n", defaultGrid);
+    std::printf("paint_grid_1pt %.2f ms\n", fineGrid);
+    std::printf("paint_grid_ratio %.2f x\n", defaultGrid > 0 ? fineGrid / defaultGrid : 0.0);
+
     chart_view_bench::CloseChartView(app);
+    const bool idle = TimeIdleUpdate();
     ::OleUninitialize();
-    return 0;
+    return idle ? 0 : 1;
 }
