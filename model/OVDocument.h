@@ -445,14 +445,16 @@ public:
     // Merges this document's user fields into the target's.
     bool CopyUserFields(OVDocument& target, VIDMapper& fieldMap);
     // Rewrites the references of a copied object in the target: field ids,
-    // group, connections, bound texts, members, links; line points move by
-    // `offset`. False for a missing object or a value too short for its counts.
+    // group, connections, bound texts, members, links; the reference
+    // rectangles of copied connections move by `offset`. False for a missing
+    // object or a value too short for its counts.
     static bool RemapObject(OVDocument& target, int32_t drawing, OVObjectId object, const CopyMaps& maps,
                             VPoint offset);
     static bool RemapDrawing(OVDocument& target, int32_t drawing, const CopyMaps& maps);
 
     // One object into a drawing of `target`. `offset` is subtracted from
-    // the rectangle (the negated displacement). `keepIds` gives the copy the
+    // the rectangle (the negated displacement), the crossing points and the
+    // points of a line or polygon. `keepIds` gives the copy the
     // source's id; `keepDrawingNumbers` gives new lower-level and shape
     // drawings the source's numbers. `newId` is 0 for an object passed over.
     bool CopyObjectTo(OVObjectId object, const OVObjectRecord& source, int32_t sourceDrawing, VPoint offset,

@@ -14,7 +14,6 @@
 #include "storage/OVObjectCopy.h"
 #include "symbols/OVIdList.h"
 #include "symbols/OVLineConnection.h"
-#include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 
@@ -430,22 +429,6 @@ bool OVDocument::RemapObject(OVDocument& target, int32_t drawingNumber, OVObject
         }
         if (!RemapIdList(*fields, values, target.GetDataKeyField(kKeyLineConnInfo), objects))
             return false;
-        if ((kind == kKindConnectingLine || kind == kKindLine || kind == kKindPolygon) &&
-            (offset.v != 0 || offset.h != 0)) {
-            const int32_t field = target.GetDataKeyField(kKeyLinePts);
-            if (ReadValue(*fields, values, field, bytes)) {
-                OVLinePointBlock block;
-                if (!OVLinePointBlock::Read(bytes.data(), uint32_t(bytes.size()), &block))
-                    return false;
-                MoveRect(block.bounds, offset);
-                for (OVLinePoint& point : block.points) {
-                    point.v = int16_t(point.v + offset.v);
-                    point.h = int16_t(point.h + offset.h);
-                }
-                if (!block.WriteField(target, values, field))
-                    return false;
-            }
-        }
     }
 
     if (kind == kKindConnectingLine) {

@@ -11,6 +11,7 @@
 #include "model/VDBAccess.h"
 #include "storage/OVObjectCopy.h"
 #include "symbols/OVLineConnection.h"
+#include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 
@@ -281,6 +282,30 @@ bool OVDocument::CopyObjectTo(OVObjectId object, const OVObjectRecord& source, i
                 at[3] = uint8_t(nh >> 8);
             }
             if (!intoFields->SetField(values, uint32_t(field), bytes.data(), length))
+                return false;
+        }
+    }
+    // The points of a line or polygon move with its rectangle, so that they
+    // stay the points of that rectangle.
+    if ((source.kind == kKindConnectingLine || source.kind == kKindLine || source.kind == kKindPolygon) &&
+        (offset.v != 0 || offset.h != 0)) {
+        const int32_t field = target.GetDataKeyField(kKeyLinePts);
+        const uint32_t length = field ? intoFields->GetFieldLength(values, uint32_t(field)) : 0;
+        if (length != 0) {
+            std::vector<uint8_t> bytes(length);
+            OVLinePointBlock block;
+            if (intoFields->GetField(values, uint32_t(field), bytes.data(), length) != length ||
+                !OVLinePointBlock::Read(bytes.data(), length, &block))
+                return false;
+            block.bounds.top = int16_t(block.bounds.top - offset.v);
+            block.bounds.bottom = int16_t(block.bounds.bottom - offset.v);
+            block.bounds.left = int16_t(block.bounds.left - offset.h);
+            block.bounds.right = int16_t(block.bounds.right - offset.h);
+            for (OVLinePoint& point : block.points) {
+                point.v = int16_t(point.v - offset.v);
+                point.h = int16_t(point.h - offset.h);
+            }
+            if (!block.WriteField(target, values, field))
                 return false;
         }
     }

@@ -18,10 +18,12 @@
 #include "symbols/OVShapeArray.h"
 #include "symbols/SymbolManagerInstall.h"
 
+#include "bench/RoutingChart.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/StubDrawingView.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -459,6 +461,119 @@ TEST_F(CopyDrawingObjectsTest, DuplicatingIntoTheSameDrawingCopiesEachObjectOnce
     EXPECT_EQ(start, original.startId) << "the source line is untouched";
     EXPECT_FALSE(drawing->IsSelected(start)) << "deselected first";
     EXPECT_TRUE(drawing->IsSelected(drawing->LastObject(kFilterEvery)));
+}
+
+// Every listed connecting line's crossing list, by drawing and id.
+std::map<std::pair<int32_t, OVObjectId>, std::vector<uint8_t>> CrossingLists(OVDocument& document)
+{
+    std::map<std::pair<int32_t, OVObjectId>, std::vector<uint8_t>> lists;
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyNodeConectors));
+    for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
+        OVDrawing* drawing = document.GetDrawing(number);
+        for (OVObjectId id = drawing->FirstObject(kFilterListed); id != 0; id = drawing->NextObject(id, kFilterListed)) {
+            const OVObjectRecord* record = drawing->GetObject(id);
+            if (record->kind != kKindConnectingLine)
+                continue;
+            std::vector<uint8_t> bytes(fields->GetFieldLength(record->fieldsRecord, field));
+            if (!bytes.empty())
+                fields->GetField(record->fieldsRecord, field, bytes.data(), uint32_t(bytes.size()));
+            // An emptied list and none at all say the same.
+            if (bytes.size() == 4 && bytes == std::vector<uint8_t>(4, 0))
+                bytes.clear();
+            lists[{number, id}] = bytes;
+        }
+    }
+    return lists;
+}
+
+size_t CrossingEntries(const std::map<std::pair<int32_t, OVObjectId>, std::vector<uint8_t>>& lists)
+{
+    size_t entries = 0;
+    for (const auto& [line, bytes] : lists)
+        entries += bytes.size() >= 4 ? (bytes.size() - 4) / 12 : 0;
+    return entries;
+}
+
+TEST_F(CopyDrawingObjectsTest, DuplicatedLinesCrossAsAFullRenewalSaysAndUndoAndRedoKeepTheLists)
+{
+    for (const auto& [style, withView] : {std::pair<int32_t, bool>{OVDocument::kNodeJump, true},
+                                          std::pair<int32_t, bool>{OVDocument::kNodeJump, false},
+                                          std::pair<int32_t, bool>{0, true}}) {
+        SCOPED_TRACE(style ? "crossings shown" : "crossings not shown");
+        SCOPED_TRACE(withView ? "into a view" : "without a view");
+        TearDown();
+        SetUp();
+        source->GetDefaults()->lineCrossings = uint8_t(OVDocument::kNodeJump);
+        source->GetDefaults()->autoChart = 0;
+        routing_chart::Chart chart;
+        ASSERT_TRUE(routing_chart::Build(*source, 150, 7, &chart));
+        // A lower level of the first symbol with two lines that cross.
+        OVDrawing* top = source->GetDrawing(SourceTop());
+        const int32_t level = source->NewDrawing(SourceTop(), chart.symbols[0], false);
+        ASSERT_NE(level, 0);
+        top = source->GetDrawing(SourceTop());
+        top->GetObject(chart.symbols[0])->lowerDrawing = level;
+        for (const auto& ends : {std::pair<VPoint, VPoint>{VPoint(0, 0), VPoint(100, 100)},
+                                 std::pair<VPoint, VPoint>{VPoint(0, 100), VPoint(100, 0)}}) {
+            const OVObjectId line = Place(*source, level, kKindConnectingLine, VRect(0, 0, 101, 101));
+            OVLinePointBlock points;
+            points.points = {OVLinePoint(ends.first.v, ends.first.h), OVLinePoint(ends.second.v, ends.second.h)};
+            points.bounds = VRect(0, 0, 101, 101);
+            SetKey(*source, level, line, kKeyLinePts, points.Bytes());
+        }
+        source->RecomputeAllCrossings();
+        source->GetDefaults()->lineCrossings = uint8_t(style);
+        const auto before = CrossingLists(*source);
+
+        // Duplicate as the chart view does it: through a transfer document,
+        // one grid step away, as one command.
+        PostingView sourceView(*source, SourceTop());
+        top->SelectAll(true);
+        std::unique_ptr<OVDocument> transfer(source->CreateTransferDocument(SourceTop(), false, true));
+        ASSERT_TRUE(transfer);
+        ASSERT_TRUE(transfer->CopyDrawingObjects(transfer->GetTopDrawing(), source.get(), SourceTop(), VPoint(12, 12),
+                                                 false, withView ? &sourceView : nullptr, true));
+        GetCommandCenter().RunPendingCommands();
+        top = source->GetDrawing(SourceTop());
+        ASSERT_EQ(top->objects.Count(), 600);
+        const auto duplicated = CrossingLists(*source);
+        // Each copied line's points are those of its own rectangle.
+        for (const auto& [line, bytes] : duplicated) {
+            if (before.count(line))
+                continue;
+            OVLinePointBlock points;
+            const std::vector<uint8_t> stored = Key(*source, line.first, line.second, kKeyLinePts);
+            ASSERT_TRUE(OVLinePointBlock::Read(stored.data(), uint32_t(stored.size()), &points));
+            EXPECT_EQ(points.bounds, source->GetDrawing(line.first)->GetObject(line.second)->bounds)
+                << "drawing " << line.first << ", line " << line.second;
+        }
+        if (style) {
+            source->RecomputeAllCrossings();
+            const auto renewed = CrossingLists(*source);
+            EXPECT_GT(CrossingEntries(renewed), CrossingEntries(before) * 2) << "the copies cross the originals";
+            EXPECT_TRUE(duplicated == renewed);
+            for (const auto& [line, bytes] : renewed)
+                EXPECT_EQ(duplicated.at(line), bytes) << "drawing " << line.first << ", line " << line.second;
+        } else {
+            // The copies bring no lists of the originals' crossings along.
+            for (const auto& [line, bytes] : duplicated) {
+                if (!before.count(line)) {
+                    EXPECT_TRUE(bytes.empty()) << "drawing " << line.first << ", line " << line.second;
+                }
+            }
+        }
+
+        if (!withView)
+            continue;
+        ASSERT_TRUE(GetCommandCenter().Undo(&sourceView));
+        auto undone = CrossingLists(*source);
+        for (auto at = undone.begin(); at != undone.end();)
+            at = before.count(at->first) ? std::next(at) : undone.erase(at); // the copies' own lower level
+        EXPECT_TRUE(undone == before) << "the originals' lists as they were";
+        ASSERT_TRUE(GetCommandCenter().Redo(&sourceView));
+        EXPECT_TRUE(CrossingLists(*source) == duplicated);
+    }
 }
 
 // Everything a failed copy might leave behind in the target.
