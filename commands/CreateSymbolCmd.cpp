@@ -9,6 +9,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
+#include "model/OVRedrawBatch.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVElementFlags.h"
 #include "symbols/OVLinePath.h"
@@ -17,6 +18,7 @@
 #include "symbols/OVShapePalette.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -267,6 +269,9 @@ bool CreateSymbolCmd::Do(VCommandTarget* target)
     // Past a few objects one repaint of the windows is cheaper than a
     // rectangle each.
     const bool redrawEach = GetEntryCount() <= kObjectsRedrawnOneByOne;
+    std::optional<OVRedrawBatch> repaint;
+    if (!redrawEach)
+        repaint.emplace(drawing); // the windows are repainted whole below
     std::vector<OVObjectId> lines;
     for (uint32_t i = 1; i <= GetEntryCount(); ++i) {
         const Entry entry = GetEntry(i);

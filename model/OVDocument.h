@@ -448,6 +448,8 @@ public:
     // group, connections, bound texts, members, links; the reference
     // rectangles of copied connections move by `offset`. False for a missing
     // object or a value too short for its counts.
+    // A copied connecting line's crossing list is emptied; the caller renews
+    // the lists once for all the lines of a drawing.
     static bool RemapObject(OVDocument& target, int32_t drawing, OVObjectId object, const CopyMaps& maps,
                             VPoint offset);
     static bool RemapDrawing(OVDocument& target, int32_t drawing, const CopyMaps& maps);
@@ -503,9 +505,11 @@ private:
                      VPoint& extent, const CopyMaps& maps, OVObjectCopy& copy, bool intoShapeDesign,
                      CreateSymbolCmd* command);
     // Every object the copy made in `targetDrawing` with all maps, then
-    // every drawing of `levels` (new lower-level and shape drawings).
+    // every drawing of `levels` (new lower-level and shape drawings). The
+    // crossings of the lines copied into `targetDrawing` are renewed only
+    // with `renewCrossings` (else the copy's command does it).
     static bool RemapReferences(OVDocument& target, int32_t targetDrawing, const CopyMaps& maps, VPoint offset,
-                                const OVObjectCopy& copy, const std::vector<int32_t>& levels);
+                                const OVObjectCopy& copy, const std::vector<int32_t>& levels, bool renewCrossings);
 
 private:
     void TearDownDrawings();

@@ -10,6 +10,7 @@
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
 #include "model/OVFieldMerge.h"
+#include "model/OVRedrawBatch.h"
 #include "model/VDBAccess.h"
 #include "storage/OVObjectCopy.h"
 #include "symbols/OVIdList.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -207,6 +209,8 @@ bool OVDocument::CopyDrawingObjects(int32_t sourceDrawing, OVDocument* target, i
     if (!into || !GetDrawing(sourceDrawing))
         return false;
 
+    // The copies and the deselected objects are repainted in one go.
+    std::optional<OVRedrawBatch> repaint(std::in_place, into);
     std::vector<OVObjectId> wasSelected;
     if (deselectFirst) {
         for (OVObjectId id = into->FirstObject(kFilterSelection); id != 0; id = into->NextObject(id, kFilterSelection))
@@ -257,7 +261,8 @@ bool OVDocument::CopyDrawingObjects(int32_t sourceDrawing, OVDocument* target, i
             !CopyDrawingTo(level.sourceDrawing, *target, level.targetDrawing, copy, true, true, false, false))
             return fail();
     }
-    if (!RemapReferences(*target, targetDrawing, maps, offset, copy, levels))
+    // A view runs the command, whose first run renews the copies' crossings.
+    if (!RemapReferences(*target, targetDrawing, maps, offset, copy, levels, view == nullptr))
         return fail();
 
     // Only a complete copy is handed to the view, so Undo removes all of it.
@@ -268,6 +273,7 @@ bool OVDocument::CopyDrawingObjects(int32_t sourceDrawing, OVDocument* target, i
         command->Release();
     }
     command = nullptr;
+    repaint.reset();
     into->GrowToPages(extent);
     into->changed = 1;
 
@@ -333,13 +339,25 @@ bool OVDocument::CopyObjects(int32_t sourceDrawing, OVDocument& target, int32_t 
 }
 
 bool OVDocument::RemapReferences(OVDocument& target, int32_t targetDrawing, const CopyMaps& maps, VPoint offset,
-                                 const OVObjectCopy& copy, const std::vector<int32_t>& levels)
+                                 const OVObjectCopy& copy, const std::vector<int32_t>& levels, bool renewCrossings)
 {
     // By index: remapping never adds to the log.
     const auto& made = copy.Objects();
-    for (size_t i = 0; i < made.size(); ++i)
-        if (made[i].first == targetDrawing && !RemapObject(target, targetDrawing, made[i].second, maps, offset))
+    OVDrawing* drawing = target.GetDrawing(targetDrawing);
+    std::vector<OVObjectId> lines;
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (made[i].first != targetDrawing)
+            continue;
+        if (!RemapObject(target, targetDrawing, made[i].second, maps, offset))
             return false;
+        const OVObjectRecord* record = drawing ? drawing->GetObject(made[i].second) : nullptr;
+        if (record && record->kind == kKindConnectingLine)
+            lines.push_back(made[i].second);
+    }
+    // Crossings are a cache of the drawing's geometry, made afresh for all
+    // the copied lines at once.
+    if (renewCrossings)
+        target.RecomputeLineCrossingsFrom(targetDrawing, lines);
     for (int32_t level : levels)
         if (!RemapDrawing(target, level, maps))
             return false;
@@ -352,9 +370,15 @@ bool OVDocument::RemapDrawing(OVDocument& target, int32_t drawingNumber, const C
     if (!drawing)
         return false;
     const CopyMaps lower{maps.fields, nullptr, maps.drawings, nullptr};
-    for (OVObjectId id = drawing->FirstObject(kFilterAllListed); id != 0; id = drawing->NextObject(id, kFilterAllListed))
+    std::vector<OVObjectId> lines;
+    for (OVObjectId id = drawing->FirstObject(kFilterAllListed); id != 0;
+         id = drawing->NextObject(id, kFilterAllListed)) {
         if (!RemapObject(target, drawingNumber, id, lower, VPoint()))
             return false;
+        if (drawing->GetObject(id)->kind == kKindConnectingLine)
+            lines.push_back(id);
+    }
+    target.RecomputeLineCrossingsFrom(drawingNumber, lines);
     return true;
 }
 
@@ -400,6 +424,12 @@ bool OVDocument::RemapObject(OVDocument& target, int32_t drawingNumber, OVObject
             }
             if (!RemapIdList(*fields, values, target.GetDataKeyField(kKeyBoundTxtInfo), objects))
                 return false;
+            // The list of crossings named the source's lines; it is made
+            // afresh for the copies.
+            const int32_t crossings = target.GetDataKeyField(kKeyNodeConectors);
+            if (ReadValue(*fields, values, crossings, bytes) && !WriteValue(*fields, values, crossings,
+                                                                            std::vector<uint8_t>(4, 0)))
+                return false;
         } else if (kind == kKindText) {
             const int32_t field = target.GetDataKeyField(kKeyBoundTxtInfo);
             if (ReadValue(*fields, values, field, bytes)) {
@@ -429,12 +459,6 @@ bool OVDocument::RemapObject(OVDocument& target, int32_t drawingNumber, OVObject
         }
         if (!RemapIdList(*fields, values, target.GetDataKeyField(kKeyLineConnInfo), objects))
             return false;
-    }
-
-    if (kind == kKindConnectingLine) {
-        // Crossings are a cache of the drawing's geometry, made afresh.
-        target.RemoveLineCrossings(drawingNumber, object);
-        target.UpdateLineCrossings(drawingNumber, object);
     }
 
     if (maps.drawings && values) {

@@ -367,7 +367,9 @@ void OVDrawing::SetObjectListed(bool listed, OVObjectId id)
     if (!record)
         return;
     record->listed = listed ? 1 : 0;
-    ForEachWindow([&](OVDrawingWindow* window) { window->ObjectListedChanged(listed, id); });
+    // The repaint of its place joins an open batch as RedrawObject's does.
+    if (windows.GetCount() != 0 && !OVRedrawBatch::Gather(*this, id))
+        ForEachWindow([&](OVDrawingWindow* window) { window->ObjectListedChanged(listed, id); });
 }
 
 void OVDrawing::RedrawObject(OVObjectId id)
@@ -459,7 +461,12 @@ bool OVDrawing::SelectObject(bool selected, OVObjectId id)
     if (record->kind == kGroupKind && !SetGroupMembersSelected(id, selected, 0))
         return false;
     record->selected = selected ? 1 : 0;
-    ForEachWindow([&](OVDrawingWindow* window) { window->DrawObjectNow(selected, id); });
+    // In an open batch the handles are repainted with the object's place
+    // (its bounds hold them) instead of being drawn at once.
+    if (windows.GetCount() != 0 && OVRedrawBatch::Gather(*this, id))
+        summaryStale = 1;
+    else
+        ForEachWindow([&](OVDrawingWindow* window) { window->DrawObjectNow(selected, id); });
     if (selected && RemembersAsLastSelected(record->kind))
         lastSelected = id;
     return true;

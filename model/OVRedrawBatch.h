@@ -1,8 +1,8 @@
 // Gathers the repaints of a command that changes many objects of one drawing
-// into one. While a batch is open, the drawing's RedrawObject passes the
-// first few objects on to its windows as before and adds the rectangles of
-// the rest to one; closing the batch invalidates that rectangle once in every
-// window. Thousands of moved symbols then cost one invalidation, not two
+// into one. While a batch is open, the drawing's RedrawObject,
+// SetObjectListed and SelectObject (the handles) pass the first few objects
+// on to its windows as before and add the rectangles of the rest to one;
+// closing the batch invalidates that rectangle once in every window. Thousands of moved symbols then cost one invalidation, not two
 // each. Batches nest; each gathers for its own drawing.
 #pragma once
 

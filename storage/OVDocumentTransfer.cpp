@@ -10,6 +10,7 @@
 #include "model/OVFieldMerge.h"
 #include "model/VDBAccess.h"
 #include "storage/OVObjectCopy.h"
+#include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 
 #include <objbase.h>
@@ -99,10 +100,15 @@ OVDocument* OVDocument::CreateTransferDocument(int32_t drawingNumber, bool allOb
         const CopyMaps fieldsOnly{&fieldMap, nullptr, nullptr, nullptr};
         for (int32_t number = transfer->FirstDrawing(); number != 0; number = transfer->NextDrawing(number)) {
             OVDrawing* drawing = transfer->GetDrawing(number);
+            std::vector<OVObjectId> lines;
             for (OVObjectId id = drawing ? drawing->FirstObject(kFilterEvery) : 0; id != 0;
-                 id = drawing->NextObject(id, kFilterEvery))
+                 id = drawing->NextObject(id, kFilterEvery)) {
                 if (!RemapObject(*transfer, number, id, fieldsOnly, VPoint()))
                     return nullptr;
+                if (drawing->GetObject(id)->kind == kKindConnectingLine)
+                    lines.push_back(id);
+            }
+            transfer->RecomputeLineCrossingsFrom(number, lines);
         }
     }
     transfer->SetModifiedFlag(false);

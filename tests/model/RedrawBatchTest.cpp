@@ -62,6 +62,44 @@ TEST_F(RedrawBatchTest, ObjectsPastTheFirstFewRepaintAsOneRectangleWhenTheBatchC
     EXPECT_EQ(1u, window.rects.size());
 }
 
+TEST_F(RedrawBatchTest, SelectingAndListingPastTheFirstFewRepaintWithTheBatch)
+{
+    OVDrawing* top = Top();
+    RectWindow window;
+    ASSERT_TRUE(window.AttachTo(top));
+    const int count = int(OVRedrawBatch::kPassedOn) + 8;
+    const std::vector<OVObjectId> ids = Row(top, count);
+    const std::vector<OVObjectId> passed(ids.begin(), ids.begin() + OVRedrawBatch::kPassedOn);
+    {
+        OVRedrawBatch batch(top);
+        for (OVObjectId id : ids)
+            ASSERT_TRUE(top->SelectObject(true, id));
+        top->summaryStale = 0;
+        top->SelectObject(false, ids.back());
+        EXPECT_TRUE(window.rects.empty());
+    }
+    EXPECT_EQ(passed, window.drawnNow) << "the first few have their handles drawn at once";
+    for (OVObjectId id : ids)
+        EXPECT_EQ(top->IsSelected(id), id != ids.back());
+    EXPECT_EQ(top->summaryStale, 1) << "the selection changed";
+    ASSERT_EQ(1u, window.rects.size());
+    EXPECT_EQ(VRect(160, 320, 215, 420), window.rects[0]) << "the bounds of the gathered ones";
+
+    window.rects.clear();
+    {
+        OVRedrawBatch batch(top);
+        for (OVObjectId id : ids)
+            top->SetObjectListed(false, id);
+    }
+    std::vector<OVObjectId> unlisted;
+    for (OVObjectId id : passed)
+        unlisted.push_back(-id);
+    EXPECT_EQ(unlisted, window.listedChanges);
+    EXPECT_EQ(1u, window.rects.size());
+    for (OVObjectId id : ids)
+        EXPECT_FALSE(top->GetObject(id)->IsListed());
+}
+
 TEST_F(RedrawBatchTest, ABatchGathersOnlyForItsOwnDrawing)
 {
     OVDrawing* top = Top();
