@@ -174,6 +174,7 @@ bool OVDocument::CopyUserFields(OVDocument& target, VIDMapper& fieldMap)
     std::vector<uint32_t> order;
     if (!OVFieldMerge::GetFieldsInEvalOrder(*from, &order))
         return false;
+    OVFieldMerge::Session session(*into, uint32_t(order.size()));
     for (uint32_t id : order) {
         const char* name = from->GetFieldName(id);
         if (!name)
@@ -194,7 +195,7 @@ bool OVDocument::CopyUserFields(OVDocument& target, VIDMapper& fieldMap)
                                       from->GetFieldDisplayStyle(id), value.empty() ? nullptr : value.data(),
                                       uint32_t(value.size()), nameBuffer, &fieldMap,
                                       formula ? from->GetFormulaText(id) : nullptr,
-                                      formula ? from->GetFormulaTextLength(id) : 0))
+                                      formula ? from->GetFormulaTextLength(id) : 0, &session))
             return false;
     }
     return true;

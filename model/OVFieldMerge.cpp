@@ -41,16 +41,64 @@ bool IsDigit(char c)
 // when there is no chain.
 int32_t NextOrderNumber(const VDBAccess& target)
 {
-    int32_t order = 0;
-    const uint32_t limit = target.GetFieldCount();
-    // The chain cannot be longer than the number of fields; a damaged one
-    // that loops is not followed round.
-    for (uint32_t steps = 0; steps <= limit && target.GetFieldAfterInOrder(order) != 0; ++steps)
-        ++order;
-    return order == 0 ? 0 : order + 1;
+    const int32_t last = target.GetOrderChainEnd();
+    return last == 0 ? 0 : last + 1;
 }
 
 } // namespace
+
+uint32_t OVFieldMerge::Session::FindByName(const char* name)
+{
+    if (!indexed_) {
+        // The first of equal names, as FindFieldByName finds it.
+        for (uint32_t i = 1; i <= target_.GetFieldCount(); ++i) {
+            const uint32_t id = target_.GetFieldIdAt(i);
+            const char* fieldName = target_.GetFieldName(id);
+            if (fieldName && *fieldName)
+                byName_.emplace(fieldName, id);
+        }
+        indexed_ = true;
+    }
+    if (!name || !*name)
+        return 0;
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? 0 : found->second;
+}
+
+void OVFieldMerge::Session::MakingField()
+{
+    if (reserved_)
+        return;
+    // This field and the ones still to come; a failure only costs speed.
+    reserved_ = true;
+    const uint32_t rest = incoming_ > merged_ ? incoming_ - merged_ : 0;
+    target_.ReserveFields(target_.GetFieldCount() + rest + 1);
+}
+
+void OVFieldMerge::Session::Made(uint32_t id, const char* name, int32_t order)
+{
+    if (indexed_ && name && *name)
+        byName_.emplace(name, id);
+    if (!ordered_ || order == 0)
+        return;
+    // The chain now reaches the new field, and through any fields that
+    // already had the numbers after it.
+    orders_.insert(order);
+    chainEnd_ = order;
+    while (orders_.count(chainEnd_ + 1))
+        ++chainEnd_;
+}
+
+int32_t OVFieldMerge::Session::NextOrderNumber()
+{
+    if (!ordered_) {
+        for (uint32_t i = 1; i <= target_.GetFieldCount(); ++i)
+            orders_.insert(target_.GetFieldOrder(target_.GetFieldIdAt(i)));
+        chainEnd_ = target_.GetOrderChainEnd();
+        ordered_ = true;
+    }
+    return chainEnd_ == 0 ? 0 : chainEnd_ + 1;
+}
 
 std::vector<uint32_t> OVFieldMerge::ReferencedIds(const uint8_t* codedText, uint32_t length)
 {
@@ -180,10 +228,17 @@ void OVFieldMerge::BumpNameSuffix(char* name)
 bool OVFieldMerge::MergeField(VDBAccess& target, uint32_t* fieldId, const char* name, uint16_t type,
                               const OVNumberFormat* format, const OVFieldStyle* style, const void* value,
                               uint32_t valueLength, char* nameBuffer, VIDMapper* map, const uint8_t* codedText,
-                              uint32_t textLength)
+                              uint32_t textLength, Session* session)
 {
     if (!fieldId || *fieldId == 0 || !name || !nameBuffer || !map)
         return false;
+    if (session && &session->Target() != &target)
+        session = nullptr;
+    if (session)
+        ++session->merged_;
+    const auto findByName = [&](const char* text) {
+        return session ? session->FindByName(text) : target.FindFieldByName(text);
+    };
     const uint32_t sourceId = *fieldId;
     const bool formula = type == kFieldFormula;
     textLength = std::min(textLength, OVFieldDef::kFormulaSize);
@@ -198,7 +253,7 @@ bool OVFieldMerge::MergeField(VDBAccess& target, uint32_t* fieldId, const char* 
 
     std::memset(nameBuffer, 0, OVFieldDef::kNameSize);
     std::strncpy(nameBuffer, name, VDBAccess::kMaxNameLength);
-    if (const uint32_t existing = target.FindFieldByName(nameBuffer)) {
+    if (const uint32_t existing = findByName(nameBuffer)) {
         const uint16_t existingType = target.GetFieldType(existing);
         bool reuse = false;
         if (!formula)
@@ -217,10 +272,12 @@ bool OVFieldMerge::MergeField(VDBAccess& target, uint32_t* fieldId, const char* 
             if (++tries > kMaxRenames)
                 return false;
             BumpNameSuffix(nameBuffer);
-        } while (target.FindFieldByName(nameBuffer) != 0);
+        } while (findByName(nameBuffer) != 0);
     }
 
-    const int32_t order = NextOrderNumber(target);
+    const int32_t order = session ? session->NextOrderNumber() : NextOrderNumber(target);
+    if (session)
+        session->MakingField();
     const uint32_t made = target.NewField();
     if (made == 0)
         return false;
@@ -230,6 +287,8 @@ bool OVFieldMerge::MergeField(VDBAccess& target, uint32_t* fieldId, const char* 
     }
     target.SetFieldName(made, nameBuffer);
     target.SetFieldType(made, type);
+    if (session)
+        session->Made(made, target.GetFieldName(made), order);
     if (format)
         target.SetNumberFormat(made, format);
     if (style)

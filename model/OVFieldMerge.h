@@ -9,6 +9,9 @@
 #include "model/OVNumberFormat.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class VDBAccess;
@@ -26,14 +29,45 @@ public:
     // it references. False (and `out` empty) when the list cannot be made.
     static bool GetFieldsInEvalOrder(const VDBAccess& database, std::vector<uint32_t>* out);
 
+    // What the merge of many fields into one target keeps from field to
+    // field, so that each costs the same however many came before: the
+    // target's fields by name and the order number of the next new field,
+    // both found on the first field. `incoming` is the number of fields the
+    // merge brings: the first new field makes room for the rest at once.
+    // Valid while only MergeField changes the target's definitions.
+    class Session {
+    public:
+        explicit Session(VDBAccess& target, uint32_t incoming = 0) : target_(target), incoming_(incoming) {}
+        VDBAccess& Target() const { return target_; }
+
+    private:
+        friend class OVFieldMerge;
+        uint32_t FindByName(const char* name);
+        void MakingField();
+        void Made(uint32_t id, const char* name, int32_t order);
+        int32_t NextOrderNumber();
+
+        VDBAccess& target_;
+        uint32_t incoming_;
+        uint32_t merged_ = 0;
+        bool reserved_ = false;
+        bool indexed_ = false;
+        std::unordered_map<std::string, uint32_t> byName_;
+        // The order numbers in use, and the end of the chain 1, 2, 3 ...
+        bool ordered_ = false;
+        std::unordered_set<int32_t> orders_;
+        int32_t chainEnd_ = 0;
+    };
+
     // Merges one source field into `target`; `fieldId` comes in as the
     // source id and goes out as the target id. `nameBuffer` holds at least
     // 32 bytes. False, changing nothing, when an input is missing or every
-    // candidate name is taken.
+    // candidate name is taken. A merge of many fields passes one `session`
+    // of the same target to each.
     static bool MergeField(VDBAccess& target, uint32_t* fieldId, const char* name, uint16_t type,
                            const OVNumberFormat* format, const OVFieldStyle* style, const void* value,
                            uint32_t valueLength, char* nameBuffer, VIDMapper* map, const uint8_t* codedText,
-                           uint32_t textLength);
+                           uint32_t textLength, Session* session = nullptr);
 
     // Every field reference of a coded formula ("ID" and a 4-byte id) gets
     // its mapped id; an id without a pair stays.

@@ -255,6 +255,14 @@ uint32_t VDBAccess::NewField()
     return id;
 }
 
+bool VDBAccess::ReserveFields(uint32_t count)
+{
+    if (!m_definitions)
+        return false;
+    count = std::min(count, kMaxFields);
+    return count <= m_definitions->GetCapacity() || m_definitions->SetCapacity(count);
+}
+
 bool VDBAccess::DeleteField(uint32_t id)
 {
     OVFieldDef* def = FindDef(id);
@@ -314,6 +322,22 @@ uint32_t VDBAccess::GetFieldAfterInOrder(int32_t order) const
             return def->fieldId;
     }
     return 0;
+}
+
+int32_t VDBAccess::GetOrderChainEnd() const
+{
+    // The chain cannot be longer than the number of fields.
+    const uint32_t count = GetFieldCount();
+    std::vector<bool> present(size_t(count) + 1, false);
+    for (uint32_t i = 1; i <= count; ++i) {
+        const int32_t order = DefAt(m_definitions, i)->orderNumber;
+        if (order >= 1 && uint32_t(order) <= count)
+            present[size_t(order)] = true;
+    }
+    int32_t last = 0;
+    while (uint32_t(last) < count && present[size_t(last) + 1])
+        ++last;
+    return last;
 }
 
 const char* VDBAccess::GetFieldName(uint32_t id) const

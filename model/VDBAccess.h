@@ -50,6 +50,9 @@ class VDBAccess : public VObject {
     // A new empty definition under an id never used before; 0 when the
     // list is full or the ids are used up.
     uint32_t NewField();
+    // Room for `count` definitions in all, so that making that many fields
+    // grows the list once; false when it cannot be made (nothing changes).
+    bool ReserveFields(uint32_t count);
     // False when other formulas depend on the field.
     bool DeleteField(uint32_t id);
     bool FieldExists(uint32_t id) const { return FindDef(id) != nullptr; }
@@ -60,6 +63,10 @@ class VDBAccess : public VObject {
     uint32_t FindFieldByName(const char* name) const;
     uint32_t GetFirstFieldInOrder() const;
     uint32_t GetFieldAfterInOrder(int32_t order) const;
+    // The last order number of the unbroken chain 1, 2, 3 ... of the fields'
+    // order numbers; 0 when no field has order number 1. One pass over the
+    // definitions.
+    int32_t GetOrderChainEnd() const;
 
     const char* GetFieldName(uint32_t id) const;
     // The rules of field names; a name longer than 31 characters is cut.

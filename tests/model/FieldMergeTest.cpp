@@ -50,18 +50,21 @@ struct Database {
     }
 };
 
-// Merges every user field of `source` into `target` as a copy does.
-bool MergeAll(VDBAccess& source, VDBAccess& target, VIDMapper& map)
+// Merges every user field of `source` into `target` as a copy does, field
+// by field or through one merge session.
+bool MergeAll(VDBAccess& source, VDBAccess& target, VIDMapper& map, bool oneSession = false)
 {
     std::vector<uint32_t> order;
     if (!OVFieldMerge::GetFieldsInEvalOrder(source, &order))
         return false;
+    OVFieldMerge::Session session(target, uint32_t(order.size()));
     for (uint32_t id : order) {
         char buffer[36] = {};
         uint32_t fieldId = id;
         if (!OVFieldMerge::MergeField(target, &fieldId, source.GetFieldName(id), source.GetFieldType(id),
                                       source.GetNumberFormat(id), source.GetFieldDisplayStyle(id), nullptr, 0,
-                                      buffer, &map, source.GetFormulaText(id), source.GetFormulaTextLength(id)))
+                                      buffer, &map, source.GetFormulaText(id), source.GetFormulaTextLength(id),
+                                      oneSession ? &session : nullptr))
             return false;
     }
     return true;
@@ -138,6 +141,62 @@ TEST_F(FieldMergeTest, ANameAndTypeThatMatchAreReusedOtherwiseRenamed)
             ++made;
     }
     EXPECT_EQ(count + 1 + made, target.db.GetFieldCount());
+}
+
+TEST(FieldMergeSession, OneSessionMergesAsFieldByFieldAndNewFieldsContinueTheOrderChain)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> targetOrders; // of the target's user fields, in turn
+        std::vector<int32_t> expectedNewOrders;
+    };
+    const Case cases[] = {
+        {"after the built-in chain", {}, {4, 5, 6, 7, 8}},
+        {"after a longer chain", {4, 5}, {6, 7, 8, 9, 10}},
+        {"a gap ends the chain, which then runs on", {5, 6}, {4, 7, 8, 9, 10}},
+        {"orders given twice count once", {4, 4}, {5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        Database source;
+        const uint32_t price = source.Add("Price", kFieldNumber);
+        source.Add("Cost", kFieldNumber); // reused
+        source.Add("Cost", kFieldText);   // renamed
+        source.Add("Taken", kFieldDate);  // renamed
+        source.Add("Note", kFieldText);
+        source.AddSum("Total", {price});
+        Database plain, session;
+        for (Database* target : {&plain, &session}) {
+            int i = 0;
+            for (int32_t order : c.targetOrders) {
+                const uint32_t id = target->Add(("Own" + std::to_string(i++)).c_str(), kFieldText);
+                target->db.SetFieldOrder(id, order);
+            }
+            target->Add("Cost", kFieldNumber);
+            target->Add("Taken", kFieldNumber);
+            target->Add("Taken002", kFieldText);
+        }
+        VIDMapper plainMap, sessionMap;
+        ASSERT_TRUE(plainMap.Init() && sessionMap.Init());
+        const uint32_t before = plain.db.GetFieldCount();
+        ASSERT_TRUE(MergeAll(source.db, plain.db, plainMap)) << c.name;
+        ASSERT_TRUE(MergeAll(source.db, session.db, sessionMap, true)) << c.name;
+        ASSERT_EQ(plain.db.GetFieldCount(), session.db.GetFieldCount()) << c.name;
+        std::vector<int32_t> newOrders;
+        for (uint32_t i = 1; i <= plain.db.GetFieldCount(); ++i) {
+            const uint32_t id = plain.db.GetFieldIdAt(i);
+            ASSERT_EQ(id, session.db.GetFieldIdAt(i)) << c.name;
+            EXPECT_STREQ(plain.db.GetFieldName(id), session.db.GetFieldName(id)) << c.name;
+            EXPECT_EQ(plain.db.GetFieldType(id), session.db.GetFieldType(id)) << c.name;
+            EXPECT_EQ(plain.db.GetFieldOrder(id), session.db.GetFieldOrder(id)) << c.name;
+            if (i > before)
+                newOrders.push_back(session.db.GetFieldOrder(id));
+        }
+        EXPECT_EQ(newOrders, c.expectedNewOrders) << c.name;
+        for (uint32_t id = source.db.GetFirstFieldId(); id != 0; id = source.db.GetNextFieldId(id))
+            if (id > OVFieldMerge::kLastBuiltInField) {
+                EXPECT_EQ(plainMap.Map(id), sessionMap.Map(id)) << c.name << ", field " << id;
+            }
+    }
 }
 
 TEST_F(FieldMergeTest, MissingInputsAreRefused)

@@ -93,6 +93,34 @@ TEST_F(VDBAccessTest, AFreshDatabaseHasTheThirteenBuiltInFields)
     EXPECT_EQ(14u, db.NewField()) << "ids count up from the built-in ones";
 }
 
+TEST_F(VDBAccessTest, TheOrderChainEndsBeforeItsFirstGap)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> orders; // of the built-in fields 1 to 13 in turn
+        int32_t end;
+    };
+    const Case cases[] = {
+        {"as made", {1, 2, 3}, 3},
+        {"no first link", {0, 2, 3}, 0},
+        {"a gap", {1, 2, 0, 4}, 2},
+        {"out of turn", {3, 1, 2, 5, 4}, 5},
+        {"twice", {1, 1, 2}, 2},
+        {"negative and too high", {1, -2, 2, 900}, 2},
+        {"every field", {13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 13},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t id = 1; id <= 13; ++id)
+            db.SetFieldOrder(id, id <= c.orders.size() ? c.orders[id - 1] : 0);
+        EXPECT_EQ(db.GetOrderChainEnd(), c.end) << c.name;
+        // As GetFieldAfterInOrder walks it.
+        int32_t walked = 0;
+        while (walked <= 13 && db.GetFieldAfterInOrder(walked) != 0)
+            ++walked;
+        EXPECT_EQ(walked, c.end) << c.name;
+    }
+}
+
 TEST_F(VDBAccessTest, FieldNameRules)
 {
     struct Case {
