@@ -7,6 +7,7 @@
 #include "framework/CCmdTarget.h"
 
 #include <windows.h>
+#include <guiddef.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +49,19 @@ public:
     HMENU GetInPlaceServerMenu() const { return inPlaceMenu_; }
     UINT GetContainerResourceId() const { return containerResourceId_; }
     const CRuntimeClass* GetInPlaceFrameClass() const { return inPlaceFrameClass_; }
+    const CRuntimeClass* GetViewClass() const { return viewClass_; }
+    // The OLE class the template's documents are served as (set when the
+    // template is connected to a class factory).
+    void SetServerClassId(REFCLSID clsid)
+    {
+        serverClassId_ = clsid;
+        hasServerClassId_ = true;
+    }
+    bool GetServerClassId(CLSID& clsid) const
+    {
+        clsid = serverClassId_;
+        return hasServerClassId_;
+    }
 
     const std::vector<CDocument*>& GetDocuments() const { return documents_; }
     virtual void AddDocument(CDocument* document);
@@ -81,6 +95,8 @@ protected:
     HMENU inPlaceMenu_ = nullptr;
     UINT containerResourceId_ = 0;
     const CRuntimeClass* inPlaceFrameClass_ = nullptr;
+    CLSID serverClassId_ = {};
+    bool hasServerClassId_ = false;
     std::vector<CDocument*> documents_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "framework/CDocTemplate.h"
 #include "framework/COleServerDoc.h"
+#include "framework/CWinApp.h"
+#include "framework/CWnd.h"
 
 #include <algorithm>
 
@@ -11,6 +13,9 @@ std::vector<COleTemplateServer*>& Servers()
     static std::vector<COleTemplateServer*> servers;
     return servers;
 }
+
+bool g_exitWhenUnused = false;
+int g_appLocks = 0;
 } // namespace
 
 // Makes a document through the template for each object asked for and hands
@@ -59,9 +64,9 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
     {
         if (lock)
-            ::CoAddRefServerProcess();
+            COleTemplateServer::LockApp();
         else
-            ::CoReleaseServerProcess();
+            COleTemplateServer::UnlockApp();
         return S_OK;
     }
 
@@ -85,6 +90,8 @@ void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* docTempla
         factory_->Release();
     clsid_ = clsid;
     docTemplate_ = docTemplate;
+    if (docTemplate)
+        docTemplate->SetServerClassId(clsid);
     multiInstance_ = multiInstance;
     factory_ = new Factory(docTemplate);
     if (std::find(Servers().begin(), Servers().end(), this) == Servers().end())
@@ -123,4 +130,27 @@ void COleTemplateServer::RevokeAll()
 {
     for (COleTemplateServer* server : Servers())
         server->Revoke();
+}
+
+void COleTemplateServer::SetExitWhenUnused(bool exit) { g_exitWhenUnused = exit; }
+
+void COleTemplateServer::LockApp() { ++g_appLocks; }
+
+void COleTemplateServer::UnlockApp()
+{
+    if (g_appLocks > 0)
+        --g_appLocks;
+    OnObjectGone();
+}
+
+void COleTemplateServer::OnObjectGone()
+{
+    if (!g_exitWhenUnused || g_appLocks > 0)
+        return;
+    for (COleTemplateServer* server : Servers())
+        if (server->docTemplate_ && !server->docTemplate_->GetDocuments().empty())
+            return;
+    if (CWnd* main = AfxGetMainWnd())
+        if (main->m_hWnd)
+            ::PostMessageA(main->m_hWnd, WM_CLOSE, 0, 0);
 }

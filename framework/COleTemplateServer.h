@@ -31,6 +31,15 @@ public:
     static bool RegisterAll();
     static void RevokeAll();
 
+    // A program started by OLE ends when its last object has gone and no
+    // container keeps it locked: its main window is asked to close.
+    static void SetExitWhenUnused(bool exit);
+    static void LockApp();
+    static void UnlockApp();
+    // Called when a served document goes: closes the program when it was
+    // the last reason to run.
+    static void OnObjectGone();
+
 private:
     class Factory;
     CLSID clsid_ = {};

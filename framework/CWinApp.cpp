@@ -6,6 +6,7 @@
 #include "framework/CDocManager.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CDocument.h"
+#include "framework/COleServerDoc.h"
 #include "framework/CRecentFileList.h"
 #include "framework/CWnd.h"
 #include "framework/ClassesRegistry.h"
@@ -143,6 +144,7 @@ int CWinApp::Run()
         // Idle phase: while nothing waits.
         while (idle && !::PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
             OnBeforeMessage();
+            COleServerDoc::SendPendingChanges();
             if (!OnIdle(idleCount++))
                 idle = false;
         }
@@ -150,6 +152,8 @@ int CWinApp::Run()
         // left, so the loop never spins.
         do {
             OnBeforeMessage();
+            // The containers hear once of what the pass changed.
+            COleServerDoc::SendPendingChanges();
             if (!PumpMessage())
                 return ExitInstance();
             if (IsIdleMessage(currentMessage_)) {
