@@ -135,6 +135,13 @@ bool CWinApp::PumpMessage()
     return true;
 }
 
+void CWinApp::RunBeforeMessageSteps()
+{
+    OnBeforeMessage();
+    // The containers hear once of what the pass changed.
+    COleServerDoc::SendPendingChanges();
+}
+
 int CWinApp::Run()
 {
     bool idle = true;
@@ -143,17 +150,14 @@ int CWinApp::Run()
     for (;;) {
         // Idle phase: while nothing waits.
         while (idle && !::PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE)) {
-            OnBeforeMessage();
-            COleServerDoc::SendPendingChanges();
+            RunBeforeMessageSteps();
             if (!OnIdle(idleCount++))
                 idle = false;
         }
         // Pump phase: every waiting message; GetMessage waits when none is
         // left, so the loop never spins.
         do {
-            OnBeforeMessage();
-            // The containers hear once of what the pass changed.
-            COleServerDoc::SendPendingChanges();
+            RunBeforeMessageSteps();
             if (!PumpMessage())
                 return ExitInstance();
             if (IsIdleMessage(currentMessage_)) {

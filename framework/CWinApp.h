@@ -96,6 +96,12 @@ protected:
     // performs work that messages posted for it (its command centre).
     virtual void OnBeforeMessage() {}
 
+public:
+    // What the loop does before each idle step and each message: the
+    // application's own step, then the server documents' containers hear
+    // of the changes it made.
+    void RunBeforeMessageSteps();
+
 private:
     MSG currentMessage_ = {};
     POINT lastMousePosition_ = {-1, -1};

@@ -453,6 +453,8 @@ bool OVDocument::OnNewEmbedding(IStorage* storage)
     // nothing reads missing defaults later; embedded, its page is the small one.
     if (!MakeNewContents())
         return false;
+    if (IsFrameworkDocument())
+        ShowFirstView();
     SetModifiedFlag(true);
     return true;
 }

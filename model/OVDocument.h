@@ -95,6 +95,8 @@ public:
     bool OnOpenDocument(const char* path) override;
     bool OnSaveDocument(const char* path) override;
     bool OnNewEmbedding(IStorage* storage) override;
+    // A container loads the embedded document from its storage (storage/).
+    bool OnOpenEmbedding(IStorage* storage) override;
     // Asks before a modified document goes away; work is never dropped
     // without the question.
     bool SaveModified() override;
@@ -195,6 +197,10 @@ public:
     // saved file becomes the document's root storage.
     enum class FileSave { kSaved, kCannotCreate, kWriteFailed, kCannotReplace };
     FileSave SaveCompoundFile(const char* path, bool asTemplate, bool reopenAsRoot);
+
+protected:
+    // The item a container embeds: the whole document (storage/).
+    COleServerItem* OnGetEmbeddedItem() override;
 
 private:
     // The key table's slots: slot k holds the field id of built-in field k.

@@ -377,7 +377,9 @@ void OVDrawing::RedrawObject(OVObjectId id)
     // Shown nowhere: nothing to look up (a route run calls this for every line).
     if (windows.GetCount() != 0 && !OVRedrawBatch::Gather(*this, id) && GetObject(id))
         ForEachWindow([&](OVDrawingWindow* window) { window->InvalidateObject(id); });
-    // FIXME: tell the document's OLE items that it changed once server items exist.
+    // Gathered: the containers hear of it once, after the command pass.
+    if (document)
+        document->NotifyAllItems(OLE_CHANGED, 1);
 }
 
 void OVDrawing::RedrawObjectsOfKind(int32_t kind)
@@ -395,7 +397,8 @@ void OVDrawing::InvalidateWindows(const VRect* rect)
 void OVDrawing::InvalidateAllWindows()
 {
     InvalidateWindows(nullptr);
-    // FIXME: tell the document's OLE items that it changed once server items exist.
+    if (document)
+        document->NotifyAllItems(OLE_CHANGED, 1);
 }
 
 // ---- Selection ------------------------------------------------------------------

@@ -95,6 +95,10 @@
 // open dialog's filters.
 #define IDR_DOCTYPE             129
 #define IDR_SERVER_INPLACE      4
+// The embedding object's save prompt, its caption and the user type.
+#define IDS_OLE_SAVE_PROMPT     1
+#define IDS_OLE_SAVE_CAPTION    2
+#define IDS_OLE_USER_TYPE       3
 #define IDR_CONTAINER_INPLACE   6
 #define IDS_OLE_INIT_FAILED     100
 #define IDD_ABOUTBOX            100

@@ -16,9 +16,9 @@
 #include "shell/OVMainFrame.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
+#include "storage/OVDocumentClassId.h"
 #include "storage/DrawingRendererInstall.h"
 #include "storage/OVClipFormats.h"
-#include "storage/OVDocumentClassId.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
 #include "view/ChartViewInstall.h"
@@ -98,6 +98,8 @@ bool OVApp::InitInstance()
     startedForOle_ = commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated;
     if (startedForOle_)
         COleTemplateServer::RegisterAll();
+    // Started by OLE, the program ends when the containers let go of it.
+    COleTemplateServer::SetExitWhenUnused(startedForOle_);
 
     // 9: the main frame.
     auto* frame = new OVMainFrame;

@@ -52,5 +52,18 @@ bool RegisterServerKeys(const std::string& programPath)
     written &= SetClassesRootValue((classKey + "\\LocalServer32").c_str(), server);
     written &= SetClassesRootValue((classKey + "\\ProgID").c_str(), kProgramId);
     written &= SetClassesRootValue((std::string(kProgramId) + "\\CLSID").c_str(), kDocumentClassKey);
+    // What OLE answers for the object from the registry: its user types,
+    // verbs and status; that containers may insert it; and OLE's own
+    // handler in front of it (the container then has a cache and draws the
+    // object while the program is not running).
+    written &= SetClassesRootValue(classKey.c_str(), "Orvanta Document");
+    written &= SetClassesRootValue((classKey + "\\AuxUserType\\2").c_str(), kProgramId);
+    written &= SetClassesRootValue((classKey + "\\AuxUserType\\3").c_str(), "Orvanta 5.0");
+    written &= ClassesRegistry::SetValue(classKey + "\\Verb\\0", nullptr, "&Edit,0,2");
+    written &= ClassesRegistry::SetValue(classKey + "\\Verb\\1", nullptr, "&Open,0,2");
+    written &= SetClassesRootValue((classKey + "\\MiscStatus").c_str(), "1");
+    written &= SetClassesRootValue((classKey + "\\Insertable").c_str(), "");
+    written &= SetClassesRootValue((std::string(kProgramId) + "\\Insertable").c_str(), "");
+    written &= SetClassesRootValue((classKey + "\\InprocHandler32").c_str(), "ole32.dll");
     return written;
 }

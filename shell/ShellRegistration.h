@@ -22,6 +22,8 @@ bool SetClassesRootValue(const char* subKey, const std::string& value);
 bool RegisterShellNewKey();
 
 // The server keys: the 16-bit and 32-bit local servers and the default icon
-// of the class id, the class id and program id that name each other, and
-// the StdFileEditing server. False when any write failed.
+// of the class id, the class id and program id that name each other, the
+// StdFileEditing server, the user types, verbs, status and Insertable keys
+// OLE reads, and OLE's own handler (ole32.dll) as in-process handler. False
+// when any write failed.
 bool RegisterServerKeys(const std::string& programPath);

@@ -255,12 +255,14 @@ HRESULT STDMETHODCALLTYPE OleTestContainer::GetContainer(IOleContainer** contain
 HRESULT STDMETHODCALLTYPE OleTestContainer::ShowObject()
 {
     ++showObjectCalls;
+    events.push_back("ShowObject");
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE OleTestContainer::OnShowWindow(BOOL show)
 {
     ++(show ? showWindowTrue : showWindowFalse);
+    events.push_back(show ? "OnShowWindow 1" : "OnShowWindow 0");
     return S_OK;
 }
 

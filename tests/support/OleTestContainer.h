@@ -38,7 +38,9 @@ public:
     // A fresh in-memory storage; the caller releases it.
     static IStorage* NewStorage();
 
-    // What the object asked of the site, and what the sink heard.
+    // What the object asked of the site, and what the sink heard, also in
+    // order ("ShowObject", "OnShowWindow 1").
+    std::vector<std::string> events;
     int saveObjectCalls = 0;
     int showObjectCalls = 0;
     int showWindowTrue = 0;
