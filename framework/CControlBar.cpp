@@ -165,6 +165,13 @@ SIZE CControlBar::CalcDynamicLayout(int, DWORD mode)
     return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
 }
 
+SIZE CControlBar::CalcFloatingSize()
+{
+    if (m_pMiniFrame || !(m_dwStyle & CBRS_SIZE_DYNAMIC))
+        return CalcFixedLayout(false, true);
+    return CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH);
+}
+
 void CControlBar::OnUpdateCmdUI(CFrameWnd*, bool) {}
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
@@ -252,8 +259,13 @@ void CControlBar::TrackDrag(POINT start)
     RECT original;
     ::GetWindowRect(m_pMiniFrame ? m_pMiniFrame->m_hWnd : m_hWnd, &original);
     const POINT offset = {start.x - original.left, start.y - original.top};
-    const int width = original.right - original.left;
-    const int height = original.bottom - original.top;
+    const SIZE docked = {original.right - original.left, original.bottom - original.top};
+    // Let go away from the docks, the bar floats in a frame of its floating
+    // size that the pointer still holds: a grip outside that size (low down
+    // in a tall docked bar) comes to the frame's middle.
+    const SIZE floating = m_pMiniFrame ? docked : CMiniDockFrameWnd::FrameSizeFor(CalcFloatingSize());
+    const POINT floatingOffset = {offset.x < floating.cx ? offset.x : floating.cx / 2,
+                                  offset.y < floating.cy ? offset.y : floating.cy / 2};
 
     HDC screen = ::GetDC(nullptr);
     bool shown = false;
@@ -265,8 +277,12 @@ void CControlBar::TrackDrag(POINT start)
             ::InflateRect(&inner, -1, -1);
         }
     };
+    // The outline shows the bar as it would land: docked or floating.
     auto showAt = [&](POINT point) {
-        RECT rect = {point.x - offset.x, point.y - offset.y, point.x - offset.x + width, point.y - offset.y + height};
+        const bool floats = !DropTargetAt(point).dockBar;
+        const POINT grip = floats ? floatingOffset : offset;
+        const SIZE size = floats ? floating : docked;
+        RECT rect = {point.x - grip.x, point.y - grip.y, point.x - grip.x + size.cx, point.y - grip.y + size.cy};
         if (shown)
             toggle(shownRect);
         toggle(rect);
@@ -321,5 +337,5 @@ void CControlBar::TrackDrag(POINT start)
         m_pDockSite->DockControlBar(this, UINT(::GetDlgCtrlID(target.dockBar->m_hWnd)), target.row, target.index,
                                     target.newRow);
     else
-        m_pDockSite->FloatControlBar(this, POINT{last.x - offset.x, last.y - offset.y});
+        m_pDockSite->FloatControlBar(this, POINT{last.x - floatingOffset.x, last.y - floatingOffset.y});
 }

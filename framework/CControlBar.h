@@ -79,6 +79,9 @@ public:
     // for the whole length of its side.
     virtual SIZE CalcFixedLayout(bool stretch, bool horizontal);
     virtual SIZE CalcDynamicLayout(int length, DWORD mode);
+    // The size it has floating: a bar that sizes itself, its last floating
+    // size.
+    SIZE CalcFloatingSize();
     // Called when the bar changes between horizontal and vertical.
     virtual void OnOrientationChanged(bool) {}
 

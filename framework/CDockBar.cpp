@@ -143,7 +143,10 @@ int CDockBar::Layout(int length, bool apply)
         for (CControlBar* bar : rows_[r]) {
             if (!bar->IsVisible())
                 continue;
-            SIZE size = bar->CalcFixedLayout(false, horizontal);
+            // A bar that sizes itself is told the length of the edge.
+            SIZE size = (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC)
+                            ? bar->CalcDynamicLayout(length, horizontal ? (LM_HORZDOCK | LM_HORZ) : LM_VERTDOCK)
+                            : bar->CalcFixedLayout(false, horizontal);
             int barLength = horizontal ? size.cx : size.cy;
             int barThickness = horizontal ? size.cy : size.cx;
             if (along > 0 && along + barLength > length) {

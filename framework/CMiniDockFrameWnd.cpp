@@ -37,12 +37,17 @@ void CMiniDockFrameWnd::RecalcLayout()
 {
     if (!bar_ || !m_hWnd)
         return;
-    SIZE size = bar_->CalcFixedLayout(false, true);
-    RECT frame = {0, 0, size.cx, size.cy};
-    ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SIZE size = bar_->CalcFloatingSize();
+    const SIZE frame = FrameSizeFor(size);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::MoveWindow(bar_->m_hWnd, 0, 0, size.cx, size.cy, TRUE);
+}
+
+SIZE CMiniDockFrameWnd::FrameSizeFor(SIZE barSize)
+{
+    RECT frame = {0, 0, barSize.cx, barSize.cy};
+    ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void CMiniDockFrameWnd::ReleaseBar()

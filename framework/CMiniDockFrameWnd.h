@@ -19,6 +19,8 @@ public:
     CControlBar* GetBar() const { return bar_; }
     // Sizes the frame to its bar again.
     void RecalcLayout();
+    // The outer size of a frame around a bar of `barSize`.
+    static SIZE FrameSizeFor(SIZE barSize);
     // The bar left: the frame goes.
     void ReleaseBar();
 

@@ -226,10 +226,10 @@ SIZE OVPaletteSizing::Calc(int length, DWORD mode, SIZE frameClient)
     } else if (mode & LM_COMMIT) {
         floating = size;
     } else if (mode & LM_VERTDOCK) {
-        size = {102, frameClient.cy};
+        size = {102, length > 0 ? length : frameClient.cy};
         dockMode = mode;
     } else if (mode & LM_HORZDOCK) {
-        size = {frameClient.cx, 55};
+        size = {length > 0 ? length : frameClient.cx, 55};
         dockMode = mode;
     } else if ((mode & LM_HORZ) && !(mode & LM_STRETCH)) {
         size.cx = 108;

@@ -78,7 +78,8 @@ struct OVPaletteSizing {
     SIZE floating = {102, 55};
     DWORD dockMode = 0;
 
-    // `frameClient` is the client size of the main window's first child
-    // window (the screen's when there is none).
+    // Docked, the bar takes the length of its dock edge, `length`; without
+    // one, the size of `frameClient`, the client size of the main window's
+    // first child window (the screen's when there is none).
     SIZE Calc(int length, DWORD mode, SIZE frameClient);
 };

@@ -347,9 +347,12 @@ void OVShapePaletteBar::OnPaint()
         // The size for the bar's present place. Docked, it is not committed
         // as the floating size, which the profile keeps for the next float.
         layoutStale_ = false;
-        CalcDynamicLayout(0, IsFloating() && (m_dwStyle & CBRS_SIZE_DYNAMIC) ? (LM_COMMIT | LM_MRUWIDTH | LM_HORZ)
-                             : IsHorizontal()                                ? (LM_HORZDOCK | LM_HORZ)
-                                                                             : LM_VERTDOCK);
+        RECT client = {0, 0, 0, 0};
+        ::GetClientRect(m_hWnd, &client);
+        CalcDynamicLayout(IsHorizontal() ? client.right : client.bottom,
+                          IsFloating() && (m_dwStyle & CBRS_SIZE_DYNAMIC) ? (LM_COMMIT | LM_MRUWIDTH | LM_HORZ)
+                          : IsHorizontal()                                ? (LM_HORZDOCK | LM_HORZ)
+                                                                          : LM_VERTDOCK);
     }
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);

@@ -6,6 +6,7 @@
 #include "foundation/VCommandCenter.h"
 #include "framework/AfxProfile.h"
 #include "framework/CDockBar.h"
+#include "framework/CMiniDockFrameWnd.h"
 #include "framework/ModalSeam.h"
 #include "model/OVDrawing.h"
 #include "model/OVDocDefaults.h"
@@ -14,6 +15,7 @@
 #include "symbols/OVShapeArray.h"
 #include "symbols/OVShapePaletteBar.h"
 #include "support/DibSurface.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,32 @@ int TakeToolChanges()
         if (LOWORD(message.wParam) == OVShapePaletteBar::kToolChangedCommand)
             ++count;
     return count;
+}
+
+RECT ScreenRect(HWND window)
+{
+    RECT r = {};
+    ::GetWindowRect(window, &r);
+    return r;
+}
+
+// The palette docked at the left takes the length of its dock bar, so its
+// scroll strip lies along the dock's bottom edge where it can be reached.
+void ExpectPaletteFillsItsDock(OVMainFrame& frame, const char* when)
+{
+    OVShapePaletteBar& bar = frame.GetShapePalette();
+    CDockBar* dock = frame.GetDockBar(AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_TRUE(dock && dock->m_hWnd) << when;
+    ASSERT_EQ(bar.GetDockBar(), dock) << when;
+    const RECT barRect = ScreenRect(bar.m_hWnd);
+    const RECT dockRect = ScreenRect(dock->m_hWnd);
+    EXPECT_EQ(dockRect.top, barRect.top) << when;
+    EXPECT_EQ(dockRect.bottom, barRect.bottom) << when;
+    EXPECT_EQ(102, barRect.right - barRect.left) << when;
+    // The room left for the documents' windows is the dock's length too.
+    RECT clientArea = ScreenRect(frame.m_hWndMDIClient);
+    EXPECT_EQ(clientArea.top, dockRect.top) << when;
+    EXPECT_EQ(clientArea.bottom, dockRect.bottom) << when;
 }
 
 } // namespace
@@ -345,4 +373,73 @@ TEST(ShapePaletteBar, AShapeNoLongerCurrentLosesItsFrame)
     bar.SelectTool(0);
     bar.PaintTo(surface.DC()); // a redraw without erasing, as the bar's cells are
     EXPECT_NE(RGB(0, 0, 0), surface.Pixel(x, y));
+}
+
+TEST(ShapePaletteBar, TheDockedPaletteFitsItsDockFromTheStartAndWhenTheFrameIsResized)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    PumpMessages();
+    OVMainFrame& frame = Frame(program);
+    ExpectPaletteFillsItsDock(frame, "at start-up");
+    // Taller, then lower than before: each layout sizes the palette anew.
+    static const struct {
+        int height;
+        const char* when;
+    } kSizes[] = {{900, "taller"}, {430, "lower"}, {610, "taller again"}};
+    for (const auto& size : kSizes) {
+        ::SetWindowPos(program.MainWindow(), nullptr, 0, 0, 760, size.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpMessages();
+        ExpectPaletteFillsItsDock(frame, size.when);
+    }
+    // Its own layout follows the window it has: the scroll strip at the bottom.
+    OVShapePaletteBar& bar = frame.GetShapePalette();
+    ::UpdateWindow(bar.m_hWnd);
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    EXPECT_EQ(client.bottom, bar.Layout().client.bottom);
+}
+
+TEST(ShapePaletteBar, DraggedOffItsDockThePaletteFloatsUnderThePointerInItsOwnFrame)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    PumpMessages();
+    OVMainFrame& frame = Frame(program);
+    OVShapePaletteBar& bar = frame.GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    ::UpdateWindow(bar.m_hWnd);
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    ASSERT_GT(client.bottom, 300);
+    // Pressed low down in the palette, beside the shapes and above the
+    // scroll strip, and dragged up to the right over the documents' area.
+    POINT press = {2, client.bottom - 40};
+    RECT cell;
+    ASSERT_EQ(-1, bar.HitTest(press.x, press.y, &cell)) << "empty space drags the bar";
+    const RECT area = ScreenRect(frame.m_hWndMDIClient);
+    const POINT drop = {area.left + 200, area.top + 60};
+    ASSERT_TRUE(::SetCursorPos(drop.x, drop.y));
+    ::PostMessageA(bar.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    ::PostMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, 0);
+    ::SendMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    PumpMessages();
+
+    ASSERT_TRUE(bar.IsFloating());
+    HWND floating = bar.GetMiniFrame()->m_hWnd;
+    ASSERT_TRUE(floating);
+    EXPECT_TRUE(::IsWindowVisible(floating));
+    EXPECT_TRUE(::IsWindowVisible(bar.m_hWnd));
+    EXPECT_EQ(floating, ::GetParent(bar.m_hWnd));
+    // The frame lies under the pointer that let it go, on the screen.
+    const RECT placed = ScreenRect(floating);
+    EXPECT_TRUE(::PtInRect(&placed, drop)) << placed.left << "," << placed.top << " " << placed.right << ","
+                                           << placed.bottom;
+    EXPECT_TRUE(::MonitorFromRect(&placed, MONITOR_DEFAULTTONULL));
+    // The frame holds the palette at its floating size.
+    RECT inside;
+    ::GetClientRect(floating, &inside);
+    const SIZE floatingSize = bar.CalcDynamicLayout(0, LM_MRUWIDTH | LM_HORZ);
+    EXPECT_EQ(floatingSize.cx, inside.right);
+    EXPECT_EQ(floatingSize.cy, inside.bottom);
 }

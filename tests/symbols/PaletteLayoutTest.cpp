@@ -153,6 +153,8 @@ TEST(PaletteLayout, ScrollArrowsAndTrackMoveByColumns)
     EXPECT_EQ(25, many.firstVisible) << "one column back when fewer than a column remain";
 }
 
+// Docked, the length of the dock edge when the dock gives one, else the
+// frame client's.
 TEST(PaletteLayout, DynamicSizeFollowsTheDockAndTheProfile)
 {
     OVPaletteSizing sizing;
@@ -163,7 +165,9 @@ TEST(PaletteLayout, DynamicSizeFollowsTheDockAndTheProfile)
         SIZE size;
     } cases[] = {
         {0, LM_VERTDOCK, {102, 480}},
+        {423, LM_VERTDOCK, {102, 423}},
         {0, LM_HORZDOCK | LM_HORZ, {640, 55}},
+        {500, LM_HORZDOCK | LM_HORZ, {500, 55}},
         {200, LM_HORZ | LM_LENGTHY, {108, 202}},
         {20, LM_HORZ | LM_LENGTHY, {108, 70}},
         {0, LM_COMMIT, {108, 70}},
