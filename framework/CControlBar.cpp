@@ -263,7 +263,7 @@ void CControlBar::TrackDrag(POINT start)
     // Let go away from the docks, the bar floats in a frame of its floating
     // size that the pointer still holds: a grip outside that size (low down
     // in a tall docked bar) comes to the frame's middle.
-    const SIZE floating = m_pMiniFrame ? docked : CMiniDockFrameWnd::FrameSizeFor(CalcFloatingSize());
+    const SIZE floating = m_pMiniFrame ? docked : CMiniDockFrameWnd::FrameSizeFor(*this, CalcFloatingSize());
     const POINT floatingOffset = {offset.x < floating.cx ? offset.x : floating.cx / 2,
                                   offset.y < floating.cy ? offset.y : floating.cy / 2};
 

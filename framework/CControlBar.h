@@ -82,6 +82,9 @@ public:
     // The size it has floating: a bar that sizes itself, its last floating
     // size.
     SIZE CalcFloatingSize();
+    // Whether its floating frame can be sized, the bar answering the sizes
+    // through CalcDynamicLayout.
+    virtual bool ResizesWhenFloating() const { return false; }
     // Called when the bar changes between horizontal and vertical.
     virtual void OnOrientationChanged(bool) {}
 

@@ -2,6 +2,8 @@
 // the bar's frame, captioned with the bar's title. Dragging its caption
 // drags the bar (dropped on an edge it docks); a double click on the
 // caption docks the bar where it was last docked; closing hides the bar.
+// Around a bar that sizes itself floating, the frame has a sizing border
+// and takes the sizes the bar answers while it is dragged.
 #pragma once
 
 #include "framework/CWnd.h"
@@ -19,13 +21,17 @@ public:
     CControlBar* GetBar() const { return bar_; }
     // Sizes the frame to its bar again.
     void RecalcLayout();
-    // The outer size of a frame around a bar of `barSize`.
-    static SIZE FrameSizeFor(SIZE barSize);
+    // The outer size of a frame around `bar` at `barSize`.
+    static SIZE FrameSizeFor(const CControlBar& bar, SIZE barSize);
     // The bar left: the frame goes.
     void ReleaseBar();
 
 protected:
     void OnClose() override;
+    void OnSize(UINT type, int width, int height) override;
+    LRESULT OnSizing(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitSizeMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
     bool OnEraseBkgnd(HDC dc) override;
     LRESULT OnNcLButtonDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcLButtonDblClk(WPARAM wParam, LPARAM lParam);
@@ -35,4 +41,5 @@ protected:
 private:
     CFrameWnd* owner_ = nullptr;
     CControlBar* bar_ = nullptr;
+    bool sized_ = false;
 };

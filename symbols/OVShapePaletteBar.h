@@ -85,6 +85,8 @@ public:
 
     SIZE CalcFixedLayout(bool stretch, bool horizontal) override;
     SIZE CalcDynamicLayout(int length, DWORD mode) override;
+    // Floating, it is sized to whole rows of shapes.
+    bool ResizesWhenFloating() const override { return true; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The shape commands and their states, asked when the bar's own

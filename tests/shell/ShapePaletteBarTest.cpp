@@ -443,3 +443,54 @@ TEST(ShapePaletteBar, DraggedOffItsDockThePaletteFloatsUnderThePointerInItsOwnFr
     EXPECT_EQ(floatingSize.cx, inside.right);
     EXPECT_EQ(floatingSize.cy, inside.bottom);
 }
+
+TEST(ShapePaletteBar, AFloatingPaletteIsSizedToWholeRowsOfShapesAndKeepsThatSize)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    PumpMessages();
+    OVMainFrame& frame = Frame(program);
+    OVShapePaletteBar& bar = frame.GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    frame.FloatControlBar(&bar, POINT{300, 200});
+    ASSERT_TRUE(bar.IsFloating());
+    HWND floating = bar.GetMiniFrame()->m_hWnd;
+    EXPECT_TRUE(::GetWindowLongA(floating, GWL_STYLE) & WS_THICKFRAME) << "the frame has a sizing border";
+    RECT before = ScreenRect(floating), inside;
+    ::GetClientRect(floating, &inside);
+    const SIZE border = {before.right - before.left - inside.right, before.bottom - before.top - inside.bottom};
+
+    // The bottom edge dragged down 200 pixels, as the system's sizing loop
+    // asks and then moves the frame; the height comes to whole shape rows.
+    RECT dragged = before;
+    dragged.bottom += 200;
+    ::SendMessageA(floating, WM_SIZING, WMSZ_BOTTOM, reinterpret_cast<LPARAM>(&dragged));
+    const int height = dragged.bottom - dragged.top - border.cy;
+    EXPECT_EQ(before.top, dragged.top) << "the top edge stays";
+    EXPECT_EQ(108, dragged.right - dragged.left - border.cx);
+    EXPECT_EQ(0, (height - 26) % 44) << height;
+    EXPECT_GE(height, inside.bottom + 200 - 44);
+    ::SetWindowPos(floating, nullptr, dragged.left, dragged.top, dragged.right - dragged.left,
+                   dragged.bottom - dragged.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageA(floating, WM_EXITSIZEMOVE, 0, 0);
+    PumpMessages();
+
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    EXPECT_EQ(108, client.right);
+    EXPECT_EQ(height, client.bottom) << "the palette fills its frame";
+    ::UpdateWindow(bar.m_hWnd);
+    EXPECT_GT(bar.Layout().shapeArea.bottom, bar.Layout().shapeArea.top + 44) << "shapes show below the tools";
+    RECT firstShape;
+    EXPECT_TRUE(bar.ToolRect(bar.GetDocument()->GetShapeArray()->GetShapeAt(1), &firstShape));
+
+    // A side edge keeps the height; the chosen size is the floating size.
+    RECT sideways = ScreenRect(floating);
+    sideways.left -= 60;
+    ::SendMessageA(floating, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&sideways));
+    EXPECT_EQ(108, sideways.right - sideways.left - border.cx);
+    EXPECT_EQ(height, sideways.bottom - sideways.top - border.cy);
+    const SIZE kept = bar.CalcDynamicLayout(0, LM_MRUWIDTH | LM_HORZ);
+    EXPECT_EQ(108, kept.cx);
+    EXPECT_EQ(height, kept.cy);
+}
