@@ -176,8 +176,8 @@ void CControlBar::OnUpdateCmdUI(CFrameWnd*, bool) {}
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
-    if (IsVisible() && m_pDockSite)
-        OnUpdateCmdUI(m_pDockSite, wParam != 0);
+    if (IsVisible() && GetCommandFrame())
+        OnUpdateCmdUI(GetCommandFrame(), wParam != 0);
     return 0;
 }
 

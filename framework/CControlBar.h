@@ -63,8 +63,13 @@ public:
     void EnableDocking(DWORD dockStyle);
     DWORD GetDockingStyle() const { return m_dwDockStyle; }
 
-    // The frame that lays the bar out and receives its commands.
+    // The frame that lays the bar out, and the one that receives its
+    // commands: its owner when it has one (a bar of a document active in
+    // place sits in the container's frame and works for the in-place
+    // frame), else the frame that lays it out.
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
+    void SetOwner(CFrameWnd* owner) { m_pOwner = owner; }
+    CFrameWnd* GetCommandFrame() const { return m_pOwner ? m_pOwner : m_pDockSite; }
     CDockBar* GetDockBar() const { return m_pDockBar; }
     CMiniDockFrameWnd* GetMiniFrame() const { return m_pMiniFrame; }
     bool IsFloating() const { return m_pMiniFrame != nullptr; }
@@ -127,6 +132,7 @@ protected:
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
     CFrameWnd* m_pDockSite = nullptr;
+    CFrameWnd* m_pOwner = nullptr;
     CDockBar* m_pDockBar = nullptr;
     CMiniDockFrameWnd* m_pMiniFrame = nullptr;
     UINT lastDockBarId_ = 0;

@@ -84,6 +84,7 @@ void CDocTemplate::SetServerInfo(UINT embeddingResourceId, UINT inPlaceResourceI
     embeddingMenu_ = ::LoadMenuA(Instance(), MAKEINTRESOURCEA(embeddingResourceId));
     inPlaceMenu_ = inPlaceResourceId ? ::LoadMenuA(Instance(), MAKEINTRESOURCEA(inPlaceResourceId)) : nullptr;
     inPlaceFrameClass_ = inPlaceFrameClass;
+    inPlaceResourceId_ = inPlaceResourceId;
 }
 
 void CDocTemplate::AddDocument(CDocument* document)

@@ -47,6 +47,7 @@ public:
                        const CRuntimeClass* inPlaceFrameClass = nullptr, const CRuntimeClass* inPlaceViewClass = nullptr);
     HMENU GetEmbeddingMenu() const { return embeddingMenu_; }
     HMENU GetInPlaceServerMenu() const { return inPlaceMenu_; }
+    UINT GetInPlaceResourceId() const { return inPlaceResourceId_; }
     UINT GetContainerResourceId() const { return containerResourceId_; }
     const CRuntimeClass* GetInPlaceFrameClass() const { return inPlaceFrameClass_; }
     const CRuntimeClass* GetViewClass() const { return viewClass_; }
@@ -94,6 +95,7 @@ protected:
     HMENU embeddingMenu_ = nullptr;
     HMENU inPlaceMenu_ = nullptr;
     UINT containerResourceId_ = 0;
+    UINT inPlaceResourceId_ = 0;
     const CRuntimeClass* inPlaceFrameClass_ = nullptr;
     CLSID serverClassId_ = {};
     bool hasServerClassId_ = false;

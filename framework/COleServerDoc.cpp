@@ -219,27 +219,6 @@ void COleServerDoc::OnSetHostNames(const std::string& containerApp, const std::s
     containerObject_ = containerObject;
 }
 
-// ---- In place -----------------------------------------------------------------
-
-bool COleServerDoc::ActivateInPlace() { return false; }
-
-void COleServerDoc::OnDeactivateUI(bool) { uiActive_ = false; }
-
-void COleServerDoc::DeactivateInPlace()
-{
-    if (uiActive_)
-        OnDeactivateUI(false);
-    inPlaceFrame_ = nullptr;
-}
-
-void COleServerDoc::OnSetItemRects(const RECT&, const RECT&) {}
-
-void COleServerDoc::OnDocWindowActivate(bool) {}
-
-void COleServerDoc::OnResizeBorder(const RECT&, IOleInPlaceUIWindow*, bool) {}
-
-bool COleServerDoc::TranslateInPlaceAccelerator(MSG*) { return false; }
-
 // ---- Closing ------------------------------------------------------------------
 
 bool COleServerDoc::SaveModified()

@@ -109,6 +109,7 @@ public:
     // True while the document is edited in place inside a container.
     virtual bool IsInPlaceActive() const { return inPlaceFrame_ != nullptr; }
     bool IsUIActive() const { return uiActive_; }
+    COleIPFrameWnd* GetInPlaceFrameWnd() const { return ipFrame_; }
 
     // An embedded document is saved into its container's storage, not to a
     // file of its own, so closing it asks nothing.
@@ -118,6 +119,12 @@ public:
 protected:
     // The embedded item of the document; the default makes none.
     virtual COleServerItem* OnGetEmbeddedItem() { return nullptr; }
+    // The in-place frame of the template's class (COleIPFrameWnd without
+    // one) inside `parent`, with a view of the template's view class.
+    virtual COleIPFrameWnd* CreateInPlaceFrame(HWND parent);
+    // The user interface of the activation: the container's site and
+    // frame are told, the shared menu and the bars go up.
+    bool ActivateUI();
 
     CFrameWnd* inPlaceFrame_ = nullptr;
     bool uiActive_ = false;
@@ -129,6 +136,8 @@ private:
     void DeleteItems();
 
     COleServerDocObject* object_ = nullptr;
+    COleIPFrameWnd* ipFrame_ = nullptr;
+    IOleInPlaceSite* inPlaceSite_ = nullptr;
     std::vector<COleServerItem*> items_;
     COleServerItem* embeddedItem_ = nullptr;
     bool changePending_ = false;

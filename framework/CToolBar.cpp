@@ -238,7 +238,7 @@ bool CToolBar::OnCommand(WPARAM wParam, LPARAM lParam)
     if (reinterpret_cast<HWND>(lParam) == m_hWnd && HIWORD(wParam) == 0) {
         // A button was clicked: its command goes to the frame as a menu
         // command would, through the frame's route.
-        if (CFrameWnd* frame = GetDockingFrame())
+        if (CFrameWnd* frame = GetCommandFrame())
             ::SendMessageA(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(LOWORD(wParam), 0), 0);
         return true;
     }

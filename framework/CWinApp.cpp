@@ -79,10 +79,14 @@ bool CWinApp::OnIdle(LONG count)
     // The first pass brings the main window's bars up to date (their
     // buttons and panes follow the commands' update handlers); nothing of
     // the framework's own waits for a later pass.
-    if (count == 0)
+    if (count == 0) {
         if (CWnd* main = m_pMainWnd)
             if (main->m_hWnd)
                 ::SendMessageA(main->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        if (CWnd* inPlace = m_pActiveWnd)
+            if (inPlace->m_hWnd)
+                ::SendMessageA(inPlace->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    }
     return count < 1;
 }
 
@@ -116,6 +120,11 @@ bool CWinApp::PreTranslateMessage(MSG* message)
         if (window == stop)
             return false;
     }
+    // A message for the in-place frame's windows is theirs alone.
+    if (CWnd* inPlace = m_pActiveWnd)
+        if (inPlace->m_hWnd &&
+            (message->hwnd == inPlace->m_hWnd || ::IsChild(inPlace->m_hWnd, message->hwnd)))
+            return false;
     // A message for a window outside the main window's tree (a modeless
     // dialog, or no window at all) still passes the main window.
     if (CWnd* main = AfxGetMainWnd())

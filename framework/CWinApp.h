@@ -33,6 +33,10 @@ public:
     int m_nCmdShow = SW_SHOWNORMAL;
     std::string m_strAppName;
     CWnd* m_pMainWnd = nullptr;
+    // The frame of a document active in place inside a container, null when
+    // none: it takes its own keys and idle updates, the hidden main window
+    // none of them.
+    CWnd* m_pActiveWnd = nullptr;
     // Owned; made by AddDocTemplate when the program installs none.
     CDocManager* m_pDocManager = nullptr;
 

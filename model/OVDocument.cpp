@@ -450,11 +450,16 @@ bool OVDocument::OnNewEmbedding(IStorage* storage)
     if (!COleServerDoc::OnNewEmbedding(storage))
         return false;
     // The embedded document starts with the contents of a new one, so that
-    // nothing reads missing defaults later; embedded, its page is the small one.
-    if (!MakeNewContents())
-        return false;
-    if (IsFrameworkDocument())
-        ShowFirstView();
+    // nothing reads missing defaults later; embedded, its page is the small
+    // one. A document the class factory made has them already, shown in its
+    // view: made again, its drawing's teardown would close that view's frame.
+    if (!IsPrepared() || !GetDrawing(m_topDrawing)) {
+        LeaveDrawingsForReading();
+        if (!MakeNewContents())
+            return false;
+        if (IsFrameworkDocument())
+            ShowFirstView();
+    }
     SetModifiedFlag(true);
     return true;
 }

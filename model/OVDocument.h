@@ -97,6 +97,11 @@ public:
     bool OnNewEmbedding(IStorage* storage) override;
     // A container loads the embedded document from its storage (storage/).
     bool OnOpenEmbedding(IStorage* storage) override;
+    // Reads the document from an embedding's storage into this document
+    // (prepared anew first when asked) and shows it in the views, which let
+    // go of the drawings read over. False when the storage does not read;
+    // the document may then be empty.
+    bool ReadEmbedding(IStorage* storage, bool prepareFirst);
     // Asks before a modified document goes away; work is never dropped
     // without the question.
     bool SaveModified() override;
@@ -201,6 +206,7 @@ public:
 protected:
     // The item a container embeds: the whole document (storage/).
     COleServerItem* OnGetEmbeddedItem() override;
+    void LeaveDrawingsForReading();
 
 private:
     // The key table's slots: slot k holds the field id of built-in field k.

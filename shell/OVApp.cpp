@@ -17,6 +17,7 @@
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
 #include "storage/OVDocumentClassId.h"
+#include "storage/OVInPlaceFrame.h"
 #include "storage/DrawingRendererInstall.h"
 #include "storage/OVClipFormats.h"
 #include "symbols/SymbolManagerInstall.h"
@@ -88,7 +89,7 @@ bool OVApp::InitInstance()
     auto* docTemplate = new OVDocTemplate(IDR_DOCTYPE, RUNTIME_CLASS(OVDocument), RUNTIME_CLASS(OVChildFrame),
                                           RUNTIME_CLASS(OVChartWindow));
     docTemplate->SetContainerInfo(IDR_CONTAINER_INPLACE);
-    docTemplate->SetServerInfo(IDR_DOCTYPE, IDR_SERVER_INPLACE, nullptr, nullptr);
+    docTemplate->SetServerInfo(IDR_DOCTYPE, IDR_SERVER_INPLACE, RUNTIME_CLASS(OVInPlaceFrame), nullptr);
     AddDocTemplate(docTemplate);
 
     // 7-8: the OLE class factory, registered when OLE started the program.

@@ -80,13 +80,7 @@ HRESULT STDMETHODCALLTYPE OVOleDocObject::PersistPart::Load(IStorage* storage)
                    directory.AttachStorage(storage, STGM_READWRITE | STGM_SHARE_EXCLUSIVE) &&
                    scratch.ReadFromStorage(directory, true);
     }
-    bool read = false;
-    if (readable) {
-        VDirectory directory;
-        read = directory.AttachStorage(storage, STGM_READWRITE | STGM_SHARE_EXCLUSIVE) &&
-               document->ReadFromStorage(directory, true);
-    }
-    if (!read) {
+    if (!readable || !document->ReadEmbedding(storage, false)) {
         contents->Release();
         return STG_E_READFAULT;
     }

@@ -7,6 +7,7 @@
 #include "storage/HimetricUnits.h"
 #include "storage/OVClipFormats.h"
 #include "storage/OVDocumentClassId.h"
+#include "storage/OVInPlaceFrame.h"
 
 #include <cstring>
 
@@ -61,6 +62,10 @@ bool OVSrvrItem::OnGetExtent(DVASPECT aspect, SIZE& size)
 void OVSrvrItem::OnShow()
 {
     COleServerItem::OnShow();
+    OVDocument* document = GetOVDocument();
+    if (document && document->IsInPlaceActive())
+        if (auto* frame = dynamic_cast<OVInPlaceFrame*>(document->GetInPlaceFrame()))
+            frame->GetShapePalette().AttachDocument(document);
 }
 
 bool OVSrvrItem::OnRenderData(const FORMATETC* formatEtc, STGMEDIUM* medium)

@@ -327,7 +327,11 @@ PREFERENCES = [
                c.fill_poly([(12, 12), (15, 12), (15, 15)], RED)),
 ]
 
-TOOLBARS = {128: STANDARD, 281: TEXT, 283: SYMBOLS, 312: LINES, 325: FORMAT, 327: PREFERENCES}
+# The in-place tool bar's buttons are the main frame's pictures of the same commands.
+INPLACE = (STANDARD[8:10] + FORMAT[0:2] + SYMBOLS[0:5] + LINES[0:8] + TEXT[0:1] + TEXT[8:10] + SYMBOLS[7:9] +
+           SYMBOLS[9:13])
+
+TOOLBARS = {128: STANDARD, 281: TEXT, 283: SYMBOLS, 312: LINES, 325: FORMAT, 327: PREFERENCES, 336: INPLACE}
 
 
 def bmp(canvas):

@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(OVWindow, CScrollView)
     map.OnCommand(kEditCut, &ThisClass::OnEditCut);
     map.OnCommand(kEditPaste, &ThisClass::OnEditPaste);
     map.OnCommand(kCancelInPlaceItemCommand, &ThisClass::OnCancelInPlaceItem);
+    map.OnCommand(kCancelInPlaceServerCommand, &ThisClass::OnCancelInPlaceServer);
 END_MESSAGE_MAP()
 
 OVWindow::OVWindow() = default;
@@ -475,6 +476,14 @@ bool OVWindow::OfferKeyToTrackers(const MSG& message)
         if (list.Contains(tracker) && tracker->HandleMessage(record))
             return true;
     return false;
+}
+
+void OVWindow::OnCancelInPlaceServer()
+{
+    // The frame holding this view may go with it: nothing is touched after.
+    if (OVDocument* document = GetOVDocument())
+        if (document->IsInPlaceActive())
+            document->OnDeactivateUI(false);
 }
 
 void OVWindow::OnCancelInPlaceItem()

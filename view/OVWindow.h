@@ -40,6 +40,8 @@ public:
     static constexpr int kDefaultZoom = 100;
     // The document accelerator's command for Escape.
     static constexpr UINT kCancelInPlaceItemCommand = 32768;
+    // Ends the user interface of the document's activation in a container.
+    static constexpr UINT kCancelInPlaceServerCommand = 32769;
 
     OVWindow();
     ~OVWindow() override;
@@ -189,6 +191,7 @@ protected:
     // key they never saw (text editing ends, fitting its symbol), then the
     // in-place active item would close.
     void OnCancelInPlaceItem();
+    void OnCancelInPlaceServer();
     // Offers a key message to the trackers installed on the view; true
     // when one took it.
     bool OfferKeyToTrackers(const MSG& message);

@@ -5,7 +5,7 @@
 // saves and loads it, and sees the server's changes.
 #include <gtest/gtest.h>
 
-#include "ShellFixture.h"
+#include "ServerFixture.h"
 
 #include "commands/DeleteObjectCmd.h"
 #include "foundation/imgPort.h"
@@ -22,6 +22,7 @@
 #include "storage/HimetricUnits.h"
 #include "storage/OVDocumentClassId.h"
 #include "support/DibSurface.h"
+#include "support/LoopInput.h"
 #include "support/OleTestContainer.h"
 #include "symbols/OVObjectKind.h"
 #include "view/OVChartWindow.h"
@@ -58,32 +59,8 @@ void PlayInto(HGLOBAL block, DibSurface& surface)
     ::GlobalUnlock(block);
 }
 
-class ServerEmbedding : public ::testing::Test {
+class ServerEmbedding : public ServerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(program.Start(""));
-        // Served from this process, as a program started by OLE serves it.
-        ASSERT_TRUE(COleTemplateServer::RegisterAll());
-    }
-    void TearDown() override
-    {
-        container.reset();
-        COleTemplateServer::RevokeAll();
-    }
-
-    // The document the container embeds.
-    OVDocument* Served() const
-    {
-        for (CDocTemplate* docTemplate : program.app->m_pDocManager->GetTemplates())
-            for (CDocument* document : docTemplate->GetDocuments())
-                if (auto* chart = dynamic_cast<OVDocument*>(document))
-                    if (chart->IsEmbedded())
-                        return chart;
-        return nullptr;
-    }
-    OVDrawing* Top() const { return Served()->GetDrawing(Served()->GetTopDrawing()); }
-
     // A white 400 x 300 drawing without grid, page breaks or title, with a
     // few symbols and a line.
     void Draw()
@@ -139,12 +116,6 @@ protected:
                   S_OK);
         viewObject->Release();
     }
-    // One turn of the program's loop: the command centre's pass, then the
-    // containers hear of the changes.
-    void LoopPass() { program.app->RunBeforeMessageSteps(); }
-
-    ShellProgram program;
-    std::unique_ptr<OleTestContainer> container = std::make_unique<OleTestContainer>();
 };
 
 TEST_F(ServerEmbedding, TheContainerGetsTheTopDrawingAsTheViewDrawsIt)
@@ -229,7 +200,8 @@ TEST_F(ServerEmbedding, ASavedEmbeddingLoadsIntoANewObjectWithTheSameObjects)
     auto second = std::make_unique<OleTestContainer>();
     ASSERT_EQ(second->Load(storage), S_OK);
     storage->Release();
-    ASSERT_TRUE(Served());
+    PumpThroughLoop(*program.app);
+    ASSERT_TRUE(Served()) << "the loaded embedding stays open once the loop has run";
     std::vector<VRect> after;
     for (OVObjectId id = Top()->FirstObject(1); id; id = Top()->NextObject(id, 1))
         after.push_back(Top()->GetObject(id)->bounds);

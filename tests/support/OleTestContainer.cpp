@@ -169,6 +169,10 @@ HRESULT OleTestContainer::CloseObject(DWORD saveOption)
 
 void OleTestContainer::ReleaseObject()
 {
+    if (inPlaceObject_) {
+        inPlaceObject_->Release();
+        inPlaceObject_ = nullptr;
+    }
     if (activeObject) {
         activeObject->Release();
         activeObject = nullptr;
@@ -279,6 +283,8 @@ HRESULT STDMETHODCALLTYPE OleTestContainer::GetWindow(HWND* window)
 HRESULT STDMETHODCALLTYPE OleTestContainer::OnInPlaceActivate()
 {
     ++inPlaceActivations;
+    if (!inPlaceObject_ && object_)
+        object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlaceObject_));
     return S_OK;
 }
 
@@ -324,6 +330,10 @@ HRESULT STDMETHODCALLTYPE OleTestContainer::OnUIDeactivate(BOOL)
 HRESULT STDMETHODCALLTYPE OleTestContainer::OnInPlaceDeactivate()
 {
     ++inPlaceDeactivations;
+    if (inPlaceObject_) {
+        inPlaceObject_->Release();
+        inPlaceObject_ = nullptr;
+    }
     if (activeObject) {
         activeObject->Release();
         activeObject = nullptr;
@@ -336,13 +346,10 @@ HRESULT STDMETHODCALLTYPE OleTestContainer::OnPosRectChange(LPCRECT place)
     if (!place)
         return E_POINTER;
     position = *place;
-    IOleInPlaceObject* inPlace = nullptr;
-    if (object_ &&
-        SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) {
+    if (inPlaceObject_) {
         RECT clip;
         ::GetClientRect(documentWindow_, &clip);
-        inPlace->SetObjectRects(&position, &clip);
-        inPlace->Release();
+        inPlaceObject_->SetObjectRects(&position, &clip);
     }
     return S_OK;
 }
@@ -372,6 +379,8 @@ HRESULT STDMETHODCALLTYPE OleTestContainer::SetActiveObject(IOleInPlaceActiveObj
     activeObjectWindow = nullptr;
     if (object)
         object->GetWindow(&activeObjectWindow);
+    if (object && !inPlaceObject_)
+        object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlaceObject_));
     return S_OK;
 }
 

@@ -63,6 +63,10 @@ public:
     HMENU sharedMenu = nullptr;
     HWND activeObjectWindow = nullptr;
     IOleInPlaceActiveObject* activeObject = nullptr;
+    // The object's IOleInPlaceObject while it is active in place (not
+    // referenced for the caller): asked of the object, or of the active
+    // object it names, as OLE's handler here does not hand it out.
+    IOleInPlaceObject* InPlaceObject() const { return inPlaceObject_; }
     // The container's own menu bar: File, Container, Window.
     HMENU containerMenu = nullptr;
     // The titles of the menu bar's popups as the frame shows them.
@@ -130,6 +134,7 @@ private:
     IStorage* storage_ = nullptr;
     IOleObject* object_ = nullptr;
     DWORD adviseConnection_ = 0;
+    IOleInPlaceObject* inPlaceObject_ = nullptr;
     HWND frameWindow_ = nullptr;
     HWND documentWindow_ = nullptr;
 };
