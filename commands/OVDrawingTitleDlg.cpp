@@ -1,41 +1,46 @@
 #include "commands/OVDrawingTitleDlg.h"
 
-#include "framework/ModalSeam.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
-#include "resources/resource.h"
+#include "shell/HelpTopics.h"
 
-namespace {
-
-constexpr size_t kMaxTitleLength = 256;
-
-} // namespace
+#include <vector>
 
 OVDrawingTitleDlg::OVDrawingTitleDlg(OVDocument* document, int32_t drawing, HWND parent, int* accepted)
-    : document_(document), drawing_(drawing), parent_(parent), accepted_(accepted)
+    : CDialog(kTemplateId, CWnd::FromHandlePermanent(parent)), document_(document), drawing_(drawing),
+      accepted_(accepted)
 {
     if (accepted_)
         *accepted_ = 0;
 }
 
-INT_PTR OVDrawingTitleDlg::DoModal()
+bool OVDrawingTitleDlg::OnInitDialog()
 {
-    OVDrawing* drawing = document_ ? document_->GetDrawing(drawing_) : nullptr;
-    if (!drawing)
-        return -1;
-    DialogRequest request;
-    request.owner = parent_;
-    request.templateId = IDD_DRAWING_TITLE;
-    request.texts[IDC_DRAWING_TITLE_EDIT] = drawing->GetTitle();
-    const INT_PTR result = ModalSeam::RunDialog(request);
-    if (result == IDOK) {
-        std::string title = request.texts[IDC_DRAWING_TITLE_EDIT];
-        if (title.size() > kMaxTitleLength)
-            title.resize(kMaxTitleLength);
+    CDialog::OnInitDialog();
+    ::SendDlgItemMessageA(m_hWnd, kTitleEdit, EM_LIMITTEXT, kMaxTitle, 0);
+    if (OVDrawing* drawing = document_ ? document_->GetDrawing(drawing_) : nullptr)
+        ::SetDlgItemTextA(m_hWnd, kTitleEdit, drawing->GetTitle().c_str());
+    return true;
+}
+
+void OVDrawingTitleDlg::OnOK()
+{
+    if (OVDrawing* drawing = document_ ? document_->GetDrawing(drawing_) : nullptr) {
         document_->SetModifiedFlag(true);
-        drawing->SetTitle(title.c_str());
-        if (accepted_)
-            *accepted_ = 1;
+        std::vector<char> title(kMaxTitle + 1, '\0');
+        ::GetDlgItemTextA(m_hWnd, kTitleEdit, title.data(), kMaxTitle + 1);
+        drawing->SetTitle(title.data());
     }
-    return result;
+    if (accepted_)
+        *accepted_ = 1;
+    CDialog::OnOK();
+}
+
+LRESULT OVDrawingTitleDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HELP) {
+        ShowHelpTopic(kHelpTopic);
+        return TRUE;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }

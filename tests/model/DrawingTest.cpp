@@ -140,11 +140,13 @@ TEST_F(DrawingTest, TitleDialogOkStoresTheTitleAndCancelDropsTheDrawing)
 
     std::vector<std::string> shown;
     INT_PTR answer = IDCANCEL;
-    auto previous = ModalSeam::SetDialogHandler([&](DialogRequest& request) {
-        EXPECT_EQ(request.templateId, IDD_DRAWING_TITLE);
-        shown.push_back(request.texts[IDC_DRAWING_TITLE_EDIT]);
-        request.texts[IDC_DRAWING_TITLE_EDIT] = "Edited\r\nTitle";
-        return answer;
+    auto previous = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        EXPECT_EQ(templateId, IDD_DRAWING_TITLE);
+        char text[300] = {};
+        ::GetDlgItemTextA(dialog, IDC_DRAWING_TITLE_EDIT, text, sizeof text);
+        shown.push_back(text);
+        ::SetDlgItemTextA(dialog, IDC_DRAWING_TITLE_EDIT, "Edited\tTitle");
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(int(answer), BN_CLICKED), 0);
     });
     EXPECT_EQ(document->NewDrawing(document->GetRootDrawing(), symbol, false), 0);
     EXPECT_EQ(document->NextDrawing(document->GetRootDrawing()), 0);
@@ -153,10 +155,10 @@ TEST_F(DrawingTest, TitleDialogOkStoresTheTitleAndCancelDropsTheDrawing)
     answer = IDOK;
     const int32_t number = document->NewDrawing(document->GetRootDrawing(), symbol, false);
     ASSERT_EQ(number, 2); // the cancelled drawing's number again
-    EXPECT_EQ(document->GetDrawing(number)->GetTitle(), "Edited  Title");
+    EXPECT_EQ(document->GetDrawing(number)->GetTitle(), "Edited Title");
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(shown, (std::vector<std::string>{"Top Level Drawing.3", "Top Level Drawing.3"}));
-    ModalSeam::SetDialogHandler(previous);
+    ModalSeam::SetLiveDialogHandler(previous);
 }
 
 TEST_F(DrawingTest, SetTitleTurnsControlCharactersIntoSpaces)
