@@ -121,6 +121,19 @@ public:
     void UnlockBlock(BlockHandle handle);
     VMemoryPool* GetBlockStore() const { return m_blockStore; }
 
+    // ---- Pending link (OVDocumentPendingLink.cpp) ---------------------------
+
+    // The link record of an off-page connector whose end is still to be
+    // picked: a block of OVLinkRecord::kStoredSize bytes of the store, kept
+    // locked while pending. Begin answers the locked record (null on failure
+    // or while one is pending); Take hands the block, unlocked, to the
+    // caller and clears the pending state; Discard unlocks and frees it.
+    void* BeginPendingLink();
+    bool HasPendingLink() const { return m_pendingLink != 0; }
+    void* GetPendingLink() const { return m_pendingLinkAddress; }
+    BlockHandle TakePendingLink();
+    void DiscardPendingLink();
+
     // ---- Records ---------------------------------------------------------
 
     OVDocHeader& GetHeader() { return m_header; }
@@ -260,6 +273,8 @@ private:
     OVIdentityStamp m_identity = {};
     OVRouteLineCmd* m_routeQueue = nullptr;  // owned by the command centre once posted
     OVShapeArray* m_shapes = nullptr;  // owned
+    BlockHandle m_pendingLink = 0;
+    void* m_pendingLinkAddress = nullptr;
     // Page size in points (v height, h width) and scale in percent.
     VPoint m_pageSize = {};
     int32_t m_pageScale = 100;

@@ -210,7 +210,9 @@ TEST_F(DrawingAttributesDialog, TwentyFivePagesAtFourHundredPercentScrollToTheLa
     ASSERT_EQ(IDOK, Run([&](HWND dialog) { TypeAndOk(dialog, "25", "25", "400"); }));
     const SIZE expected = OVWindow::ScrollSizeFor(Drawing()->GetSize(), 400);
     ASSERT_GT(expected.cx, 32767);
-    SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE};
+    SCROLLINFO bar = {};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_RANGE | SIF_PAGE;
     ASSERT_TRUE(::GetScrollInfo(view_->m_hWnd, SB_HORZ, &bar));
     EXPECT_EQ(expected.cx, bar.nMax + 1);
     ASSERT_TRUE(::GetScrollInfo(view_->m_hWnd, SB_VERT, &bar));
