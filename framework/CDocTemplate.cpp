@@ -132,10 +132,15 @@ CDocument* CDocTemplate::CreateNewDocument()
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other)
 {
+    return CreateNewFrame(document, other, nullptr);
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other, const CRuntimeClass* viewClass)
+{
     CCreateContext context;
     context.m_pCurrentFrame = other;
     context.m_pCurrentDoc = document;
-    context.m_pNewViewClass = viewClass_;
+    context.m_pNewViewClass = viewClass ? viewClass : viewClass_;
     context.m_pNewDocTemplate = this;
 
     CCmdTarget* made = frameClass_ ? frameClass_->CreateObject() : nullptr;

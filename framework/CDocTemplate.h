@@ -76,6 +76,8 @@ public:
     // A frame for `document` made from the frame class, with its view;
     // null when it could not be made.
     virtual CFrameWnd* CreateNewFrame(CDocument* document, CFrameWnd* other);
+    // The same frame with a view of another class (null: the template's).
+    CFrameWnd* CreateNewFrame(CDocument* document, CFrameWnd* other, const CRuntimeClass* viewClass);
     virtual void InitialUpdateFrame(CFrameWnd* frame, CDocument* document, bool makeVisible = true);
     // A new document (no path) or the one in the file at `path`; null on failure.
     virtual CDocument* OpenDocumentFile(const char* path, bool makeVisible = true) = 0;

@@ -304,6 +304,15 @@ UINT ModalSeam::TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner,
             char text[256] = "";
             ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
             request.items.emplace_back(::GetMenuItemID(menu, i), text);
+            request.states.push_back(::GetMenuState(menu, UINT(i), MF_BYPOSITION));
+            std::vector<std::pair<UINT, std::string>> inner;
+            if (HMENU popup = ::GetSubMenu(menu, i))
+                for (int j = 0; j < ::GetMenuItemCount(popup); ++j) {
+                    char innerText[256] = "";
+                    ::GetMenuStringA(popup, UINT(j), innerText, sizeof innerText, MF_BYPOSITION);
+                    inner.emplace_back(::GetMenuItemID(popup, j), innerText);
+                }
+            request.popupItems.push_back(std::move(inner));
         }
         return handler(request);
     }

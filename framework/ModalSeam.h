@@ -37,6 +37,10 @@ struct PopupMenuRequest {
     int y = 0;
     RECT exclude = {0, 0, 0, 0};
     std::vector<std::pair<UINT, std::string>> items;
+    // Each item's state (GetMenuState: MF_GRAYED, MF_DISABLED, MF_CHECKED,
+    // MF_SEPARATOR, MF_POPUP), and a popup item's own items (ids and texts).
+    std::vector<UINT> states;
+    std::vector<std::vector<std::pair<UINT, std::string>>> popupItems;
 };
 
 class ModalSeam {

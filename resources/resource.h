@@ -123,3 +123,19 @@
 // The lower-level item of the Symbols menu, named by the selected symbol.
 #define IDS_CREATE_LOWER_LEVEL      35460
 #define IDS_OPEN_LOWER_LEVEL        35461
+
+// Notecards: the notecard window's caption, prompts and context menu, and
+// the Symbols menu's notecard items.
+#define IDS_NOTECARD_FOR            35606
+#define IDS_NOTECARD_PROMPT         35607
+#define IDS_NOTECARD_MARGIN_PROMPT  35608
+#define IDS_MENU_CUT                35609
+#define IDS_MENU_COPY               35610
+#define IDS_MENU_PASTE              35611
+#define IDS_MENU_CLEAR              35612
+#define IDS_MENU_SELECT_ALL         35613
+#define IDS_CREATE_NOTECARD         35670
+#define IDS_OPEN_NOTECARD           35671
+#define IDS_DELETE_NOTECARD_ASK     35672
+#define IDS_DELETE_NOTECARD         35673
+#define IDS_NOTECARD_FOR_TITLE      35475

@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnUpdate(kAlignToGridCommand, &ThisClass::OnUpdateAlignToGrid);
     AddStructureEditHandlers(map);
     AddLineCommandHandlers(map);
+    AddNotecardHandlers(map);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;

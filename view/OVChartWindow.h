@@ -9,6 +9,8 @@
 
 #include "view/OVWindow.h"
 
+#include <functional>
+
 class MstPagePanelBar;
 class OVPolygonEditer;
 class CSEWPanelBar;
@@ -115,6 +117,19 @@ public:
     void OnOtherTextSize();
     void OnOtherZoom();
 
+    // ---- Notecards (OVChartWindowNotecards.cpp) -------------------------------
+
+    static constexpr UINT kCreateNotecardCommand = 32143;
+    static constexpr UINT kDeleteNotecardCommand = 32144;
+    void OnCreateNotecard();
+    // Empties the notecards of the selected symbols after asking; the
+    // titles stay, and nothing of it can be undone.
+    void OnDeleteNotecard();
+    // Asks for the title of a new notecard (stored already); false when the
+    // user cancelled. Without one installed the proposed title is kept.
+    using NotecardTitleAsker = std::function<bool(OVChartWindow& view, OVObjectId symbol)>;
+    static NotecardTitleAsker SetNotecardTitleAsker(NotecardTitleAsker asker);
+
     // ---- Line commands (OVChartWindowLineCommands.cpp) ----------------------
 
     static constexpr UINT kCopyLinePathCommand = 50912;
@@ -204,9 +219,13 @@ public:
     virtual bool StartConnection(VPoint point, OVObjectId startSymbol);
     virtual bool HasPendingConnector() const { return false; }
     virtual bool CompletePendingConnector(VPoint) { return false; }
-    virtual bool OpenNotecard(OVObjectId) { return false; }
+    // Brings up the symbol's notecard view, making the notecard's title
+    // first when it has none. False when no view was shown.
+    virtual bool OpenNotecard(OVObjectId symbol);
     virtual bool FollowLink(OVObjectId) { return false; }
-    virtual bool ShowObjectContextMenu(VPoint) { return false; }
+    // The selection's context menu at a client point (OVChartWindowContextMenu.cpp);
+    // false when none was shown.
+    virtual bool ShowObjectContextMenu(VPoint point);
 
     // ---- Line points (OVChartWindowPoints.cpp) ------------------------------
 
@@ -335,9 +354,12 @@ protected:
     void OnUpdateCopyLinePath(CCmdUI* ui);
     void OnUpdateApplyLinePath(CCmdUI* ui);
     void OnUpdateAutoNodes(CCmdUI* ui);
+    void OnUpdateCreateNotecard(CCmdUI* ui);
+    void OnUpdateDeleteNotecard(CCmdUI* ui);
     // Their entries in the message map.
     static void AddStructureEditHandlers(MessageMap& map);
     static void AddLineCommandHandlers(MessageMap& map);
+    static void AddNotecardHandlers(MessageMap& map);
 
 public:
     static constexpr UINT kZoom100Command = 32039;
@@ -399,3 +421,7 @@ private:
     // A Ctrl+key already handled as a virtual key: its character is next.
     uint32_t controlCharHandled_ = 0;
 };
+
+// Whether every listed, selected object of the drawing is a connecting line
+// (or, with `includeFreeLines`, a connecting or free line); true for none.
+bool SelectionIsAllLines(const OVDrawing* drawing, bool includeFreeLines);
