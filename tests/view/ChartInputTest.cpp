@@ -356,6 +356,11 @@ TEST_F(ChartInput, TheRightButtonSelectsAndWithADrawingToolShowsNoMenu)
 {
     const OVObjectId a = AddObject(kKindRectangle, VRect(100, 100, 200, 200));
     const OVObjectId b = AddObject(kKindRectangle, VRect(300, 300, 400, 400));
+    int menus = 0;
+    auto previous = ModalSeam::SetPopupMenuHandler([&](const PopupMenuRequest&) -> UINT {
+        ++menus;
+        return 0;
+    });
     view_->SelectObject(true, a);
     Send(WM_RBUTTONDOWN, MK_RBUTTON, VPoint(350, 350));
     EXPECT_TRUE(Selected(b));
@@ -369,6 +374,8 @@ TEST_F(ChartInput, TheRightButtonSelectsAndWithADrawingToolShowsNoMenu)
     EXPECT_FALSE(Selected(a)); // the others are deselected
     EXPECT_FALSE(Selected(b)); // but nothing is selected with a drawing tool
     EXPECT_EQ(1, view_->ContextMenuRequests());
+    EXPECT_EQ(1, menus);
+    ModalSeam::SetPopupMenuHandler(previous);
 }
 
 TEST_F(ChartInput, ThreeAncestorsGiveThreeMenuItemsParentFirst)
