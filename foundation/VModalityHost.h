@@ -25,12 +25,14 @@ public:
 
     // Document = (client + scroll position) x 100 / zoom, and back.
     virtual VPoint ConvertPoint(VPoint point, int from, int to) const = 0;
-    // The scroll position in window pixels.
-    virtual VPoint GetScrollPoint() const = 0;
+    // The scroll position in window pixels. Positions and sizes in pixels
+    // are 32-bit: a large drawing at a high zoom is far wider than 32767
+    // pixels.
+    virtual POINT GetScrollPoint() const = 0;
     // Scrolls to a position in window pixels, kept inside the scroll range.
-    virtual void ScrollToPoint(VPoint position) = 0;
-    // The total scroll size in window pixels (height, width).
-    virtual VPoint GetTotalSize() const = 0;
+    virtual void ScrollToPoint(POINT position) = 0;
+    // The total scroll size in window pixels.
+    virtual SIZE GetTotalSize() const = 0;
     virtual int GetZoom() const = 0;
     // A graphics port on the window for one drawing pass, mapped like the
     // window; null when none can be had. Give it back with ReleasePort.

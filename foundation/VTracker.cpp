@@ -279,44 +279,44 @@ void VTracker::ShowAt(VPoint offset, uint32_t flags)
         window->ReleasePort(port);
 }
 
-VPoint VTracker::GetAutoScrollDelta(VPoint point)
+POINT VTracker::GetAutoScrollDelta(VPoint point)
 {
     VModalityHost* window = Owner();
     if (!window)
-        return VPoint();
+        return POINT{0, 0};
     RECT client;
     ::GetClientRect(window->WindowHandle(), &client);
-    VPoint scroll = window->GetScrollPoint();
-    VPoint total = window->GetTotalSize();
-    int zoom = window->GetZoom();
-    int left = client.left + scroll.h, right = client.right + scroll.h;
-    int top = client.top + scroll.v, bottom = client.bottom + scroll.v;
-    int ph = point.h * zoom / 100;
-    int pv = point.v * zoom / 100;
+    const POINT scroll = window->GetScrollPoint();
+    const SIZE total = window->GetTotalSize();
+    const long zoom = window->GetZoom();
+    const long left = client.left + scroll.x, right = client.right + scroll.x;
+    const long top = client.top + scroll.y, bottom = client.bottom + scroll.y;
+    const long ph = point.h * zoom / 100;
+    const long pv = point.v * zoom / 100;
 
-    int dh = 0, dv = 0;
-    if (total.h != 0) {
-        if (scroll.h > 0 && ph < left)
-            dh = ph - left;
-        else if (total.h > scroll.h && ph > right)
-            dh = ph - right;
+    POINT delta = {0, 0};
+    if (total.cx != 0) {
+        if (scroll.x > 0 && ph < left)
+            delta.x = ph - left;
+        else if (total.cx > scroll.x && ph > right)
+            delta.x = ph - right;
     }
-    if (total.v != 0) {
-        if (scroll.v > 0 && pv < top)
-            dv = pv - top;
-        else if (total.v > scroll.v && pv > bottom)
-            dv = pv - bottom;
+    if (total.cy != 0) {
+        if (scroll.y > 0 && pv < top)
+            delta.y = pv - top;
+        else if (total.cy > scroll.y && pv > bottom)
+            delta.y = pv - bottom;
     }
-    return VPoint(int16_t(dv), int16_t(dh));
+    return delta;
 }
 
-void VTracker::AutoScroll(VPoint delta)
+void VTracker::AutoScroll(POINT delta)
 {
     VModalityHost* window = Owner();
-    if (!window || (delta.v == 0 && delta.h == 0))
+    if (!window || (delta.x == 0 && delta.y == 0))
         return;
-    VPoint scroll = window->GetScrollPoint();
-    window->ScrollToPoint(VPoint(int16_t(scroll.v + delta.v), int16_t(scroll.h + delta.h)));
+    const POINT scroll = window->GetScrollPoint();
+    window->ScrollToPoint(POINT{scroll.x + delta.x, scroll.y + delta.y});
 }
 
 bool VTracker::HandleMessage(const VMessage& message)

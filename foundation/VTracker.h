@@ -57,8 +57,9 @@ class VTracker : public VModality {
     virtual VPoint ConstrainPoint(VModalityHost* window, VPoint point, uint32_t flags, bool draw,
                                   const VRect& limits, VPoint step, bool snap);
     virtual void TrackTo(VPoint point, uint32_t flags);
-    virtual VPoint GetAutoScrollDelta(VPoint point);
-    virtual void AutoScroll(VPoint delta);
+    // In window pixels (x across, y down), 32-bit like the scroll position.
+    virtual POINT GetAutoScrollDelta(VPoint point);
+    virtual void AutoScroll(POINT delta);
     // Ends the drag normally: Apply, then End.
     virtual void Finish(uint32_t flags);
     // The subclass's action at the end of a drag; by default nothing.

@@ -644,7 +644,7 @@ VPoint OVDrawing::SetSize(VPoint size)
         zoom = zoom < 5 ? 5 : (zoom > 100 ? 100 : zoom);
         window->SetZoom(zoom);
         window->SetTotalSize(ScrollSizeAt(zoom, size));
-        window->ScrollToPoint(VPoint(0, 0));
+        window->ScrollToPoint(POINT{0, 0});
         window->InvalidateDocRect(nullptr);
     });
     return old;

@@ -44,7 +44,8 @@ public:
     virtual void SetZoom(int percent) = 0;
     // Height in the low half, width in the high half, window pixels.
     virtual void SetTotalSize(uint32_t packedSize) = 0;
-    virtual void ScrollToPoint(VPoint position) = 0;
+    // Window pixels, 32-bit.
+    virtual void ScrollToPoint(POINT position) = 0;
     virtual bool IsShapeEditing() const = 0;
     virtual bool IsMasterPage() const = 0;
     // Makes the frame's rulers anew, after bars were docked in it; false

@@ -476,7 +476,7 @@ void OVShapeArray::ShowShapeUse(int32_t number, OVObjectId object)
             const int zoom = std::max(window->GetZoom(), 1);
             const int32_t v = (int32_t(record->bounds.top) + record->bounds.bottom) / 2 * zoom / 100 - client.bottom / 2;
             const int32_t h = (int32_t(record->bounds.left) + record->bounds.right) / 2 * zoom / 100 - client.right / 2;
-            window->ScrollToPoint(VPoint(Clamp16(std::max(v, 0)), Clamp16(std::max(h, 0))));
+            window->ScrollToPoint(POINT{LONG(std::max(h, 0)), LONG(std::max(v, 0))});
         }
     }
     drawing->SelectAll(false);

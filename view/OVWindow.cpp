@@ -136,20 +136,6 @@ VRect OVWindow::ConvertRect(const VRect& rect, int from, int to) const
     return VRect(ConvertPoint(rect.TopLeft(), from, to), ConvertPoint(rect.BottomRight(), from, to));
 }
 
-VPoint OVWindow::GetScrollPoint() const
-{
-    const POINT scroll = GetScrollPosition();
-    return VPoint(Clamp16(scroll.y), Clamp16(scroll.x));
-}
-
-VPoint OVWindow::GetTotalSize() const
-{
-    const SIZE total = CScrollView::GetTotalSize();
-    return VPoint(Clamp16(total.cy), Clamp16(total.cx));
-}
-
-void OVWindow::ScrollToPoint(VPoint position) { ScrollToDevicePoint(POINT{position.h, position.v}); }
-
 void OVWindow::ScrollToDevicePoint(POINT position)
 {
     if (!m_hWnd)

@@ -59,13 +59,12 @@ public:
     // back; document results are held within 16 bits.
     VPoint DeviceToDocument(POINT device) const;
     POINT DocumentToDevice(VPoint document) const;
-    // The scroll position and total size, 16-bit (clamped) for the
-    // modalities; the 32-bit ones are the scroll view's own.
-    VPoint GetScrollPoint() const override;
-    VPoint GetTotalSize() const override;
+    // The scroll view's own position and total size, for the modalities.
+    POINT GetScrollPoint() const override { return GetScrollPosition(); }
+    SIZE GetTotalSize() const override { return CScrollView::GetTotalSize(); }
     // Scrolls so that `position` (device pixels) is the top left corner,
     // held inside the scroll range; the rulers repaint when it moved.
-    void ScrollToPoint(VPoint position) override;
+    void ScrollToPoint(POINT position) override { ScrollToDevicePoint(position); }
     void ScrollToDevicePoint(POINT position);
     // Sets the total scroll size in device pixels; a negative size is
     // refused. A position past a size smaller than the window returns to 0.

@@ -63,30 +63,29 @@ VPoint ModalityTestWindow::ConvertPoint(VPoint point, int from, int to) const
     if (from == kScreen)
         ::ScreenToClient(window_, &p);
     else if (from == kDocument) {
-        p.x = p.x * zoom_ / 100 - scroll_.h;
-        p.y = p.y * zoom_ / 100 - scroll_.v;
+        p.x = p.x * zoom_ / 100 - scroll_.x;
+        p.y = p.y * zoom_ / 100 - scroll_.y;
     }
     if (to == kScreen)
         ::ClientToScreen(window_, &p);
     else if (to == kDocument) {
-        p.x = (p.x + scroll_.h) * 100 / zoom_;
-        p.y = (p.y + scroll_.v) * 100 / zoom_;
+        p.x = (p.x + scroll_.x) * 100 / zoom_;
+        p.y = (p.y + scroll_.y) * 100 / zoom_;
     }
     return VPoint(int16_t(p.y), int16_t(p.x));
 }
 
-void ModalityTestWindow::ScrollToPoint(VPoint position)
+void ModalityTestWindow::ScrollToPoint(POINT position)
 {
     RECT client;
     ::GetClientRect(window_, &client);
-    auto clamp = [](int value, int total, int visible) {
-        int most = total - visible;
+    auto clamp = [](LONG value, LONG total, LONG visible) {
+        LONG most = total - visible;
         if (value > most)
             value = most;
         return value < 0 ? 0 : value;
     };
-    scroll_ = VPoint(int16_t(clamp(position.v, totalSize_.v, client.bottom)),
-                     int16_t(clamp(position.h, totalSize_.h, client.right)));
+    scroll_ = POINT{clamp(position.x, totalSize_.cx, client.right), clamp(position.y, totalSize_.cy, client.bottom)};
 }
 
 imgPort* ModalityTestWindow::AcquirePort()
@@ -94,7 +93,7 @@ imgPort* ModalityTestWindow::AcquirePort()
     auto* port = new imgPort;
     port->BeginDraw(surface_->DC());
     port->SetZoom(uint16_t(zoom_));
-    ::SetViewportOrgEx(surface_->DC(), -scroll_.h, -scroll_.v, nullptr);
+    ::SetViewportOrgEx(surface_->DC(), -int(scroll_.x), -int(scroll_.y), nullptr);
     ++portsAcquired_;
     ++portsOutstanding_;
     return port;

@@ -22,16 +22,16 @@ public:
 
     HWND WindowHandle() const override { return window_; }
     VPoint ConvertPoint(VPoint point, int from, int to) const override;
-    VPoint GetScrollPoint() const override { return scroll_; }
-    void ScrollToPoint(VPoint position) override;
-    VPoint GetTotalSize() const override { return totalSize_; }
+    POINT GetScrollPoint() const override { return scroll_; }
+    void ScrollToPoint(POINT position) override;
+    SIZE GetTotalSize() const override { return totalSize_; }
     int GetZoom() const override { return zoom_; }
     imgPort* AcquirePort() override;
     void ReleasePort(imgPort* port) override;
 
     void SetZoom(int percent) { zoom_ = percent; }
-    void SetScroll(VPoint position) { scroll_ = position; }
-    void SetTotalSize(VPoint size) { totalSize_ = size; }
+    void SetScroll(POINT position) { scroll_ = position; }
+    void SetTotalSize(SIZE size) { totalSize_ = size; }
 
     // Messages the window handled itself, in order.
     const std::vector<UINT>& Handled() const { return handled_; }
@@ -50,8 +50,8 @@ private:
     HWND window_ = nullptr;
     std::unique_ptr<DibSurface> surface_;
     int zoom_ = 100;
-    VPoint scroll_;
-    VPoint totalSize_;
+    POINT scroll_ = {0, 0};
+    SIZE totalSize_ = {0, 0};
     std::vector<UINT> handled_;
     int portsAcquired_ = 0;
     int portsOutstanding_ = 0;

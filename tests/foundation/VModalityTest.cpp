@@ -177,7 +177,7 @@ TEST_F(ModalityTest, MousePositionsArriveInDocumentCoordinates)
 {
     ASSERT_TRUE(a.Install(&window, VModalityHost::kMessageList, 0x8000));
     window.SetZoom(200);
-    window.SetScroll(VPoint(10, 20));
+    window.SetScroll(POINT{20, 10});
     struct Case {
         UINT message;
         int x, y;

@@ -9,9 +9,13 @@
 #include "support/MessagePump.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// A pixel position as a pair that tests compare and print.
+std::pair<LONG, LONG> XY(POINT point) { return {point.x, point.y}; }
 
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
@@ -307,7 +311,7 @@ TEST_F(TrackerTest, StartingADragInProgressAgainIsRefusedAndChangesNothing)
 
 TEST_F(TrackerTest, LosingTheMouseToAnotherWindowAbortsTheDrag)
 {
-    window.SetTotalSize(VPoint(1000, 1000));
+    window.SetTotalSize(SIZE{1000, 1000});
     StartWithRect(100, 50, VRect(40, 90, 60, 110));
     Move(250, 50); // outside: the ticks scroll
     ASSERT_TRUE(tracker.IsShown());
@@ -317,9 +321,9 @@ TEST_F(TrackerTest, LosingTheMouseToAnotherWindowAbortsTheDrag)
     EXPECT_EQ(0u, tracker.TimerId());
     EXPECT_EQ(0, AllBlack());
     EXPECT_TRUE(tracker.applied.empty());
-    VPoint scroll = window.GetScrollPoint();
+    const POINT scroll = window.GetScrollPoint();
     PumpUntil([] { return false; }, 40);
-    EXPECT_EQ(scroll, window.GetScrollPoint());
+    EXPECT_EQ(XY(scroll), XY(window.GetScrollPoint()));
     EXPECT_EQ(other.WindowHandle(), ::GetCapture()); // not taken back
     ::ReleaseCapture();
 }
@@ -455,54 +459,63 @@ TEST_F(TrackerTest, FeedbackIsAllOrNothing)
 TEST_F(TrackerTest, AutoScrollDeltaIsTheDistanceBeyondTheVisibleArea)
 {
     ASSERT_TRUE(tracker.Start(&window, VPoint(), 3));
+    // Scroll positions, sizes and deltas in pixels (x across, y down); the
+    // point in document units (v, h).
     struct Case {
         int zoom;
-        VPoint scroll, total, point, expected;
+        POINT scroll;
+        SIZE total;
+        VPoint point;
+        POINT expected;
     };
     const Case cases[] = {
-        {100, VPoint(0, 0), VPoint(1000, 1000), VPoint(50, 250), VPoint(0, 50)},
-        {100, VPoint(0, 0), VPoint(1000, 1000), VPoint(50, -20), VPoint(0, 0)}, // nothing to the left
-        {100, VPoint(0, 100), VPoint(1000, 1000), VPoint(50, 80), VPoint(0, -20)},
-        {100, VPoint(100, 0), VPoint(1000, 1000), VPoint(300, 50), VPoint(50, 0)},
-        {100, VPoint(100, 0), VPoint(1000, 1000), VPoint(90, 50), VPoint(-10, 0)},
-        {100, VPoint(0, 0), VPoint(1000, 1000), VPoint(100, 150), VPoint(0, 0)}, // inside
-        {200, VPoint(0, 0), VPoint(1000, 1000), VPoint(50, 150), VPoint(0, 100)},
-        {100, VPoint(0, 0), VPoint(1000, 0), VPoint(300, 300), VPoint(150, 0)}, // no width to scroll
+        {100, {0, 0}, {1000, 1000}, VPoint(50, 250), {50, 0}},
+        {100, {0, 0}, {1000, 1000}, VPoint(50, -20), {0, 0}}, // nothing to the left
+        {100, {100, 0}, {1000, 1000}, VPoint(50, 80), {-20, 0}},
+        {100, {0, 100}, {1000, 1000}, VPoint(300, 50), {0, 50}},
+        {100, {0, 100}, {1000, 1000}, VPoint(90, 50), {0, -10}},
+        {100, {0, 0}, {1000, 1000}, VPoint(100, 150), {0, 0}}, // inside
+        {200, {0, 0}, {1000, 1000}, VPoint(50, 150), {100, 0}},
+        {100, {0, 0}, {0, 1000}, VPoint(300, 300), {0, 150}}, // no width to scroll
+        // Past 32767 pixels: a 15300-unit width at 400 %.
+        {400, {32700, 0}, {61201, 1000}, VPoint(20, 8230), {20, 0}},
+        {400, {40000, 0}, {61201, 1000}, VPoint(20, 9990), {-40, 0}},
+        {400, {0, 50000}, {1000, 79201}, VPoint(12550, 20), {0, 50}},
     };
     for (const Case& c : cases) {
         window.SetZoom(c.zoom);
         window.SetScroll(c.scroll);
         window.SetTotalSize(c.total);
-        EXPECT_EQ(c.expected, tracker.GetAutoScrollDelta(c.point))
+        EXPECT_EQ(XY(c.expected), XY(tracker.GetAutoScrollDelta(c.point)))
             << c.zoom << " " << c.point.v << "," << c.point.h;
     }
 }
 
 TEST_F(TrackerTest, HoldingTheButtonOutsideScrollsOnEveryTick)
 {
-    window.SetTotalSize(VPoint(1000, 1000));
+    window.SetTotalSize(SIZE{1000, 1000});
     StartWithRect(100, 50, VRect(40, 90, 60, 110));
     Move(250, 50); // 50 beyond the right edge
-    EXPECT_EQ(VPoint(0, 50), window.GetScrollPoint());
+    EXPECT_EQ(XY(POINT{50, 0}), XY(window.GetScrollPoint()));
     ASSERT_TRUE(tracker.IsShown());
     EXPECT_EQ(VPoint(250, 50), VPoint(tracker.LastWhere().h, tracker.LastWhere().v));
 
     // The ticks go on scrolling and the outlines follow the document point.
-    ASSERT_TRUE(PumpUntil([&] { return window.GetScrollPoint().h >= 200; }));
+    ASSERT_TRUE(PumpUntil([&] { return window.GetScrollPoint().x >= 200; }));
     EXPECT_GE(tracker.ShownDelta().h, 150 + 50);
     EXPECT_EQ(0, tracker.ShownDelta().v);
 
     // Back inside: the scrolling stops.
-    VPoint scroll = window.GetScrollPoint();
+    const POINT scroll = window.GetScrollPoint();
     Move(100, 50);
     PumpUntil([] { return false; }, 60);
-    EXPECT_EQ(scroll, window.GetScrollPoint());
+    EXPECT_EQ(XY(scroll), XY(window.GetScrollPoint()));
 
     // It never leaves the scroll range.
     Move(199 + 2000 / 2, 50);
-    ASSERT_TRUE(PumpUntil([&] { return window.GetScrollPoint().h == 800; }));
+    ASSERT_TRUE(PumpUntil([&] { return window.GetScrollPoint().x == 800; }));
     PumpUntil([] { return false; }, 30);
-    EXPECT_EQ(800, window.GetScrollPoint().h);
+    EXPECT_EQ(800, window.GetScrollPoint().x);
 }
 
 TEST_F(TrackerTest, ShownOutlinesAreDrawnAgainAfterARepaint)

@@ -51,7 +51,7 @@ public:
     int GetZoom() const override { return zoom; }
     void SetZoom(int percent) override { zoom = percent; }
     void SetTotalSize(uint32_t packedSize) override { totalSize = packedSize; }
-    void ScrollToPoint(VPoint position) override { scrolledTo = position; ++scrolls; }
+    void ScrollToPoint(POINT position) override { scrolledTo = position; ++scrolls; }
     bool IsShapeEditing() const override { return shapeEditing; }
     bool IsMasterPage() const override { return masterPage; }
     bool SetDrawing(OVDocument*, int32_t drawing) override
@@ -65,7 +65,7 @@ public:
     int rectInvalidations = 0, wholeInvalidations = 0, titleUpdates = 0, scrolls = 0;
     int zoomMode = kZoom100, zoom = 100;
     uint32_t totalSize = 0;
-    VPoint scrolledTo;
+    POINT scrolledTo = {0, 0};
     bool shapeEditing = false, masterPage = false;
     int32_t shownDrawing = 0;
 

@@ -179,8 +179,7 @@ protected:
     std::vector<COLORREF> Shown(const VRect& rect)
     {
         const int zoom = topView->GetZoom();
-        topView->ScrollToPoint(VPoint(int16_t(std::max(0, rect.top * zoom / 100 - 40)),
-                                      int16_t(std::max(0, rect.left * zoom / 100 - 40))));
+        topView->ScrollToPoint(POINT{std::max(0, rect.left * zoom / 100 - 40), std::max(0, rect.top * zoom / 100 - 40)});
         RECT client;
         ::GetClientRect(topView->m_hWnd, &client);
         const VRect at = topView->ConvertRect(rect, VModalityHost::kDocument, VModalityHost::kClient);

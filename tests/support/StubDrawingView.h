@@ -37,7 +37,7 @@ public:
     int GetZoom() const override { return 100; }
     void SetZoom(int) override {}
     void SetTotalSize(uint32_t) override {}
-    void ScrollToPoint(VPoint) override {}
+    void ScrollToPoint(POINT) override {}
     bool IsShapeEditing() const override { return false; }
     bool IsMasterPage() const override { return false; }
     bool SetDrawing(OVDocument*, int32_t) override { return true; }

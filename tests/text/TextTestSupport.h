@@ -85,9 +85,9 @@ public:
 
     HWND WindowHandle() const override { return window_; }
     VPoint ConvertPoint(VPoint point, int from, int to) const override;
-    VPoint GetScrollPoint() const override { return VPoint(); }
-    void ScrollToPoint(VPoint) override {}
-    VPoint GetTotalSize() const override { return VPoint(); }
+    POINT GetScrollPoint() const override { return POINT{0, 0}; }
+    void ScrollToPoint(POINT) override {}
+    SIZE GetTotalSize() const override { return SIZE{0, 0}; }
     int GetZoom() const override { return 100; }
     imgPort* AcquirePort() override;
     void ReleasePort(imgPort* port) override;

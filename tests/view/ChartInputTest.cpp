@@ -22,6 +22,7 @@
 #include "view/OVShapeSelector.h"
 #include "view/OVShapeSizer.h"
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -620,6 +621,139 @@ TEST_F(ChartInput, EscapeThroughTheFrameAbortsEveryTracker)
         EXPECT_FALSE(GetCommandCenter().CanUndo(view_));
         Drawing()->DeleteObject(id);
     }
+}
+
+// ---- Far out at high zoom ------------------------------------------------------------------
+
+// A 15300 x 19800 drawing at 400 % is 61200 by 79200 pixels: scroll positions
+// past 32767 pixels hold, and document points there are found again.
+class FarOut : public ChartInput {
+protected:
+    void SetUp() override
+    {
+        ChartInput::SetUp();
+        Drawing()->SetSize(VPoint(19800, 15300));
+        view_->SetZoom(400);
+        view_->SetScrollSizeForZoom();
+        ::GetClientRect(view_->m_hWnd, &client);
+    }
+    POINT Scroll() const { return view_->GetScrollPosition(); }
+    // Dispatches messages one at a time until `done` answers true or 3
+    // seconds have passed: the autoscroll timer keeps the queue full.
+    static bool DispatchUntil(const std::function<bool()>& done)
+    {
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < 3000) {
+            MSG message;
+            if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&message);
+            else
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    RECT client = {};
+};
+
+TEST_F(FarOut, AutoscrollGoesOnPast32767PixelsWithoutJumpingBack)
+{
+    const SIZE total = static_cast<CScrollView*>(view_)->GetTotalSize();
+    ASSERT_EQ(61201, total.cx);
+    ASSERT_EQ(79201, total.cy);
+    struct Case {
+        const char* name;
+        bool across; // beyond the right edge, else beyond the bottom
+    };
+    for (const Case& c : {Case{"across", true}, Case{"down", false}}) {
+        SCOPED_TRACE(c.name);
+        // 100 pixels before 32767 pixels the way the drag goes.
+        const POINT start = c.across ? POINT{32667 - client.right, 4000} : POINT{4000, 32667 - client.bottom};
+        view_->ScrollToDevicePoint(start);
+        ASSERT_EQ(start.x, Scroll().x);
+        ASSERT_EQ(start.y, Scroll().y);
+        const VPoint origin = view_->ConvertPoint(VPoint(0, 0), VModalityHost::kClient, VModalityHost::kDocument);
+        const VPoint middle(int16_t(origin.v + client.bottom / 8), int16_t(origin.h + client.right / 8));
+        const OVObjectId id =
+            AddObject(kKindRectangle, VRect(int16_t(middle.v - 10), int16_t(middle.h - 10), int16_t(middle.v + 10),
+                                            int16_t(middle.h + 10)));
+        Drawing()->SelectAll(false);
+        view_->SelectObject(true, id);
+        const VRect before = Bounds(id);
+
+        // The mouse held 40 pixels beyond the edge: every tick scrolls on.
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        const VPoint beyond = view_->ConvertPoint(
+            c.across ? VPoint(int16_t(client.bottom / 2), int16_t(client.right + 40))
+                     : VPoint(int16_t(client.bottom + 40), int16_t(client.right / 2)),
+            VModalityHost::kClient, VModalityHost::kDocument);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, beyond);
+        ASSERT_TRUE(view_->GetTracker()->IsShown());
+        LONG last = c.across ? Scroll().x : Scroll().y;
+        bool wentBack = false;
+        const bool scrolledOn = DispatchUntil([&] {
+            const LONG now = c.across ? Scroll().x : Scroll().y;
+            wentBack |= now < last;
+            last = now;
+            return now > 33500;
+        });
+        EXPECT_TRUE(scrolledOn) << "stopped at " << last;
+        EXPECT_FALSE(wentBack);
+        EXPECT_EQ(c.across ? start.y : start.x, c.across ? Scroll().y : Scroll().x) << "the other way stays";
+
+        // Released where the mouse is now: the symbol lands far out.
+        const VPoint release = view_->ConvertPoint(
+            c.across ? VPoint(int16_t(client.bottom / 2), int16_t(client.right - 5))
+                     : VPoint(int16_t(client.bottom - 5), int16_t(client.right / 2)),
+            VModalityHost::kClient, VModalityHost::kDocument);
+        Send(WM_LBUTTONUP, 0, release);
+        Settle();
+        const VRect after = Bounds(id);
+        EXPECT_EQ(after.left - before.left, release.h - middle.h);
+        EXPECT_EQ(after.top - before.top, release.v - middle.v);
+        EXPECT_GT(c.across ? after.right : after.bottom, 33500 / 4) << "moved with the scrolling";
+    }
+}
+
+// A scroll bar's message carries the thumb's position in 16 bits only; the
+// view takes the whole position from the bar.
+TEST_F(FarOut, TheThumbTakesItsWholePositionFromTheBar)
+{
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCOPED_TRACE(bar == SB_HORZ ? "across" : "down");
+        const int position = bar == SB_HORZ ? 60000 : 70000;
+        for (UINT code : {UINT(SB_THUMBTRACK), UINT(SB_THUMBPOSITION)}) {
+            view_->ScrollToDevicePoint(POINT{0, 0});
+            ::SetScrollPos(view_->m_hWnd, bar, position, FALSE);
+            ::SendMessageA(view_->m_hWnd, bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL,
+                           MAKEWPARAM(code, position & 0xFFFF), 0);
+            EXPECT_EQ(position, bar == SB_HORZ ? Scroll().x : Scroll().y) << code;
+        }
+    }
+}
+
+TEST_F(FarOut, AClickFarRightAndDownFindsItsDocumentPoint)
+{
+    view_->ScrollToDevicePoint(POINT{1000000, 1000000});
+    ASSERT_EQ(61201 - client.right, Scroll().x);
+    ASSERT_EQ(79201 - client.bottom, Scroll().y);
+    const VPoint corner = view_->ConvertPoint(VPoint(0, 0), VModalityHost::kClient, VModalityHost::kDocument);
+    EXPECT_EQ(VPoint(int16_t(Scroll().y / 4), int16_t(Scroll().x / 4)), corner);
+
+    // A press on a symbol out there selects it.
+    const OVObjectId id = AddObject(kKindRectangle, VRect(19700, 15200, 19760, 15280));
+    Click(VPoint(19730, 15240));
+    EXPECT_TRUE(Selected(id));
+    EXPECT_EQ(1, view_->CountSelected());
+
+    // A click with a shape tool makes the symbol where it was clicked.
+    defaults->paletteTool = kKindRectangle;
+    const VPoint at(19500, 14900);
+    Click(at);
+    const OVObjectId made = Drawing()->LastObject(kFilterListed);
+    ASSERT_NE(made, id);
+    EXPECT_EQ(at, Bounds(made).TopLeft());
 }
 
 // ---- Drag out ------------------------------------------------------------------------------

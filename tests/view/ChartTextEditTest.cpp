@@ -102,7 +102,7 @@ TEST_F(ChartTextEdit, AClickWithTheTextToolPutsTheCaretAtTheClickAtAnyZoomAndScr
         view_->SetViewMode(OVDrawingWindow::kZoomOther);
         view_->SetZoom(c.zoom);
         view_->SetScrollSizeForZoom();
-        view_->ScrollToPoint(VPoint(int16_t(c.scroll.v * c.zoom / 100), int16_t(c.scroll.h * c.zoom / 100)));
+        view_->ScrollToPoint(POINT{c.scroll.h * c.zoom / 100, c.scroll.v * c.zoom / 100});
 
         // Where the editor shows the seventh character (the space before
         // "world" is the sixth; the text opens with its paragraph mark).

@@ -438,8 +438,8 @@ TEST_F(PolygonEditing, APressInsideMovesThePolygonAnywhereInTheDrawingAtHalfSize
     ASSERT_EQ(50, view_->GetZoom());
     ASSERT_TRUE(Editor());
     const VPoint size = Drawing()->GetSize();
-    const VPoint total = view_->GetTotalSize();
-    ASSERT_LT(total.h + 200, size.h) << "the drawing is wider than the view's pixels";
+    const SIZE total = view_->GetTotalSize();
+    ASSERT_LT(total.cx + 200, size.h) << "the drawing is wider than the view's pixels";
     // Far to the right: the polygon stops at the drawing's right edge.
     Drag(VPoint(175, 200), VPoint(175, int16_t(size.h + 500)));
     const VRect moved = Drawing()->GetObject(polygon)->bounds;

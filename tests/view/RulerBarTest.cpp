@@ -81,7 +81,7 @@ TEST_F(RulerPaint, MajorTicksFallOnEveryDivision)
 TEST_F(RulerPaint, AfterScrollingTheDivisionsMoveWithTheDrawing)
 {
     Document()->GetDefaults()->measurementUnit = 1;
-    view_->ScrollToPoint(VPoint(0, 100));
+    view_->ScrollToPoint(POINT{100, 0});
     ASSERT_EQ(view_->GetScrollPosition().x, 100);
     // The division starting at 72 begins at -28: its ticks show, its 0 does not.
     EXPECT_EQ(TickColumns(9), (std::vector<int>{44, 116, 188, 260}));

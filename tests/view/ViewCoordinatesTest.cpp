@@ -147,16 +147,18 @@ TEST_F(ViewCoordinates, ScrollingStopsAtTheRangeAndASmallerSizeReturnsToTheStart
     view_->SetScrollSizeForZoom();
     RECT client;
     ::GetClientRect(view_->m_hWnd, &client);
-    view_->ScrollToPoint(VPoint(-40, -40));
-    EXPECT_EQ(view_->GetScrollPoint(), VPoint(0, 0));
-    view_->ScrollToPoint(VPoint(30000, 500));
-    EXPECT_EQ(view_->GetScrollPoint(), VPoint(int16_t(3001 - client.bottom), 500));
+    view_->ScrollToPoint(POINT{-40, -40});
+    EXPECT_EQ(view_->GetScrollPoint().x, 0);
+    EXPECT_EQ(view_->GetScrollPoint().y, 0);
+    view_->ScrollToPoint(POINT{500, 30000});
+    EXPECT_EQ(view_->GetScrollPoint().x, 500);
+    EXPECT_EQ(view_->GetScrollPoint().y, 3001 - client.bottom);
 
     EXPECT_FALSE(view_->SetTotalPixels(SIZE{-1, 4000})) << "a negative size is refused";
-    EXPECT_EQ(view_->GetScrollPoint().h, 500);
+    EXPECT_EQ(view_->GetScrollPoint().x, 500);
     ASSERT_TRUE(view_->SetTotalPixels(SIZE{client.right - 10, 4000}));
-    EXPECT_EQ(view_->GetScrollPoint().h, 0);
-    EXPECT_GT(view_->GetScrollPoint().v, 0);
+    EXPECT_EQ(view_->GetScrollPoint().x, 0);
+    EXPECT_GT(view_->GetScrollPoint().y, 0);
 }
 
 TEST_F(ViewCoordinates, AScrollRepaintsOnlyTheUncoveredStrip)
@@ -170,7 +172,7 @@ TEST_F(ViewCoordinates, AScrollRepaintsOnlyTheUncoveredStrip)
     RECT client;
     ::GetClientRect(view_->m_hWnd, &client);
 
-    view_->ScrollToPoint(VPoint(0, 50));
+    view_->ScrollToPoint(POINT{50, 0});
     RECT update = {};
     ASSERT_TRUE(::GetUpdateRect(view_->m_hWnd, &update, FALSE));
     EXPECT_EQ(update.left, client.right - 50);
