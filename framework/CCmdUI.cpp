@@ -2,6 +2,32 @@
 
 #include "framework/CCmdTarget.h"
 
+namespace {
+
+// Passes run on the one user-interface thread.
+uint32_t g_passDepth = 0;
+uint32_t g_passNumber = 0;
+uint32_t g_lastPass = 0;
+
+} // namespace
+
+CCmdUI::UpdatePass::UpdatePass()
+{
+    if (g_passDepth++ == 0) {
+        g_passNumber = ++g_lastPass;
+        if (g_passNumber == 0)
+            g_passNumber = g_lastPass = 1;
+    }
+}
+
+CCmdUI::UpdatePass::~UpdatePass()
+{
+    if (--g_passDepth == 0)
+        g_passNumber = 0;
+}
+
+uint32_t CCmdUI::CurrentUpdatePass() { return g_passNumber; }
+
 void CCmdUI::Enable(bool on)
 {
     if (m_hMenu) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 class CCmdTarget;
@@ -34,4 +35,18 @@ public:
     // command that no object of the route handles is disabled. True when an
     // update handler answered.
     bool DoUpdate(CCmdTarget* target, bool disableIfNoHandler);
+
+    // The update pass of the bars at idle time or of a menu's items: while
+    // one runs, update handlers only read, so what they read of a document
+    // may be kept for the rest of the pass. Passes nest; the outermost one
+    // counts.
+    class UpdatePass {
+    public:
+        UpdatePass();
+        ~UpdatePass();
+        UpdatePass(const UpdatePass&) = delete;
+        UpdatePass& operator=(const UpdatePass&) = delete;
+    };
+    // The number of the pass now running, new for each pass; 0 outside one.
+    static uint32_t CurrentUpdatePass();
 };

@@ -373,6 +373,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::UpdateControlBarsCmdUI(bool disableIfNoHandler)
 {
+    CCmdUI::UpdatePass pass;
     std::vector<CControlBar*> bars = controlBars_;
     for (CControlBar* bar : bars)
         if (!IsDockBar(bar) && bar->IsVisible())

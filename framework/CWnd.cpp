@@ -244,6 +244,7 @@ bool CWnd::PreTranslateMessage(MSG*) { return false; }
 
 void CWnd::UpdateMenuItems(HMENU popup, CCmdTarget* target, bool disableIfNoHandler)
 {
+    CCmdUI::UpdatePass pass;
     CCmdUI state;
     state.m_hMenu = popup;
     int count = ::GetMenuItemCount(popup);

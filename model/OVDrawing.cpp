@@ -8,6 +8,7 @@
 #include "model/OVDrawingWindow.h"
 #include "model/OVObjectPicture.h"
 #include "model/OVRedrawBatch.h"
+#include "model/OVSelectionMemo.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "symbols/OVShapeArray.h"
@@ -304,6 +305,7 @@ OVObjectId OVDrawing::NewObject(int32_t kind)
     const OVDocDefaults* defaults = document->GetDefaults();
     if (!defaults)
         return 0;
+    OVSelectionMemo::Forget(*this);
     OVObjectId id = objects.NewObjectId();
     if (id == 0)
         id = objects.NewObjectId(); // the table answers 0 once when it is full above its hint
@@ -354,6 +356,7 @@ bool OVDrawing::DeleteObject(OVObjectId id)
         fields->DeleteRecord(record->fieldsRecord);
     record->fieldsRecord = 0;
     ReleaseObjectPicture(*record);
+    OVSelectionMemo::Forget(*this);
     SetObjectListed(false, id);
     if (lastSelected == id)
         lastSelected = 0;
@@ -464,6 +467,7 @@ bool OVDrawing::SelectObject(bool selected, OVObjectId id)
     if (record->kind == kGroupKind && !SetGroupMembersSelected(id, selected, 0))
         return false;
     record->selected = selected ? 1 : 0;
+    OVSelectionMemo::Forget(*this);
     // In an open batch the handles are repainted with the object's place
     // (its bounds hold them) instead of being drawn at once.
     if (windows.GetCount() != 0 && OVRedrawBatch::Gather(*this, id))
@@ -498,8 +502,10 @@ bool OVDrawing::IsSelected(OVObjectId id) const
 
 int32_t OVDrawing::CountSelected() const
 {
+    if (const OVSelectionMemo* memo = OVSelectionMemo::For(*this))
+        return memo->Count(*this, kFilterSelection);
     int32_t count = 0;
-    for (OVObjectId id = FirstObject(kFilterSelection); id != 0; id = NextObject(id, kFilterSelection))
+    for (OVObjectId id = WalkFirst(kFilterSelection); id != 0; id = WalkNext(id, kFilterSelection))
         ++count;
     return count;
 }
@@ -515,10 +521,18 @@ bool OVDrawing::PassesFilter(OVObjectId id, OVObjectFilter filter) const
 // a cycle; no walk takes more steps than the table has entries.
 OVObjectId OVDrawing::FirstObject(OVObjectFilter filter) const
 {
+    if (filter & kFilterSelected)
+        if (OVSelectionMemo* memo = OVSelectionMemo::For(*this))
+            return memo->First(*this, filter);
+    return WalkFirst(filter);
+}
+
+OVObjectId OVDrawing::WalkFirst(OVObjectFilter filter) const
+{
     const OVObjectId first = document ? objects.First() : 0;
     if (first == 0 || PassesFilter(first, filter))
         return first;
-    return NextObject(first, filter);
+    return WalkNext(first, filter);
 }
 
 OVObjectId OVDrawing::LastObject(OVObjectFilter filter) const
@@ -530,6 +544,16 @@ OVObjectId OVDrawing::LastObject(OVObjectFilter filter) const
 }
 
 OVObjectId OVDrawing::NextObject(OVObjectId id, OVObjectFilter filter) const
+{
+    OVObjectId next = 0;
+    if (filter & kFilterSelected)
+        if (OVSelectionMemo* memo = OVSelectionMemo::For(*this))
+            if (memo->Next(*this, id, filter, &next))
+                return next;
+    return WalkNext(id, filter);
+}
+
+OVObjectId OVDrawing::WalkNext(OVObjectId id, OVObjectFilter filter) const
 {
     int32_t steps = objects.Capacity();
     for (OVObjectId next = SoundNext(id); next != 0 && steps-- > 0; next = SoundNext(next))

@@ -148,6 +148,9 @@ struct OVDrawing {
     int32_t CountSelected() const;
 
     // ---- Walks -------------------------------------------------------------
+    // During an update pass of the menus and bars, the walks that ask for
+    // selected objects (and CountSelected) are answered from the pass's
+    // memo of the selection (OVSelectionMemo).
 
     bool PassesFilter(OVObjectId id, OVObjectFilter filter) const;
     OVObjectId FirstObject(OVObjectFilter filter) const;
@@ -291,9 +294,13 @@ struct OVDrawing {
     OVShapeEditorState editor;
 
 private:
+    friend class OVSelectionMemo;
     bool NameDrawing(bool skipNaming);
     OVObjectId SoundNext(OVObjectId id) const;
     OVObjectId SoundPrev(OVObjectId id) const;
+    // The walks through the stacking links, with no memo.
+    OVObjectId WalkFirst(OVObjectFilter filter) const;
+    OVObjectId WalkNext(OVObjectId id, OVObjectFilter filter) const;
     bool SetGroupMembersSelected(OVObjectId group, bool selected, int depth);
 };
 

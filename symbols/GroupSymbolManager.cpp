@@ -5,6 +5,7 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/OVRedrawBatch.h"
 #include "model/VDBAccess.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
@@ -141,14 +142,18 @@ bool GroupSymbolManager::WriteInfo(uint32_t fieldsRecord, const Info& info)
 
 bool GroupSymbolManager::ClearStale(uint32_t fieldsRecord)
 {
-    Info info;
-    if (!ReadInfo(fieldsRecord, &info))
-        return false;
-    if (!info.stale)
-        return true;
     OVDocument* document = GetDocument();
-    VDBAccess* fields = document->GetFieldsDatabase();
-    const uint32_t field = uint32_t(document->GetDataKeyField(kKeyGroupInfo));
+    VDBAccess* fields = document ? document->GetFieldsDatabase() : nullptr;
+    const uint32_t field = document ? uint32_t(document->GetDataKeyField(kKeyGroupInfo)) : 0;
+    if (!fields || field == 0 || fieldsRecord == 0 || fields->GetFieldLength(fieldsRecord, field) < kHeadSize)
+        return false;
+    const uint8_t* stored = fields->GetFieldAddress(fieldsRecord, field);
+    const bool stale = stored && stored[kStaleFlagOffset] == 1;
+    fields->EndFieldAccess(fieldsRecord, field);
+    if (!stored)
+        return false;
+    if (!stale)
+        return true;
     // Only the flag changes; the members' bytes stay as they were.
     std::vector<uint8_t> bytes(fields->GetFieldLength(fieldsRecord, field));
     fields->GetField(fieldsRecord, field, bytes.data(), uint32_t(bytes.size()));
@@ -167,11 +172,21 @@ bool GroupSymbolManager::MarkGroupDirty(OVDocument& document, int32_t drawing, O
     const uint32_t length = fields->GetFieldLength(record->fieldsRecord, uint32_t(field));
     if (length <= kStaleFlagOffset)
         return false;
+    // A group placing its members itself keeps its frame.
+    if (OnTheWay(fields, record->fieldsRecord))
+        return true;
+    // Read in place: every member of a resized group marks it, and only the
+    // first finds it fresh.
+    const uint8_t* stored = fields->GetFieldAddress(record->fieldsRecord, uint32_t(field));
+    const bool stale = stored && stored[kStaleFlagOffset] == 1;
+    fields->EndFieldAccess(record->fieldsRecord, uint32_t(field));
+    if (!stored)
+        return false;
+    if (stale)
+        return true;
     std::vector<uint8_t> info(length);
     if (fields->GetField(record->fieldsRecord, uint32_t(field), info.data(), length) != length)
         return false;
-    if (info[kStaleFlagOffset] == 1)
-        return true;
     info[kStaleFlagOffset] = 1;
     return fields->SetField(record->fieldsRecord, uint32_t(field), info.data(), length) != 0;
 }
@@ -320,6 +335,8 @@ bool GroupSymbolManager::SetRect(int32_t drawing, OVObjectId object, const VRect
         return false;
     if (!SymbolManager::SetRect(drawing, object, rect, keepPoints))
         return false;
+    // The members repaint as one rectangle, not each on its own.
+    OVRedrawBatch repaint(sheet);
     for (const Member& member : info.members) {
         OVObjectRecord* memberRecord = sheet->GetObject(member.id);
         SymbolManager* manager = Visitable(document->GetFieldsDatabase(), memberRecord)
@@ -331,7 +348,8 @@ bool GroupSymbolManager::SetRect(int32_t drawing, OVObjectId object, const VRect
         const VRect placed = Place(rect, info.frame, member.rect, memberRecord->elementFlags, true);
         manager->SetRect(info.drawing, member.id, placed, false);
     }
-    // The members' own SetRect marked the group stale; the frame still holds.
+    // A member placed here leaves the frame as it is; one that marked the
+    // group stale before (a nested group's own walk) is cleared.
     ClearStale(fieldsRecord);
     return true;
 }

@@ -2,7 +2,9 @@
 // connecting lines, each symbol joined to the next, shown in a hidden window:
 // Bring To Front of every object, Send To Back of one, Group of all and
 // Ungroup, Align Left and Distribute Horizontally of all symbols, each done
-// and undone. One line per figure: name value ms.
+// and undone; then the resize of a group of the 8000 symbols (its members
+// placed in its new rectangle), best of five. One line per figure: name
+// value ms.
 #include "commands/AlignSymCmd.h"
 #include "commands/ChgOrderCmd.h"
 #include "commands/ZGroupCmd.h"
@@ -12,6 +14,7 @@
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
 #include "CommandBenchChart.h"
+#include "symbols/GroupSymbolManager.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolManager.h"
@@ -19,6 +22,7 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -92,6 +96,33 @@ bool Run()
         DoAndUndo("align_left_all", view, Made<AlignSymCmd>(drawing, AlignSymCmd::kAlignLeft));
         DoAndUndo("distribute_horizontally_all", view,
                   Made<AlignSymCmd>(drawing, AlignSymCmd::kDistributeHorizontally));
+
+        // A group of the symbols, made to a tenth more room each way.
+        drawing->SelectAll(false);
+        for (OVObjectId id = drawing->FirstObject(kFilterAllListed); id != 0;
+             id = drawing->NextObject(id, kFilterAllListed))
+            if (drawing->GetObject(id)->kind == kKindRectangle)
+                drawing->SelectObject(true, id);
+        view.PostCommand(Made<ZGroupCmd>(drawing, ZGroupCmd::kGroupCommand));
+        center.RunPendingCommands();
+        const OVObjectId group = drawing->FindObjectOfKind(kKindGroup, kFilterAllListed);
+        SymbolManager* groups = document->GetSymbolManager(kKindGroup);
+        if (!group || !groups) {
+            std::printf("the group could not be made\n");
+            return false;
+        }
+        const VRect frame = drawing->GetObject(group)->bounds;
+        const VRect grown(frame.top, frame.left, int16_t(frame.top + (frame.bottom - frame.top) * 11 / 10),
+                          int16_t(frame.left + (frame.right - frame.left) * 11 / 10));
+        // Best of five, grown and back in turn.
+        double best = 1e30;
+        for (int run = 0; run < 5; ++run) {
+            view.Validate();
+            const auto start = std::chrono::steady_clock::now();
+            groups->SetRect(drawing->GetNumber(), group, run % 2 ? frame : grown, false);
+            best = std::min(best, Milliseconds(start));
+        }
+        std::printf("group_resize_%d %.2f ms\n", kSymbols, best);
         center.Init();
     }
     return true;

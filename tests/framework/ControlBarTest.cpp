@@ -20,6 +20,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,7 +42,13 @@ public:
     bool attributesChecked = true;
 
     void OnIncrease() { ++increases; }
-    void OnUpdateIncrease(CCmdUI* ui) { ui->Enable(true); }
+    void OnUpdateIncrease(CCmdUI* ui)
+    {
+        ui->Enable(true);
+        passes.push_back(CCmdUI::CurrentUpdatePass());
+    }
+    // The update pass each query of kIncrease came in.
+    std::vector<uint32_t> passes;
     void OnAttributes() {}
     void OnUpdateAttributes(CCmdUI* ui)
     {
@@ -131,6 +138,43 @@ TEST_F(ControlBars, ButtonsFollowUpdateHandlersAtIdleTime)
     frame->attributesChecked = false;
     ::SendMessageA(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
     EXPECT_FALSE(bar.IsButtonChecked(kAttributes));
+}
+
+TEST_F(ControlBars, EachIdleUpdateOfTheBarsAndEachMenuOpenedIsOneUpdatePass)
+{
+    EXPECT_EQ(CCmdUI::CurrentUpdatePass(), 0u);
+    // The button is on both bars: two queries in one pass.
+    ::SendMessageA(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_EQ(frame->passes.size(), 2u);
+    EXPECT_NE(frame->passes[0], 0u);
+    EXPECT_EQ(frame->passes[0], frame->passes[1]);
+    ::SendMessageA(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_EQ(frame->passes.size(), 4u);
+    EXPECT_EQ(frame->passes[2], frame->passes[3]);
+    EXPECT_NE(frame->passes[2], frame->passes[0]) << "each pass has a number of its own";
+
+    HMENU popup = ::CreatePopupMenu();
+    ::AppendMenuA(popup, MF_STRING, kIncrease, "Increase");
+    ::AppendMenuA(popup, MF_STRING, kIncrease, "Increase again");
+    ::SendMessageA(frame->m_hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    ::DestroyMenu(popup);
+    ASSERT_EQ(frame->passes.size(), 6u);
+    EXPECT_NE(frame->passes[4], 0u);
+    EXPECT_EQ(frame->passes[4], frame->passes[5]);
+    EXPECT_NE(frame->passes[4], frame->passes[2]);
+    EXPECT_EQ(CCmdUI::CurrentUpdatePass(), 0u);
+
+    // Nested, a pass keeps the outer one's number.
+    {
+        CCmdUI::UpdatePass outer;
+        const uint32_t number = CCmdUI::CurrentUpdatePass();
+        {
+            CCmdUI::UpdatePass inner;
+            EXPECT_EQ(CCmdUI::CurrentUpdatePass(), number);
+        }
+        EXPECT_EQ(CCmdUI::CurrentUpdatePass(), number);
+    }
+    EXPECT_EQ(CCmdUI::CurrentUpdatePass(), 0u);
 }
 
 TEST_F(ControlBars, AClickSendsTheCommandThroughTheFramesRoute)

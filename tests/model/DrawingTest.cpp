@@ -4,11 +4,14 @@
 
 #include "DrawingTestSupport.h"
 #include "StyledTextBytes.h"
+#include "framework/CCmdUI.h"
 #include "framework/ModalSeam.h"
 #include "resources/resource.h"
 #include "support/MessageBoxRecorder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -246,16 +249,59 @@ TEST_F(DrawingTest, WalksUnderEveryMask)
         {kFilterListedUnlocked, {2, 4}},          {kFilterEditableSelection, {4}},
         {kFilterListed | kFilterNotListed, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "filter " << c.filter);
-        EXPECT_EQ(Walk(top, c.filter), c.expected);
-        EXPECT_EQ(Walk(top, c.filter, true), c.expected);
-        for (OVObjectId id = 1; id <= 8; ++id)
-            EXPECT_EQ(top->PassesFilter(id, c.filter),
-                      std::find(c.expected.begin(), c.expected.end(), id) != c.expected.end());
+    for (bool inPass : {false, true}) {
+        // During an update pass of menus and bars the walks answer alike.
+        std::optional<CCmdUI::UpdatePass> pass;
+        if (inPass)
+            pass.emplace();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "filter " << c.filter << (inPass ? " in a pass" : ""));
+            EXPECT_EQ(Walk(top, c.filter), c.expected);
+            EXPECT_EQ(Walk(top, c.filter, true), c.expected);
+            for (OVObjectId id = 1; id <= 8; ++id) {
+                EXPECT_EQ(top->PassesFilter(id, c.filter),
+                          std::find(c.expected.begin(), c.expected.end(), id) != c.expected.end());
+                // From any object, selected or not.
+                const auto after = std::find_if(c.expected.begin(), c.expected.end(), [&](OVObjectId e) { return e > id; });
+                EXPECT_EQ(top->NextObject(id, c.filter), after == c.expected.end() ? 0 : *after) << "after " << id;
+            }
+        }
+        EXPECT_EQ(top->CountSelected(), 2);
     }
-    EXPECT_EQ(top->CountSelected(), 2);
     EXPECT_FALSE(top->PassesFilter(99, kFilterEvery));
+}
+
+TEST_F(DrawingTest, DuringAnUpdatePassTheSelectionFollowsEveryChangeMadeThroughTheDrawing)
+{
+    OVDrawing* top = Top();
+    Ids ids;
+    for (int i = 0; i < 6; ++i)
+        ids.push_back(top->NewObject(1));
+    top->SelectObject(true, ids[1]);
+    {
+        CCmdUI::UpdatePass pass;
+        EXPECT_EQ(top->CountSelected(), 1);
+        EXPECT_EQ(top->FirstObject(kFilterSelection), ids[1]);
+        top->SelectObject(true, ids[4]);
+        EXPECT_EQ(top->CountSelected(), 2);
+        EXPECT_EQ(Walk(top, kFilterSelection), (Ids{ids[1], ids[4]}));
+        top->SelectAll(false);
+        EXPECT_EQ(top->CountSelected(), 0);
+        EXPECT_EQ(top->FirstObject(kFilterSelection), 0);
+        const OVObjectId made = top->NewObject(1);
+        top->GetObject(made)->selected = 1; // as a copy marks what it makes
+        EXPECT_EQ(top->FirstObject(kFilterSelection), made);
+        top->SelectObject(true, ids[0]);
+        top->DeleteObject(made);
+        EXPECT_EQ(Walk(top, kFilterSelected), (Ids{ids[0]}));
+        top->SetObjectListed(false, ids[0]);
+        EXPECT_EQ(top->CountSelected(), 0) << "listed or not is read from the object";
+        top->SetObjectListed(true, ids[0]);
+    }
+    // Outside a pass even a direct change is seen at once.
+    top->GetObject(ids[5])->selected = 1;
+    EXPECT_EQ(top->CountSelected(), 2);
+    EXPECT_EQ(Walk(top, kFilterSelection), (Ids{ids[0], ids[5]}));
 }
 
 TEST_F(DrawingTest, WalksEndOnADamagedStackingOrder)

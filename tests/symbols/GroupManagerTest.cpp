@@ -4,6 +4,7 @@
 // themselves).
 #include "SymbolDrawTestSupport.h"
 
+#include "model/OVRedrawBatch.h"
 #include "symbols/GroupSymbolManager.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePointBlock.h"
@@ -107,6 +108,40 @@ TEST_F(GroupManagerTest, ResizingPlacesTheMembersFromTheFrame)
         EXPECT_EQ(Record(a)->bounds, c.a);
         EXPECT_EQ(Record(b)->bounds, c.b);
     }
+}
+
+TEST_F(GroupManagerTest, AResizedGroupRepaintsItsManyMembersAsOneRectangle)
+{
+    BoundsRecordingWindow window(*document, Top());
+    std::vector<OVObjectId> members;
+    for (int i = 0; i < int(OVRedrawBatch::kPassedOn) + 10; ++i)
+        members.push_back(Box(VRect(10, int16_t(10 + 20 * i), 30, int16_t(25 + 20 * i))));
+    const OVObjectId group = Group(members);
+    const VRect frame = Record(group)->bounds;
+    std::vector<VRect> before;
+    for (OVObjectId id : members) {
+        VRect bounds;
+        ASSERT_TRUE(ManagerOf(id)->GetBounds(Top(), id, &bounds));
+        before.push_back(bounds);
+    }
+    window.invalidated.clear();
+    ASSERT_TRUE(groups->SetRect(Top(), group, VRect(frame.top, frame.left, int16_t(frame.bottom + 20),
+                                                    int16_t(frame.left + 2 * (frame.right - frame.left))),
+                                false));
+    EXPECT_FALSE(Info(group).stale);
+    // Past the first few, the members' old and new places are repainted
+    // together, as the last rectangle of all.
+    ASSERT_FALSE(window.invalidated.empty());
+    const VRect united = window.invalidated.back();
+    const auto inside = [&](const VRect& r) {
+        return r.top >= united.top && r.left >= united.left && r.bottom <= united.bottom && r.right <= united.right;
+    };
+    for (size_t i = OVRedrawBatch::kPassedOn / 2; i < members.size(); ++i) {
+        VRect after;
+        ASSERT_TRUE(ManagerOf(members[i])->GetBounds(Top(), members[i], &after));
+        EXPECT_TRUE(inside(before[i]) && inside(after)) << "member " << i;
+    }
+    EXPECT_EQ(Record(members.back())->bounds.right, int16_t(frame.left + 2 * (frame.right - frame.left)));
 }
 
 TEST_F(GroupManagerTest, AMemberMovedByItselfEnlargesTheGroupWhenItIsNextUsed)
