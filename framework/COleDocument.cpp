@@ -1,10 +1,13 @@
 #include "framework/COleDocument.h"
 
 #include "framework/AfxMessageBox.h"
+#include "framework/COleClientItem.h"
+#include "framework/CView.h"
 #include "resources/resource.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,7 +54,40 @@ IMPLEMENT_RUNTIME_CLASS(COleDocument, CDocument)
 
 COleDocument::COleDocument() = default;
 
-COleDocument::~COleDocument() { SetRootStorage(nullptr); }
+COleDocument::~COleDocument()
+{
+    // Each item leaves the list as it is deleted.
+    while (!items_.empty())
+        items_.back()->Delete();
+    SetRootStorage(nullptr);
+}
+
+void COleDocument::AddItem(COleClientItem* item)
+{
+    if (item && std::find(items_.begin(), items_.end(), item) == items_.end())
+        items_.push_back(item);
+}
+
+void COleDocument::RemoveItem(COleClientItem* item)
+{
+    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+}
+
+COleClientItem* COleDocument::GetInPlaceActiveItem(const CWnd* view) const
+{
+    for (COleClientItem* item : items_)
+        if (item->IsInPlaceActive() && static_cast<const CWnd*>(item->GetActiveView()) == view)
+            return item;
+    return nullptr;
+}
+
+void COleDocument::ItemsLoseView(const CView* view)
+{
+    if (COleClientItem* active = GetInPlaceActiveItem(view))
+        active->Close();
+    for (COleClientItem* item : std::vector<COleClientItem*>(items_))
+        item->ForgetView(view);
+}
 
 void COleDocument::SetRootStorage(IStorage* storage)
 {

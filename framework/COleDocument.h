@@ -8,6 +8,11 @@
 #include <objbase.h>
 
 #include <string>
+#include <vector>
+
+class COleClientItem;
+class CView;
+class CWnd;
 
 class COleDocument : public CDocument {
     DECLARE_RUNTIME_CLASS(COleDocument)
@@ -48,6 +53,19 @@ public:
     // false, with no root storage, when it cannot be opened.
     bool ReopenRootStorage(const char* path);
 
+    // ---- Container items ---------------------------------------------------
+
+    // The items of other programs' objects that belong to the document;
+    // an item joins when it is made for the document and leaves when it is
+    // deleted. Items still here when the document goes are deleted with it.
+    const std::vector<COleClientItem*>& GetItems() const { return items_; }
+    void AddItem(COleClientItem* item);
+    void RemoveItem(COleClientItem* item);
+    // The item active in place in `view`, null for none.
+    COleClientItem* GetInPlaceActiveItem(const CWnd* view) const;
+    // A view goes: an item active in it is closed, and no item keeps it.
+    void ItemsLoseView(const CView* view);
+
 private:
     bool OpenRootStorage(const char* path);
     bool EmptyRootStorage();
@@ -60,4 +78,5 @@ private:
     bool rootWritable_ = false;
     bool compoundFile_ = false;
     bool embedded_ = false;
+    std::vector<COleClientItem*> items_;
 };

@@ -3,6 +3,7 @@
 #include "framework/CCreateContext.h"
 #include "framework/CDocument.h"
 #include "framework/CFrameWnd.h"
+#include "framework/COleDocument.h"
 
 IMPLEMENT_RUNTIME_CLASS(CView, CWnd)
 
@@ -65,6 +66,9 @@ void CView::OnPaint()
 
 void CView::OnDestroy()
 {
+    // Objects of other programs active in the view close with it.
+    if (auto* document = dynamic_cast<COleDocument*>(m_pDocument))
+        document->ItemsLoseView(this);
     if (CFrameWnd* frame = GetParentFrame())
         if (frame->GetActiveView() == this)
             frame->SetActiveView(nullptr, false);

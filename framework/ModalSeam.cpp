@@ -1,5 +1,8 @@
 #include "framework/ModalSeam.h"
 
+#include <ole2.h>
+#include <oledlg.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -369,4 +372,50 @@ BOOL ModalSeam::RunRealFontDialog(CHOOSEFONTA& dialog) { return ::ChooseFontA(&d
 ModalSeam::FontDialogHandler ModalSeam::SetFontDialogHandler(FontDialogHandler handler)
 {
     return std::exchange(InstalledFontDialogHandler(), std::move(handler));
+}
+
+namespace {
+
+ModalSeam::InsertObjectHandler& InstalledInsertObjectHandler()
+{
+    static ModalSeam::InsertObjectHandler handler;
+    return handler;
+}
+
+ModalSeam::PasteSpecialHandler& InstalledPasteSpecialHandler()
+{
+    static ModalSeam::PasteSpecialHandler handler;
+    return handler;
+}
+
+} // namespace
+
+UINT ModalSeam::RunInsertObjectDialog(tagOLEUIINSERTOBJECTA& dialog)
+{
+    const InsertObjectHandler& handler = InstalledInsertObjectHandler();
+    if (handler)
+        return handler(dialog);
+    return RunRealInsertObjectDialog(dialog);
+}
+
+UINT ModalSeam::RunRealInsertObjectDialog(tagOLEUIINSERTOBJECTA& dialog) { return ::OleUIInsertObjectA(&dialog); }
+
+ModalSeam::InsertObjectHandler ModalSeam::SetInsertObjectHandler(InsertObjectHandler handler)
+{
+    return std::exchange(InstalledInsertObjectHandler(), std::move(handler));
+}
+
+UINT ModalSeam::RunPasteSpecialDialog(tagOLEUIPASTESPECIALA& dialog)
+{
+    const PasteSpecialHandler& handler = InstalledPasteSpecialHandler();
+    if (handler)
+        return handler(dialog);
+    return RunRealPasteSpecialDialog(dialog);
+}
+
+UINT ModalSeam::RunRealPasteSpecialDialog(tagOLEUIPASTESPECIALA& dialog) { return ::OleUIPasteSpecialA(&dialog); }
+
+ModalSeam::PasteSpecialHandler ModalSeam::SetPasteSpecialHandler(PasteSpecialHandler handler)
+{
+    return std::exchange(InstalledPasteSpecialHandler(), std::move(handler));
 }

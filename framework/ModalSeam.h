@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+struct tagOLEUIINSERTOBJECTA;
+struct tagOLEUIPASTESPECIALA;
+
 struct MessageBoxRequest {
     HWND owner = nullptr;
     std::string caption;
@@ -117,4 +120,17 @@ public:
     static BOOL RunFontDialog(CHOOSEFONTA& dialog);
     static BOOL RunRealFontDialog(CHOOSEFONTA& dialog);
     static FontDialogHandler SetFontDialogHandler(FontDialogHandler handler);
+
+    // The OLE Insert Object and Paste Special dialogs: `dialog` is filled in
+    // and answered as OleUIInsertObjectA and OleUIPasteSpecialA do (OLEUI_OK
+    // for OK). The real dialog runs when no handler is installed; a handler
+    // may run it itself (a test with a user of its own).
+    using InsertObjectHandler = std::function<UINT(tagOLEUIINSERTOBJECTA& dialog)>;
+    static UINT RunInsertObjectDialog(tagOLEUIINSERTOBJECTA& dialog);
+    static UINT RunRealInsertObjectDialog(tagOLEUIINSERTOBJECTA& dialog);
+    static InsertObjectHandler SetInsertObjectHandler(InsertObjectHandler handler);
+    using PasteSpecialHandler = std::function<UINT(tagOLEUIPASTESPECIALA& dialog)>;
+    static UINT RunPasteSpecialDialog(tagOLEUIPASTESPECIALA& dialog);
+    static UINT RunRealPasteSpecialDialog(tagOLEUIPASTESPECIALA& dialog);
+    static PasteSpecialHandler SetPasteSpecialHandler(PasteSpecialHandler handler);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ole2.h>
+#include <oledlg.h>
 
 #include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
@@ -38,6 +39,14 @@ int main(int argc, char** argv)
     // A framework dialog no test answers fails it and is cancelled.
     ModalSeam::SetLiveDialogHandler([](HWND, int templateId) {
         ADD_FAILURE() << "unexpected dialog " << templateId;
+    });
+    ModalSeam::SetInsertObjectHandler([](OLEUIINSERTOBJECTA&) -> UINT {
+        ADD_FAILURE() << "unexpected Insert Object dialog";
+        return OLEUI_CANCEL;
+    });
+    ModalSeam::SetPasteSpecialHandler([](OLEUIPASTESPECIALA&) -> UINT {
+        ADD_FAILURE() << "unexpected Paste Special dialog";
+        return OLEUI_CANCEL;
     });
     // No test starts the help viewer or a browser; closing the help viewer
     // when the program ends is always answered.
