@@ -123,3 +123,6 @@
 // The lower-level item of the Symbols menu, named by the selected symbol.
 #define IDS_CREATE_LOWER_LEVEL      35460
 #define IDS_OPEN_LOWER_LEVEL        35461
+
+// Copying to the clipboard: the lower-level question.
+#define IDS_COPY_LOWER_LEVELS       35459
