@@ -759,6 +759,14 @@ bool OVDrawing::FitPasteArea(VPoint& extent, VPoint& offset)
     return true;
 }
 
+bool OVDrawing::CanHold(long bottom, long right) const
+{
+    if (!document || bottom <= 0 || right <= 0 || bottom > 32767 || right > 32767)
+        return false;
+    const VPoint page = document->GetPageSize();
+    return PageCount(int(right), page.h) <= kPagesAcross && PageCount(int(bottom), page.v) <= kPagesAcross;
+}
+
 // ---- Identity -------------------------------------------------------------------------
 
 OVIdentityStamp OVDrawing::GetStamp() const

@@ -270,6 +270,10 @@ struct OVDrawing {
     // Whether objects of that extent and negated offset fit when pasted
     // here; adjusts both. Refuses with a warning when they cannot.
     bool FitPasteArea(VPoint& extent, VPoint& offset);
+    // Whether a rectangle from (0, 0) to the corner (bottom, right) fits the
+    // drawing once it has grown to whole pages: within 16 bits and the most
+    // pages a drawing spans. False for a corner at or above the origin.
+    bool CanHold(long bottom, long right) const;
 
     bool IsShapeDesign() const { return (stored.flags & OVDrawingStoredPart::kShapeDesign) != 0; }
     OVIdentityStamp GetStamp() const;

@@ -139,3 +139,5 @@
 #define IDS_DELETE_NOTECARD_ASK     35672
 #define IDS_DELETE_NOTECARD         35673
 #define IDS_NOTECARD_FOR_TITLE      35475
+// Copying to the clipboard: the lower-level question.
+#define IDS_COPY_LOWER_LEVELS       35459

@@ -10,6 +10,7 @@
 #include "framework/CWinApp.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class OVDocument;
@@ -27,8 +28,9 @@ public:
     ~OVApp() override;
 
     // The transfer documents of the program's own clipboard data and of a
-    // drag it started.
-    OVDocument* m_pClipboardDoc = nullptr;
+    // drag it started. The clipboard's data object holds its transfer
+    // document too, so that one let go of here still answers requests.
+    std::shared_ptr<OVDocument> m_pClipboardDoc;
     OVDocument* m_pDragDoc = nullptr;
     int32_t m_nDragDrawing = 0;
     // The last search.

@@ -431,8 +431,7 @@ void OVMainFrame::OnClose()
     // What the program put on the clipboard stays there after it ends.
     ::OleFlushClipboard();
     if (OVApp* program = GetOVApp()) {
-        delete program->m_pClipboardDoc;
-        program->m_pClipboardDoc = nullptr;
+        program->m_pClipboardDoc.reset();
     }
     app->CloseAllDocuments(false);
     if (m_hWnd)

@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnUpdate(kAlignAgainCommand, &ThisClass::OnUpdateAlignAgain);
     map.OnCommand(kAlignToGridCommand, &ThisClass::OnAlignToGrid);
     map.OnUpdate(kAlignToGridCommand, &ThisClass::OnUpdateAlignToGrid);
+    AddClipboardHandlers(map);
     AddStructureEditHandlers(map);
     AddLineCommandHandlers(map);
     AddNotecardHandlers(map);

@@ -17,6 +17,7 @@ class CSEWPanelBar;
 class OVRulerBar;
 class OVRulerHost;
 class OVTracker;
+struct IDataObject;
 
 class OVChartWindow : public OVWindow {
     DECLARE_RUNTIME_CLASS(OVChartWindow)
@@ -143,6 +144,43 @@ public:
     void OnAutoNodes();
     // The remembered node style back to its start (jumps).
     static void ForgetRememberedNodeStyle();
+
+    // ---- Clipboard (OVChartWindowClipboard.cpp, OVChartWindowPaste.cpp) -----
+
+    static constexpr UINT kCutCommand = 57635;
+    static constexpr UINT kCopyCommand = 57634;
+    static constexpr UINT kPasteCommand = 57637;
+    static constexpr UINT kPasteTextCommand = 32019;
+    static constexpr UINT kPasteBitmapCommand = 32020;
+    static constexpr UINT kPasteMetafileCommand = 32021;
+    // Copy puts the selection on the clipboard as a transfer document; Cut
+    // then deletes what it put there through one posted command. Field
+    // elements and master-page items stay behind, deselected.
+    void OnEditCopy();
+    void OnEditCut();
+    // The program's own data comes back as copies at the insertion point,
+    // undone as one step; anything else as a picture or a text object.
+    void OnEditPaste();
+    void OnPasteText();
+    void OnPasteBitmap();
+    void OnPasteMetafile();
+    // Where a paste goes: the last press, or the top-left corner of the
+    // visible part of the drawing when the press lies outside it; on the
+    // grid with `snap` when the document snaps to it.
+    VPoint PasteInsertionPoint(bool snap) const;
+    // A new picture object from a metafile picture block (the clipboard's
+    // when null) or from the clipboard's bitmap; a new text object, edited
+    // in place, from the clipboard's styled or plain text (into the open
+    // editor when there is one). False, inserting nothing, when the data is
+    // missing or damaged or would not fit the drawing.
+    bool PasteMetafile(HGLOBAL picture);
+    bool PasteBitmap();
+    bool PasteText();
+    // A copy of a metafile picture block (GMEM_MOVEABLE | GMEM_ZEROINIT) and
+    // its size in screen pixels by its mapping mode; null when the block is
+    // damaged. A size that cannot be a rectangle's comes back as it is, for
+    // the caller to refuse.
+    static HGLOBAL CopyMetafilePict(HGLOBAL picture, long* height, long* width);
 
     // The last press, the anchor of zoom changes (document coordinates).
     VPoint GetLastPress() const { return lastPress_; }
@@ -356,7 +394,11 @@ protected:
     void OnUpdateAutoNodes(CCmdUI* ui);
     void OnUpdateCreateNotecard(CCmdUI* ui);
     void OnUpdateDeleteNotecard(CCmdUI* ui);
+    void OnUpdateEditCutCopy(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdatePasteSpecial(CCmdUI* ui);
     // Their entries in the message map.
+    static void AddClipboardHandlers(MessageMap& map);
     static void AddStructureEditHandlers(MessageMap& map);
     static void AddLineCommandHandlers(MessageMap& map);
     static void AddNotecardHandlers(MessageMap& map);
@@ -384,6 +426,15 @@ private:
     void FitToWindowOnResize();
     void RedrawNow();
     void AfterZoomChange(VPoint keep, bool redrawNow);
+
+    // Copy and Cut: the selection onto the clipboard; false when nothing
+    // went there.
+    bool PutSelectionOnClipboard();
+    // The program's own data of `data`, from this process's transfer
+    // document or read from its storage, pasted at `at`.
+    bool PasteOwnData(IDataObject* data, VPoint at);
+    // The plain formats in their order: metafile, bitmap, text.
+    bool PastePlainFormats();
 
     bool MakeShapeBackup();
     void ReleaseShapeBackup();

@@ -379,7 +379,7 @@ TEST(MainFrame, ACancelledCloseKeepsTheLayoutAndTheClipboardDocument)
     ShellProgram program;
     ASSERT_TRUE(program.Start());
     auto* transfer = new OVDocument;
-    program.app->m_pClipboardDoc = transfer;
+    program.app->m_pClipboardDoc.reset(transfer);
     CDocument* document = program.app->m_pDocManager->GetTemplates().front()->GetDocuments().front();
     document->SetModifiedFlag(true);
     {
@@ -388,7 +388,7 @@ TEST(MainFrame, ACancelledCloseKeepsTheLayoutAndTheClipboardDocument)
         EXPECT_EQ(boxes.Count(), 1u); // the save question, asked once
     }
     EXPECT_TRUE(::IsWindow(program.MainWindow()));
-    EXPECT_EQ(program.app->m_pClipboardDoc, transfer);
+    EXPECT_EQ(program.app->m_pClipboardDoc.get(), transfer);
     EXPECT_EQ(::GetPrivateProfileIntA("OVAppPlacement", "IsValid", 0, AfxProfile::FileName().c_str()), 0u);
     document->SetModifiedFlag(false);
 

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "support/ShellProgram.h"
 
 #include "framework/CWnd.h"
 
