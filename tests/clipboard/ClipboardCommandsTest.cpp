@@ -55,7 +55,7 @@ TEST_F(ClipboardCommands, CopyThenPasteGivesCopiesAtTheSnappedPressUndoneAsOneSt
     // At 200 % and scrolled: the press lands where the user clicked.
     Command(kZoom200);
     ASSERT_EQ(Chart()->GetZoom(), 200);
-    Chart()->ScrollToPoint(VPoint(300, 200)); // device pixels: document (150, 100)
+    Chart()->ScrollToPoint(POINT{200, 300}); // device pixels: document (150, 100)
     Click(VPoint(236, 254));
     ASSERT_EQ(Chart()->GetLastPress(), VPoint(236, 254));
     Select({a, b});
@@ -103,7 +103,7 @@ TEST_F(ClipboardCommands, APressOutsideTheVisiblePartPastesAtItsTopLeftCorner)
     const OVObjectId a = Add(kKindRectangle, VRect(20, 30, 60, 110));
     Click(VPoint(30, 40));
     Command(kZoom200);
-    Chart()->ScrollToPoint(VPoint(600, 400)); // device pixels: document v 300, h 200
+    Chart()->ScrollToPoint(POINT{400, 600}); // device pixels: document v 300, h 200
     const VPoint corner = Chart()->ConvertPoint(VPoint(0, 0), VModalityHost::kClient, VModalityHost::kDocument);
     ASSERT_EQ(corner, VPoint(300, 200));
     Select({a});
