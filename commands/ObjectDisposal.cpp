@@ -19,14 +19,11 @@ bool DisposeObject(OVDrawing& drawing, OVObjectId object)
     case kKindText:
         DetachBoundText(drawing.GetOwnerDocument(), drawing.GetNumber(), object);
         break;
-    case kKindOleObject:
-        // FIXME: close and release the embedded item's container item here
-        // once container items exist.
-        break;
     default:
         break;
     }
-    // A picture goes with the object's record.
+    // A picture goes with the object's record; the container item of an
+    // object of another program closes its object and goes with it.
     return drawing.DeleteObject(object);
 }
 

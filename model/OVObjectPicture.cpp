@@ -4,6 +4,18 @@
 
 #include <windows.h>
 
+namespace {
+
+EmbeddedItemRelease& InstalledItemRelease()
+{
+    static EmbeddedItemRelease release = nullptr;
+    return release;
+}
+
+} // namespace
+
+void SetEmbeddedItemRelease(EmbeddedItemRelease release) { InstalledItemRelease() = release; }
+
 void FreeObjectPicture(int32_t kind, uint32_t pictureData)
 {
     void* picture = reinterpret_cast<void*>(uintptr_t(pictureData));
@@ -30,6 +42,10 @@ void FreeObjectPicture(int32_t kind, uint32_t pictureData)
     case kKindBitmap:
         ::DeleteObject(static_cast<HBITMAP>(picture));
         break;
+    case kKindOleObject:
+        if (EmbeddedItemRelease release = InstalledItemRelease())
+            release(pictureData);
+        break;
     default:
         break;
     }
@@ -42,9 +58,13 @@ void ReleaseObjectPicture(OVObjectRecord& record)
     case kKindDib:
     case kKindMetafile:
     case kKindBitmap:
-        FreeObjectPicture(record.kind, record.pictureData);
+    case kKindOleObject: {
+        // Cleared first: the item, as it goes, finds its object holding nothing.
+        const uint32_t picture = record.pictureData;
         record.pictureData = 0;
+        FreeObjectPicture(record.kind, picture);
         break;
+    }
     default:
         break;
     }

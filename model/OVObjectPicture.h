@@ -8,6 +8,12 @@
 
 #include <cstdint>
 
+// An object of another program (kind 11) holds its container item, which
+// the storage code lets go of when the object's picture is freed; it
+// installs how.
+using EmbeddedItemRelease = void (*)(uint32_t pictureData);
+void SetEmbeddedItemRelease(EmbeddedItemRelease release);
+
 // Frees picture data held by an object of `kind`; kinds that keep no
 // picture of their own hold nothing to free.
 void FreeObjectPicture(int32_t kind, uint32_t pictureData);

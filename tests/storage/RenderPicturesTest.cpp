@@ -20,8 +20,10 @@
 #include "shell/OVChildFrame.h"
 #include "storage/DrawingRendererInstall.h"
 #include "storage/HimetricUnits.h"
+#include "storage/OVCntrItem.h"
 #include "storage/OVEmbeddedItemView.h"
 #include "support/DibSurface.h"
+#include "support/OleTestServer.h"
 #include "support/TempFolder.h"
 #include "symbols/GroupSymbolManager.h"
 #include "symbols/LineSymbolManager.h"
@@ -849,22 +851,39 @@ TEST_F(RenderPicturesTest, EmbeddedItemsDrawThemselvesInTheirPlace)
 
 TEST_F(RenderPicturesTest, AnIconicItemAwayFromTheOriginIsInItsOneObjectPicture)
 {
-    RecordingItem item(true);
-    const OVObjectId id = Place(kKindOleObject, VRect(104, 204, 150, 260), kRed);
-    OVEmbeddedItemView::Attach(*RecordOf(id), &item);
+    // {8E3C0B51-2A7D-4C19-B6E4-51F0A9D3C204}
+    const CLSID renderClass = {0x8e3c0b51, 0x2a7d, 0x4c19, {0xb6, 0xe4, 0x51, 0xf0, 0xa9, 0xd3, 0xc2, 0x04}};
+    OleTestServer server(renderClass, "Orvanta Render Test Object");
+    const OVObjectId id = Place(kKindOleObject, VRect(104, 204, 150, 260));
+    auto* item = new OVCntrItem(Top()->GetNumber(), document, id);
+    ASSERT_TRUE(item->CreateNewItem(renderClass));
+    RecordOf(id)->bounds = VRect(104, 204, 150, 260);
+    // The icon: a picture of one colour, as a program hands one over.
+    server.colour = kRed;
+    IDataObject* data = server.NewClipboardData();
+    FORMATETC format = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    STGMEDIUM medium = {};
+    ASSERT_EQ(S_OK, data->GetData(&format, &medium));
+    data->Release();
+    item->SetIconicMetafile(medium.hMetaFilePict);
+    item->SetDrawAspect(DVASPECT_ICON);
+
     Picture picture(HANDLE(Top()->RenderMetafilePict(false, false, id)));
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(item.view.calls.empty()) << "its manager draws the icon";
+    EXPECT_EQ(server.draws, 0) << "its manager plays the icon";
     DibSurface played(64, 54, kMagenta);
     picture.PlayInto(played, 64, 54);
     EXPECT_EQ(played.Pixel(30, 25), kRed);
-    EXPECT_EQ(played.Pixel(4, 4), kBlack) << "its frame";
+    EXPECT_EQ(played.Pixel(6, 6), kRed) << "over its whole rectangle, at the origin";
+    EXPECT_EQ(played.Pixel(1, 1), kMagenta) << "and nothing behind it";
 
     // The bitmap asks the item for its content.
     HBITMAP bitmap = static_cast<HBITMAP>(document->RenderDrawing(CF_BITMAP, 0, 0, 0));
     ASSERT_TRUE(bitmap);
     ::DeleteObject(bitmap);
-    EXPECT_EQ(item.view.calls.size(), 1u);
+    EXPECT_EQ(server.draws, 1);
+    ASSERT_FALSE(server.drawnAspects.empty());
+    EXPECT_EQ(server.drawnAspects.back(), DWORD(DVASPECT_CONTENT));
 }
 
 // ---- Drawing into a caller's port ----------------------------------------------------

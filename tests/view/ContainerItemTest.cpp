@@ -1,0 +1,254 @@
+// Objects of other programs in a chart view: the container item bound to its
+// kind-11 object, placed by its server's extent, drawn by the embedded
+// object manager, and released when its object goes.
+#include "ChartViewFixture.h"
+
+#include "foundation/imgPort.h"
+#include "model/OVDocDefaults.h"
+#include "storage/HimetricUnits.h"
+#include "storage/OVCntrItem.h"
+#include "support/DibSurface.h"
+#include "support/OleTestServer.h"
+#include "symbols/OVObjectKind.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// {8E3C0B51-2A7D-4C19-B6E4-51F0A9D3C203}
+const CLSID kViewClass = {0x8e3c0b51, 0x2a7d, 0x4c19, {0xb6, 0xe4, 0x51, 0xf0, 0xa9, 0xd3, 0xc2, 0x03}};
+
+class ContainerItemTest : public ChartViewTest {
+protected:
+    void SetUp() override
+    {
+        recording = false;
+        ChartViewTest::SetUp();
+        ASSERT_NE(nullptr, NewView());
+        Document()->GetDefaults()->gridVisible = 0;
+    }
+
+    // A new item of the test class bound to a new object at `bounds`.
+    OVCntrItem* NewItem(VRect bounds = VRect(40, 100, 88, 196))
+    {
+        auto* item = new OVCntrItem(view_->GetDrawingNumber(), Document());
+        if (item->GetObjectId() == 0 || !item->CreateNewItem(kViewClass)) {
+            item->Delete();
+            return nullptr;
+        }
+        item->ClearPendingSize();
+        Record(item->GetObjectId())->bounds = bounds;
+        return item;
+    }
+
+    // The icon picture a program hands over: a metafile of one colour.
+    HGLOBAL IconOf(COLORREF colour)
+    {
+        const COLORREF before = server.colour;
+        server.colour = colour;
+        IDataObject* data = server.NewClipboardData();
+        server.colour = before;
+        FORMATETC format = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+        STGMEDIUM medium = {};
+        const HRESULT got = data->GetData(&format, &medium);
+        data->Release();
+        return SUCCEEDED(got) ? medium.hMetaFilePict : nullptr;
+    }
+
+    bool DrawObject(OVObjectId id, imgPort& port)
+    {
+        SymbolManager* manager = Document()->GetSymbolManager(kKindOleObject);
+        return manager && manager->Draw(view_->GetDrawingNumber(), id, &port);
+    }
+
+    OleTestServer server{kViewClass, "Orvanta View Test Object"};
+};
+
+TEST_F(ContainerItemTest, ItemIsBoundToANewObjectOfItsOwn)
+{
+    auto* item = new OVCntrItem(view_->GetDrawingNumber(), Document());
+    const OVObjectId id = item->GetObjectId();
+    ASSERT_NE(0, id);
+    const OVObjectRecord* record = Record(id);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(kKindOleObject, record->kind);
+    EXPECT_EQ(VRect(0, 0, 50, 50), record->bounds);
+    EXPECT_EQ(item, OVCntrItem::Of(*record));
+    EXPECT_TRUE(item->IsSizePending());
+    ASSERT_TRUE(item->CreateNewItem(kViewClass));
+
+    // The object goes: its item closes the server's object and goes too.
+    Drawing()->DeleteObject(id);
+    EXPECT_EQ(1, server.closes);
+    EXPECT_EQ(1, server.destroyed);
+    EXPECT_TRUE(Document()->GetItems().empty());
+}
+
+TEST_F(ContainerItemTest, ItemTakesItsServersExtentInPixels)
+{
+    OVCntrItem* item = NewItem();
+    ASSERT_NE(nullptr, item);
+    ASSERT_TRUE(item->PlaceAt(VPoint(30, 60)));
+    const VRect bounds = Record(item->GetObjectId())->bounds;
+    EXPECT_EQ(VRect(30, 60, int16_t(30 + HimetricToPixelsY(nullptr, 1270)), int16_t(60 + HimetricToPixelsX(nullptr, 2540))),
+              bounds);
+}
+
+TEST_F(ContainerItemTest, ExtentsOfOtherProgramsAreHeldToTheDrawing)
+{
+    const VPoint page = Document()->GetPageSize();
+    const int mostAcross = std::min(32767, page.h * 25), mostDown = std::min(32767, page.v * 25);
+    struct Case {
+        const char* what;
+        VPoint at;
+        SIZE extent;
+    };
+    for (const Case& c : {Case{"negative", VPoint(10, 10), SIZE{-2540, -1270}},
+                          Case{"huge", VPoint(10, 10), SIZE{2000000000, 2000000000}},
+                          Case{"the most negative", VPoint(0, 0), SIZE{LONG(0x80000000), LONG(0x80000000)}},
+                          Case{"past the far edge", VPoint(32000, 32000), SIZE{25400, 25400}}}) {
+        const VRect r = OVCntrItem::PlacedRect(*Document(), c.at, c.extent);
+        EXPECT_GT(r.bottom, r.top) << c.what;
+        EXPECT_GT(r.right, r.left) << c.what;
+        EXPECT_GE(r.top, 0) << c.what;
+        EXPECT_GE(r.left, 0) << c.what;
+        EXPECT_LE(r.bottom, mostDown) << c.what;
+        EXPECT_LE(r.right, mostAcross) << c.what;
+    }
+    const VRect flipped = OVCntrItem::PlacedRect(*Document(), VPoint(10, 10), SIZE{-2540, -1270});
+    EXPECT_EQ(HimetricToPixelsX(nullptr, 2540), flipped.Width());
+    EXPECT_EQ(HimetricToPixelsY(nullptr, 1270), flipped.Height());
+}
+
+TEST_F(ContainerItemTest, ManagerDrawsTheObjectThroughItsItemAtTheZoom)
+{
+    OVCntrItem* item = NewItem(VRect(20, 30, 60, 90));
+    ASSERT_NE(nullptr, item);
+    DibSurface surface(300, 200);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    port.SetZoom(200);
+    port.SetOriginOffset(VPoint(-10, -10));
+    ASSERT_TRUE(DrawObject(item->GetObjectId(), port));
+    port.EndDraw();
+    EXPECT_EQ(1, server.draws);
+    ASSERT_FALSE(server.drawnAspects.empty());
+    EXPECT_EQ(DWORD(DVASPECT_CONTENT), server.drawnAspects.back());
+    // (20, 30)-(60, 90) moved by (-10, -10) at 200 %: (20, 40)-(100, 160).
+    EXPECT_TRUE(surface.AllPixels(RECT{41, 21, 159, 99}, server.colour));
+    EXPECT_EQ(RGB(255, 255, 255), surface.Pixel(38, 60));
+    EXPECT_EQ(RGB(255, 255, 255), surface.Pixel(100, 18));
+}
+
+TEST_F(ContainerItemTest, KeptIconIsPlayedWithoutTheServerAndAnIconWithoutOneShowsTheContent)
+{
+    OVCntrItem* item = NewItem(VRect(20, 20, 60, 60));
+    ASSERT_NE(nullptr, item);
+    item->SetDrawAspect(DVASPECT_ICON);
+
+    // No icon kept: the object draws its content.
+    DibSurface plain(100, 100);
+    imgPort port;
+    port.BeginDraw(plain.DC());
+    ASSERT_TRUE(DrawObject(item->GetObjectId(), port));
+    port.EndDraw();
+    EXPECT_EQ(1, server.draws);
+    EXPECT_EQ(DWORD(DVASPECT_CONTENT), server.drawnAspects.back());
+    EXPECT_EQ(server.colour, plain.Pixel(40, 40));
+
+    // A kept icon is played; the server is not asked.
+    item->SetIconicMetafile(IconOf(RGB(0, 0, 200)));
+    ASSERT_TRUE(item->KeepsIconPicture());
+    DibSurface iconic(100, 100);
+    port.BeginDraw(iconic.DC());
+    ASSERT_TRUE(DrawObject(item->GetObjectId(), port));
+    port.EndDraw();
+    EXPECT_EQ(1, server.draws);
+    EXPECT_EQ(RGB(0, 0, 200), iconic.Pixel(40, 40));
+    EXPECT_EQ(RGB(255, 255, 255), iconic.Pixel(10, 10));
+}
+
+TEST_F(ContainerItemTest, DrawingLeavesTheContextsMappingAsItWas)
+{
+    OVCntrItem* item = NewItem(VRect(20, 20, 60, 60));
+    ASSERT_NE(nullptr, item);
+    OVCntrItem* iconic = NewItem(VRect(10, 70, 40, 100));
+    ASSERT_NE(nullptr, iconic);
+    iconic->SetDrawAspect(DVASPECT_ICON);
+    iconic->SetIconicMetafile(IconOf(RGB(0, 0, 200)));
+    struct Mapping {
+        int mode;
+        POINT windowOrigin;
+        SIZE windowExtent;
+        POINT viewportOrigin;
+        SIZE viewportExtent;
+    };
+    for (const Mapping& m : {Mapping{MM_TEXT, {0, 0}, {1, 1}, {0, 0}, {1, 1}},
+                             Mapping{MM_TEXT, {0, 0}, {1, 1}, {-15, -25}, {1, 1}},
+                             Mapping{MM_ANISOTROPIC, {5, 7}, {200, 300}, {3, 4}, {400, 150}},
+                             Mapping{MM_ISOTROPIC, {0, 0}, {100, 100}, {10, 10}, {50, 50}}}) {
+        for (OVCntrItem* drawn : {item, iconic}) {
+            DibSurface surface(200, 200);
+            HDC dc = surface.DC();
+            ::SetMapMode(dc, m.mode);
+            if (m.mode != MM_TEXT) {
+                ::SetWindowExtEx(dc, m.windowExtent.cx, m.windowExtent.cy, nullptr);
+                ::SetViewportExtEx(dc, m.viewportExtent.cx, m.viewportExtent.cy, nullptr);
+            }
+            ::SetWindowOrgEx(dc, m.windowOrigin.x, m.windowOrigin.y, nullptr);
+            ::SetViewportOrgEx(dc, m.viewportOrigin.x, m.viewportOrigin.y, nullptr);
+            POINT windowOrigin, viewportOrigin;
+            SIZE windowExtent, viewportExtent;
+            ::GetWindowExtEx(dc, &windowExtent);
+            ::GetViewportExtEx(dc, &viewportExtent);
+
+            imgPort port;
+            port.BeginDraw(dc);
+            EXPECT_TRUE(DrawObject(drawn->GetObjectId(), port));
+            port.EndDraw();
+
+            POINT afterWindowOrigin, afterViewportOrigin;
+            SIZE afterWindowExtent, afterViewportExtent;
+            ::GetWindowOrgEx(dc, &afterWindowOrigin);
+            ::GetViewportOrgEx(dc, &afterViewportOrigin);
+            ::GetWindowExtEx(dc, &afterWindowExtent);
+            ::GetViewportExtEx(dc, &afterViewportExtent);
+            ::GetWindowOrgEx(dc, &windowOrigin);
+            ::GetViewportOrgEx(dc, &viewportOrigin);
+            const bool icon = drawn == iconic;
+            EXPECT_EQ(m.mode, ::GetMapMode(dc)) << m.mode << " icon " << icon;
+            EXPECT_EQ(m.windowOrigin.x, afterWindowOrigin.x) << m.mode << " icon " << icon;
+            EXPECT_EQ(m.windowOrigin.y, afterWindowOrigin.y) << m.mode << " icon " << icon;
+            EXPECT_EQ(m.viewportOrigin.x, afterViewportOrigin.x) << m.mode << " icon " << icon;
+            EXPECT_EQ(m.viewportOrigin.y, afterViewportOrigin.y) << m.mode << " icon " << icon;
+            EXPECT_EQ(windowExtent.cx, afterWindowExtent.cx) << m.mode << " icon " << icon;
+            EXPECT_EQ(windowExtent.cy, afterWindowExtent.cy) << m.mode << " icon " << icon;
+            EXPECT_EQ(viewportExtent.cx, afterViewportExtent.cx) << m.mode << " icon " << icon;
+            EXPECT_EQ(viewportExtent.cy, afterViewportExtent.cy) << m.mode << " icon " << icon;
+        }
+    }
+}
+
+TEST_F(ContainerItemTest, ItemsOfADocumentWithoutWindowsAreDrawnToo)
+{
+    auto document = std::make_unique<OVDocument>(false);
+    ASSERT_TRUE(document->PrepareDocument(true) && document->CreateFieldsDatabase());
+    OVDocument& hidden = *document;
+    auto* item = new OVCntrItem(hidden.GetTopDrawing(), &hidden);
+    ASSERT_NE(0, item->GetObjectId());
+    ASSERT_TRUE(item->CreateNewItem(kViewClass));
+    hidden.GetDrawing(hidden.GetTopDrawing())->GetObject(item->GetObjectId())->bounds = VRect(10, 10, 40, 40);
+    SymbolManager* manager = hidden.GetSymbolManager(kKindOleObject);
+    ASSERT_NE(nullptr, manager);
+    DibSurface surface(60, 60);
+    imgPort port;
+    port.BeginDraw(surface.DC());
+    EXPECT_TRUE(manager->Draw(hidden.GetTopDrawing(), item->GetObjectId(), &port));
+    port.EndDraw();
+    EXPECT_EQ(server.colour, surface.Pixel(25, 25));
+}
+
+} // namespace
