@@ -42,7 +42,6 @@ struct OVDrawing;
 class OVOleDocObject;
 class OVRouteLineCmd;
 class OVShapeArray;
-class OVStoredOleItems;
 class VDBAccess;
 class VDirectory;
 class VMemoryPool;
@@ -242,15 +241,6 @@ private:
     void EmptyForReading();
     // Set by a read that told the user why it failed (a version message).
     bool m_readFailureShown = false;
-    // Embedded items read from a file and kept as their stored storages
-    // (storage/), made on first use.
-    struct StoredOleItemsDeleter {
-        void operator()(OVStoredOleItems* items) const;
-    };
-    std::unique_ptr<OVStoredOleItems, StoredOleItemsDeleter> m_storedOleItems;
-public:
-    OVStoredOleItems& GetStoredOleItems();
-private:
 
     // Embedding object, made by PrepareDocument.
     std::unique_ptr<OVOleDocObject> m_oleObject;

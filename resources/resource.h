@@ -101,6 +101,8 @@
 #define IDS_OLE_USER_TYPE       3
 #define IDR_CONTAINER_INPLACE   6
 #define IDS_OLE_INIT_FAILED     100
+// Insert New Object could not make the chosen object.
+#define IDS_OLE_CREATE_FAILED   102
 #define IDD_ABOUTBOX            100
 #define IDS_FILTER_TEMPLATE     35463
 #define IDS_FILTER_OV4          35464

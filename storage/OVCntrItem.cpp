@@ -107,8 +107,12 @@ void OVCntrItem::ReleaseFromObject()
 VRect OVCntrItem::PlacedRect(const OVDocument& document, VPoint topLeft, SIZE himetric)
 {
     // Servers may give a negative extent (y up) or one far too large.
-    const int width = HimetricToPixelsX(nullptr, Magnitude(himetric.cx));
-    const int height = HimetricToPixelsY(nullptr, Magnitude(himetric.cy));
+    return PlacedPixelRect(document, topLeft, HimetricToPixelsX(nullptr, Magnitude(himetric.cx)),
+                           HimetricToPixelsY(nullptr, Magnitude(himetric.cy)));
+}
+
+VRect OVCntrItem::PlacedPixelRect(const OVDocument& document, VPoint topLeft, int width, int height)
+{
     const VPoint page = document.GetPageSize();
     const int mostAcross = std::min(kLargestCoordinate, std::max(1, int(page.h) * kMostPages));
     const int mostDown = std::min(kLargestCoordinate, std::max(1, int(page.v) * kMostPages));
@@ -130,18 +134,30 @@ bool OVCntrItem::PlaceAt(VPoint topLeft)
 bool OVCntrItem::PlaceAt(VPoint topLeft, SIZE himetric)
 {
     OVDocument* document = GetOVDocument();
+    return document && PlaceIn(PlacedRect(*document, topLeft, himetric));
+}
+
+bool OVCntrItem::PlaceIn(const VRect& rect)
+{
     OVDrawing* drawing = Drawing();
     OVObjectRecord* record = Record();
-    if (!document || !drawing || !record)
+    if (!drawing || !record)
         return false;
     drawing->RedrawObject(objectId_);
-    record->bounds = PlacedRect(*document, topLeft, himetric);
+    record->bounds = rect;
     drawing->RedrawObject(objectId_);
     drawing->GrowToPages(record->bounds.BottomRight());
     return true;
 }
 
 // ---- The framework's item ------------------------------------------------------
+
+void OVCntrItem::Activate(LONG verb, CView* view, MSG* message)
+{
+    if (GetDrawAspect() == DVASPECT_ICON)
+        return;
+    COleClientItem::Activate(verb, view, message);
+}
 
 void OVCntrItem::OnChange(OleNotification notification, DWORD parameter)
 {

@@ -44,11 +44,15 @@ public:
     // corner at `topLeft`: held to what a drawing can grow to, so that it is
     // never inverted nor wrapped in 16 bits.
     static VRect PlacedRect(const OVDocument& document, VPoint topLeft, SIZE himetric);
+    // The same for a size in pixels (width, height).
+    static VRect PlacedPixelRect(const OVDocument& document, VPoint topLeft, int width, int height);
     // Gives the object that rectangle for the item's extent (content aspect
     // for an item shown as its content, else its draw aspect), redraws it and
     // grows the drawing to hold it. False without object or extent.
     bool PlaceAt(VPoint topLeft);
     bool PlaceAt(VPoint topLeft, SIZE himetric);
+    // Gives the object `rect`, redraws it and grows the drawing to hold it.
+    bool PlaceIn(const VRect& rect);
 
     // What the renderers use.
     IViewObject2* GetViewObject() override { return COleClientItem::GetViewObject(); }
@@ -63,6 +67,8 @@ public:
 
     // ---- The framework's item --------------------------------------------
 
+    // An item shown as an icon is not activated.
+    void Activate(LONG verb, CView* view, MSG* message = nullptr) override;
     void OnChange(OleNotification notification, DWORD parameter) override;
     void OnGetItemPosition(RECT& position) override;
     void OnDeactivateUI(bool undoable) override;

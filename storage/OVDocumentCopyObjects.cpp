@@ -7,6 +7,7 @@
 #include "model/OVDataKey.h"
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
+#include "model/OVObjectPicture.h"
 #include "model/OVValue.h"
 #include "model/VDBAccess.h"
 #include "storage/OVObjectCopy.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,10 +116,25 @@ bool OVDocument::CopyObjectTo(OVObjectId object, const OVObjectRecord& source, i
         return false;
     if (source.kind == kKindFieldPlaceholder && !fromShapeDrawing)
         return true;
-    // FIXME: an embedded item arrives as a picture of its appearance once
-    // items can be rendered; until then it is left out.
-    if (source.kind == kKindOleObject)
-        return true;
+    // An embedded item arrives as a picture of its appearance: the metafile
+    // of it alone, as a metafile picture object. One that cannot be drawn
+    // (it has no item) is left out.
+    const int32_t copiedKind = source.kind == kKindOleObject ? int32_t(kKindMetafile) : source.kind;
+    HGLOBAL itemPicture = nullptr;
+    if (source.kind == kKindOleObject) {
+        OVDrawing* from = GetDrawing(sourceDrawing);
+        itemPicture = from ? from->RenderMetafilePict(false, false, object) : nullptr;
+        if (!itemPicture)
+            return true;
+    }
+    struct PictureGuard {
+        HGLOBAL* picture;
+        ~PictureGuard()
+        {
+            if (*picture)
+                FreeObjectPicture(kKindMetafile, uint32_t(reinterpret_cast<uintptr_t>(*picture)));
+        }
+    } pictureGuard{&itemPicture};
     if (source.kind == kKindConnectingLine && !copyAllLines &&
         !(lineList && std::find(lineList->begin(), lineList->end(), object) != lineList->end()))
         return true;
@@ -134,7 +151,7 @@ bool OVDocument::CopyObjectTo(OVObjectId object, const OVObjectRecord& source, i
     if (keepIds) {
         id = into->objects.AllocateId(object);
     } else {
-        id = into->NewObject(source.kind);
+        id = into->NewObject(copiedKind);
     }
     OVObjectRecord* record = into->GetObject(id);
     if (!record)
@@ -158,7 +175,9 @@ bool OVDocument::CopyObjectTo(OVObjectId object, const OVObjectRecord& source, i
     }
 
     uint32_t picture = 0;
-    if (!OVObjectPictures::Copy(source.kind, source.pictureData, &picture))
+    if (itemPicture)
+        picture = uint32_t(reinterpret_cast<uintptr_t>(std::exchange(itemPicture, nullptr)));
+    else if (!OVObjectPictures::Copy(source.kind, source.pictureData, &picture))
         return false;
 
     // The stored bytes over the new record; the memory-only part stays.
@@ -166,6 +185,7 @@ bool OVDocument::CopyObjectTo(OVObjectId object, const OVObjectRecord& source, i
     std::memcpy(static_cast<void*>(record), &source, kStoredObjectRecordSize);
     record->fieldsRecord = ownFields;
     record->pictureData = picture;
+    record->kind = copiedKind;
     record->bounds.top = int16_t(record->bounds.top - offset.v);
     record->bounds.bottom = int16_t(record->bounds.bottom - offset.v);
     record->bounds.left = int16_t(record->bounds.left - offset.h);

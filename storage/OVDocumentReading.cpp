@@ -12,9 +12,10 @@
 #include "model/OVDataKey.h"
 #include "model/OVDocTable.h"
 #include "model/OVDrawing.h"
+#include "model/OVObjectPicture.h"
 #include "model/VDBAccess.h"
+#include "storage/OVCntrItem.h"
 #include "storage/OVDocumentFile.h"
-#include "storage/OVStoredOleItems.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
 #include "symbols/OVIdList.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace OVDocumentFile;
@@ -128,34 +130,47 @@ bool ReadPictureStream(VDirectory& directory, const std::wstring& storage, const
     return directory.ChangeDirectory(L"..") && read;
 }
 
-// An embedded item, kept as its nested storage (and icon) since the program
-// does not load embedded items itself; false when its storages are not whole.
-bool ReadStoredOleItem(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id)
+// An embedded item: its icon when one is stored, then the item loaded from
+// a copy of its nested storage (the copy becomes the item's own, so that an
+// object whose program is gone is written back as it came). False when its
+// storages are not whole or the object cannot be loaded.
+bool ReadOleItem(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id,
+                 OVObjectRecord& record)
 {
-    std::vector<uint8_t> icon;
+    HGLOBAL icon = nullptr;
+    std::vector<uint8_t> bytes;
     const std::wstring iconName = NumberedName("OVMetafile_%ld", id);
-    if (directory.StorageExists(iconName.c_str()) &&
-        ReadPictureStream(directory, iconName, L"Metafile_Data", icon)) {
-        HGLOBAL picture = StoredPictures::ReadMetafile(icon);
-        if (!picture)
-            icon.clear();
-        else if (auto* locked = static_cast<METAFILEPICT*>(::GlobalLock(picture))) {
-            ::DeleteMetaFile(locked->hMF);
-            ::GlobalUnlock(picture);
-        }
-        if (picture)
-            ::GlobalFree(picture);
-    }
+    if (directory.StorageExists(iconName.c_str()) && ReadPictureStream(directory, iconName, L"Metafile_Data", bytes))
+        icon = StoredPictures::ReadMetafile(bytes);
     const std::wstring name = NumberedName("OVOle_%ld", id);
-    if (!directory.StorageExists(name.c_str()) || !directory.ChangeDirectory(name.c_str()))
+    bool read = directory.StorageExists(name.c_str()) && directory.ChangeDirectory(name.c_str());
+    if (!read) {
+        FreeObjectPicture(kKindMetafile, uint32_t(reinterpret_cast<uintptr_t>(icon)));
         return false;
-    bool kept = directory.StreamExists(L"Ole_Data") && directory.StorageExists(name.c_str()) &&
-                directory.ChangeDirectory(name.c_str());
-    if (kept) {
-        kept = document.GetStoredOleItems().Keep(drawing, id, directory.CurrentStorage(), std::move(icon));
-        kept = directory.ChangeDirectory(L"..") && kept;
     }
-    return directory.ChangeDirectory(L"..") && kept;
+    read = directory.StreamExists(L"Ole_Data") && directory.StorageExists(name.c_str()) &&
+           directory.ChangeDirectory(name.c_str());
+    if (read) {
+        const VRect bounds = record.bounds;
+        auto* item = new OVCntrItem(drawing, &document, id);
+        read = item->GetObjectId() == id && item->LoadFromStorage(directory.CurrentStorage());
+        if (read) {
+            item->ClearPendingSize();
+            if (icon) {
+                item->SetIconicMetafile(std::exchange(icon, nullptr));
+                item->SetDrawAspect(DVASPECT_ICON);
+            }
+        } else {
+            item->Delete();
+        }
+        // The binding gave the object a rectangle of its own: it keeps the stored one.
+        if (OVDrawing* owner = document.GetDrawing(drawing))
+            if (OVObjectRecord* bound = owner->GetObject(id))
+                bound->bounds = bounds;
+        read = directory.ChangeDirectory(L"..") && read;
+    }
+    FreeObjectPicture(kKindMetafile, uint32_t(reinterpret_cast<uintptr_t>(icon)));
+    return directory.ChangeDirectory(L"..") && read;
 }
 
 // The picture of an object by kind into its record; false when it cannot be
@@ -187,9 +202,8 @@ bool ReadPicture(OVDocument& document, VDirectory& directory, int32_t drawing, O
             picture = StoredPictures::ReadBlock(bytes, true);
         break;
     case kKindOleObject:
-        // FIXME: loaded through a container item once the program has one.
         record.pictureData = 0;
-        return ReadStoredOleItem(document, directory, drawing, id);
+        return ReadOleItem(document, directory, drawing, id, record);
     default:
         return true;
     }
@@ -472,7 +486,6 @@ void DropUnlistedObjects(OVDocument& document, OVDrawing& drawing)
         if (const OVObjectRecord* record = drawing.objects.GetRecord(id); record && !record->IsListed())
             unlisted.push_back(id);
     for (OVObjectId id : unlisted) {
-        document.GetStoredOleItems().Forget(drawing.number, id);
         drawing.DeleteObject(id);
     }
 }
@@ -514,7 +527,6 @@ void DropUnwrittenDrawings(OVDocument& document)
             unwritten.push_back(number);
     for (int32_t number : unwritten) {
         document.DeleteDrawing(number);
-        document.GetStoredOleItems().ForgetDrawing(number);
     }
 }
 
@@ -668,7 +680,6 @@ void OVDocument::EmptyForReading()
 {
     if (m_shapes)
         m_shapes->RemoveAll();
-    GetStoredOleItems().Clear();
     TearDownDrawings();
     m_topDrawing = 0;
     m_masterPageDrawing = 0;
@@ -899,10 +910,8 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
         }
         const int32_t number = AddDrawingEntry();
         if (number == 0 || !reader.Read(list, number, source)) {
-            if (number != 0) {
+            if (number != 0)
                 DeleteDrawing(number);
-                GetStoredOleItems().ForgetDrawing(number);
-            }
             walked = false;
             break;
         }
@@ -925,7 +934,6 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
         }
         if (known) {
             DeleteDrawing(number);
-            GetStoredOleItems().ForgetDrawing(number);
             added.pop_back();
             entry->second = -1;
             continue;
@@ -947,10 +955,8 @@ bool OVDocument::ReadShapesFromStorage(VDirectory& directory)
     }
     if (!walked) {
         // Nothing of a failed import stays.
-        for (int32_t number : added) {
+        for (int32_t number : added)
             DeleteDrawing(number);
-            GetStoredOleItems().ForgetDrawing(number);
-        }
         return false;
     }
     for (int32_t source : order) {

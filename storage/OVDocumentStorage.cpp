@@ -15,7 +15,7 @@
 #include "model/OVObjectPicture.h"
 #include "model/VDBAccess.h"
 #include "storage/OVDocumentFile.h"
-#include "storage/OVStoredOleItems.h"
+#include "storage/OVCntrItem.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
 #include "symbols/OVObjectKind.h"
@@ -89,13 +89,16 @@ bool WritePictureStorage(VDirectory& directory, const std::wstring& storageName,
     return directory.ChangeDirectory(L"..") && written;
 }
 
-// An embedded item kept as it was read: its icon's stream, then its outer
-// storage with the empty Ole_Data stream and the nested storage.
-bool WriteStoredOleItem(VDirectory& directory, OVObjectId id, const OVStoredOleItems::Item& item)
+// An embedded item: its icon's metafile when it is shown as one, then its
+// outer storage with the empty Ole_Data stream and the nested storage that
+// holds the object as OLE saves it.
+bool WriteOleItem(VDirectory& directory, OVObjectId id, OVCntrItem& item)
 {
-    if (!item.icon.empty()) {
+    if (item.IsEmpty())
+        return false;
+    if (item.GetDrawAspect() == DVASPECT_ICON && item.GetIconicMetafile()) {
         StoredWriter icon;
-        if (!icon.Bytes(item.icon.data(), uint32_t(item.icon.size())) ||
+        if (!StoredPictures::WriteMetafile(item.GetIconicMetafile(), icon) ||
             !WritePictureStorage(directory, NumberedName("OVMetafile_%ld", id), L"Metafile_Data", icon))
             return false;
     }
@@ -105,7 +108,7 @@ bool WriteStoredOleItem(VDirectory& directory, OVObjectId id, const OVStoredOleI
     bool written = StoredStream::WriteAll(directory, L"Ole_Data", nullptr, 0) &&
                    directory.CreateStorage(name.c_str()) && directory.ChangeDirectory(name.c_str());
     if (written) {
-        written = SUCCEEDED(item.storage->CopyTo(0, nullptr, nullptr, directory.CurrentStorage()));
+        written = item.SaveToStorage(directory.CurrentStorage());
         written = directory.ChangeDirectory(L"..") && written;
     }
     return directory.ChangeDirectory(L"..") && written;
@@ -133,11 +136,8 @@ bool WritePicture(OVDocument& document, VDirectory& directory, int32_t drawing, 
         return StoredPictures::WriteBlock(static_cast<HGLOBAL>(handle), bytes) &&
                WritePictureStorage(directory, NumberedName("OVBitmap_%ld", id), L"Bitmap_Data", bytes);
     case kKindOleObject: {
-        // FIXME: items the program embeds itself are saved through their
-        // container item once it has one; until then only items read from a
-        // file, kept as they were, can be written.
-        const OVStoredOleItems::Item* item = document.GetStoredOleItems().Find(drawing, id);
-        return item && WriteStoredOleItem(directory, id, *item);
+        OVCntrItem* item = OVCntrItem::Of(record);
+        return item && WriteOleItem(directory, id, *item);
     }
     default:
         return true;

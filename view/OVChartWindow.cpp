@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     map.OnCommand(kAlignToGridCommand, &ThisClass::OnAlignToGrid);
     map.OnUpdate(kAlignToGridCommand, &ThisClass::OnUpdateAlignToGrid);
     AddClipboardHandlers(map);
+    AddItemHandlers(map);
     AddStructureEditHandlers(map);
     AddLineCommandHandlers(map);
     AddNotecardHandlers(map);

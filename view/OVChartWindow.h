@@ -182,6 +182,27 @@ public:
     // the caller to refuse.
     static HGLOBAL CopyMetafilePict(HGLOBAL picture, long* height, long* width);
 
+    // ---- Objects of other programs (OVChartWindowItems.cpp) ------------------
+
+    static constexpr UINT kPasteOtherCommand = 32959;
+    // Insert New Object is not offered while a custom shape is edited or the
+    // master page is shown.
+    void OnUpdateInsertObject(CCmdUI* ui);
+    // Paste Other: the clipboard's formats through the Paste Special dialog.
+    // A link becomes an item (no undo entry), an object shown as an icon an
+    // undoable icon item, the plain formats a picture or text object, and
+    // anything else goes as Paste.
+    void OnPasteOther();
+    void OnUpdatePasteOther(CCmdUI* ui);
+    // The clipboard's object as a new item drawn as `icon` (a metafile
+    // picture block the item takes, freed on failure), `size` (height,
+    // width) at the insertion point, undoable. False, leaving nothing, when
+    // the object cannot be made.
+    bool PasteAsIconItem(HGLOBAL icon, VPoint size);
+    // Another program's object of `data` as a new item at `at`, sized by its
+    // server and undoable; false, leaving nothing, when it cannot be made.
+    bool PasteEmbeddedItem(IDataObject* data, VPoint at);
+
     // The last press, the anchor of zoom changes (document coordinates).
     VPoint GetLastPress() const { return lastPress_; }
     bool PressSeen() const { return pressSeen_ != 0; }
@@ -399,6 +420,7 @@ protected:
     void OnUpdatePasteSpecial(CCmdUI* ui);
     // Their entries in the message map.
     static void AddClipboardHandlers(MessageMap& map);
+    static void AddItemHandlers(MessageMap& map);
     static void AddStructureEditHandlers(MessageMap& map);
     static void AddLineCommandHandlers(MessageMap& map);
     static void AddNotecardHandlers(MessageMap& map);

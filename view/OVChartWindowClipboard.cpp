@@ -310,9 +310,11 @@ void OVChartWindow::OnEditPaste()
         PasteOwnData(data.Get(), at);
         return;
     }
-    // FIXME: another program's object becomes an embedded item once the
-    // view has container items; until then it comes as its picture or text.
-    PastePlainFormats();
+    // Another program's object becomes an item of its own, except in a
+    // custom shape's design and the master page, which hold none: there it
+    // comes as its picture or text, as it does when it cannot be made.
+    if (IsShapeEditing() || IsMasterPage() || !PasteEmbeddedItem(data.Get(), at))
+        PastePlainFormats();
 }
 
 void OVChartWindow::OnUpdateEditPaste(CCmdUI* ui)

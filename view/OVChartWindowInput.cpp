@@ -10,12 +10,14 @@
 #include "foundation/VCommandCenter.h"
 #include "foundation/imgPort.h"
 #include "framework/CFrameWnd.h"
+#include "framework/COleClientItem.h"
 #include "framework/CWinApp.h"
 #include "framework/KeyState.h"
 #include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "storage/OVCntrItem.h"
 #include "symbols/CustSymbolManager.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLineConnection.h"
@@ -230,6 +232,9 @@ bool OVChartWindow::OnMouseDown(VPoint point, uint32_t modifiers)
     if (!drawing || !defaults)
         return false;
     SetLastPress(point);
+    // A press in the view ends the in-place activation of an item in it.
+    if (COleClientItem* active = document->GetInPlaceActiveItem(this))
+        active->Deactivate();
     if (!EndTextEdit(true))
         return true;
     const VPoint snapped = SnapPoint(point, modifiers);
@@ -352,8 +357,14 @@ bool OVChartWindow::PressWithArrow(VPoint point, uint32_t modifiers, OVObjectId 
     for (OVObjectId id = drawing->LastObject(kFilterEditableSelection); id != 0;
          id = drawing->PrevObject(id, kFilterEditableSelection)) {
         const OVObjectRecord* selected = drawing->GetObject(id);
-        if (!selected || selected->kind == kKindOleObject || selected->kind == kKindConnectingLine ||
-            selected->groupId != 0)
+        if (!selected)
+            continue;
+        // The item of a selected object of another program becomes the
+        // view's current one; the object moves and sizes as any other.
+        if (selected->kind == kKindOleObject)
+            if (OVCntrItem* item = OVCntrItem::Of(*selected))
+                SetSelectedItem(item);
+        if (selected->kind == kKindConnectingLine || selected->groupId != 0)
             continue;
         if (SymbolManager* manager = drawing->GetObjectManager(id))
             sizer->AddOutline(manager->CreateFeedback(drawingNumber_, id, uint32_t(part)));
@@ -493,6 +504,14 @@ bool OVChartWindow::OnDoubleClick(VPoint point, uint32_t, UINT)
         SelectObject(true, chosen);
         OpenLowerLevel(object);
         return true;
+    }
+    if (record->kind == kKindOleObject) {
+        // The object's primary verb, in this view.
+        if (OVCntrItem* item = OVCntrItem::Of(*record)) {
+            const VPoint client = ConvertPoint(point, kDocument, kClient);
+            MSG message = {m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(client.h, client.v), 0, {client.h, client.v}};
+            item->Activate(OLEIVERB_PRIMARY, this, &message);
+        }
     }
     return false;
 }

@@ -6,6 +6,7 @@
 #include "foundation/imgPort.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
+#include "framework/COleClientItem.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "shell/OVChildFrame.h"
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(OVWindow, CScrollView)
     map.OnCommand(kEditCut, &ThisClass::OnEditCut);
     map.OnCommand(kEditPaste, &ThisClass::OnEditPaste);
     map.OnCommand(kCancelInPlaceItemCommand, &ThisClass::OnCancelInPlaceItem);
+    map.OnCommand(kInsertObjectCommand, &ThisClass::OnInsertObject);
     map.OnCommand(kCancelInPlaceServerCommand, &ThisClass::OnCancelInPlaceServer);
 END_MESSAGE_MAP()
 
@@ -475,13 +477,15 @@ void OVWindow::OnCancelInPlaceServer()
 void OVWindow::OnCancelInPlaceItem()
 {
     OfferToModalities(WM_KEYDOWN, VK_ESCAPE, 1);
-    // FIXME: close the document's in-place active item for this view once
-    // embedded objects are activated in place.
+    if (COleDocument* document = GetOVDocument())
+        if (COleClientItem* active = document->GetInPlaceActiveItem(this))
+            active->Close();
 }
 
 void OVWindow::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
+    selectedItemObject_ = 0;
     if (CScrollView::GetTotalSize().cx == 0 && CScrollView::GetTotalSize().cy == 0)
         SetScrollSizes(SIZE{100, 100});
     if (OVDocument* document = GetOVDocument())

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+class COleClientItem;
+class OVCntrItem;
 class OVDocument;
 struct OVDrawing;
 class VCommand;
@@ -142,6 +144,20 @@ public:
         return textEdit_.RestyleObjectText(object, field, commands, port);
     }
 
+    // ---- Objects of other programs (OVWindowItems.cpp) ----------------------
+
+    static constexpr UINT kInsertObjectCommand = 57856;
+    // The container item the view holds as its current one (the last one
+    // selected, inserted or pasted); null for none, or once its object has
+    // gone.
+    OVCntrItem* GetSelectedItem() const;
+    void SetSelectedItem(OVCntrItem* item);
+    bool IsSelected(const COleClientItem* item) const;
+    // Insert New Object: the Insert Object dialog's choice becomes a new
+    // object of the drawing at the chart view's last press, sized by its
+    // server; when it cannot be made nothing is left and the user is told.
+    void OnInsertObject();
+
     // Opens the lower-level drawing of a symbol, making it first when the
     // symbol has none (which marks the document modified). False in a
     // shape-editing drawing or the master page, for a missing object and for
@@ -191,6 +207,10 @@ protected:
     // in-place active item would close.
     void OnCancelInPlaceItem();
     void OnCancelInPlaceServer();
+    // The focus goes on to an item active in place with its user interface;
+    // a new size tells an item active in place where it is now.
+    void OnSetFocus(HWND oldWindow) override;
+    void OnSize(UINT type, int width, int height) override;
     // Offers a key message to the trackers installed on the view; true
     // when one took it.
     bool OfferKeyToTrackers(const MSG& message);
@@ -206,6 +226,8 @@ protected:
     int32_t viewMode_ = kZoom100;
     int32_t drawingNumber_ = 0;
     uint8_t drawSelection_ = 1;
+    // The object of the current container item, in the view's drawing.
+    OVObjectId selectedItemObject_ = 0;
 
 private:
     struct LentPort {

@@ -869,13 +869,14 @@ HRESULT STDMETHODCALLTYPE OleTestObject::InPlaceDeactivate()
 {
     if (!inPlaceActive_)
         return S_OK;
-    // Keeps itself while the site lets go of it.
+    // Keeps itself while the site lets go of it; a verb the site sends
+    // meanwhile finds it no longer active.
     AddRef();
+    inPlaceActive_ = false;
     UIDeactivate();
     if (window_)
         ::DestroyWindow(window_);
     window_ = nullptr;
-    inPlaceActive_ = false;
     COUNT(inPlaceDeactivations);
     IOleInPlaceSite* site = inPlaceSite_;
     inPlaceSite_ = nullptr;

@@ -8,10 +8,15 @@
 #include "storage/HimetricUnits.h"
 #include "storage/OVCntrItem.h"
 #include "support/DibSurface.h"
+#include "support/LoopInput.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/OleTestServer.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
 
 #include <gtest/gtest.h>
+
+#include <oledlg.h>
 
 #include <algorithm>
 #include <memory>
@@ -249,6 +254,218 @@ TEST_F(ContainerItemTest, ItemsOfADocumentWithoutWindowsAreDrawnToo)
     EXPECT_TRUE(manager->Draw(hidden.GetTopDrawing(), item->GetObjectId(), &port));
     port.EndDraw();
     EXPECT_EQ(server.colour, surface.Pixel(25, 25));
+}
+
+// ---- Insert New Object -----------------------------------------------------------------
+
+// Answers the Insert Object dialog with a class to make, as a user would.
+class InsertAnswer {
+public:
+    explicit InsertAnswer(const CLSID& clsid)
+    {
+        previous_ = ModalSeam::SetInsertObjectHandler([this, clsid](OLEUIINSERTOBJECTA& request) -> UINT {
+            ++shown;
+            request.clsid = clsid;
+            request.dwFlags = (request.dwFlags & ~DWORD(IOF_SELECTCREATEFROMFILE)) | IOF_SELECTCREATENEW;
+            return OLEUI_OK;
+        });
+    }
+    ~InsertAnswer() { ModalSeam::SetInsertObjectHandler(previous_); }
+    int shown = 0;
+
+private:
+    ModalSeam::InsertObjectHandler previous_;
+};
+
+// The objects of kind 11 in the view's drawing, listed or not.
+int CountItemObjects(OVDrawing& drawing)
+{
+    int count = 0;
+    for (OVObjectId id = drawing.FirstObject(0x10); id != 0; id = drawing.NextObject(id, 0x10))
+        if (drawing.GetObject(id)->kind == kKindOleObject)
+            ++count;
+    return count;
+}
+
+OVObjectId OnlyItemObject(OVDrawing& drawing)
+{
+    for (OVObjectId id = drawing.FirstObject(0x10); id != 0; id = drawing.NextObject(id, 0x10))
+        if (drawing.GetObject(id)->kind == kKindOleObject)
+            return id;
+    return 0;
+}
+
+TEST_F(ContainerItemTest, InsertNewObjectPlacesTheServersObjectAtTheLastPress)
+{
+    SizeFrame(500, 400);
+    view_->SetZoom(200);
+    view_->SetScrollSizeForZoom();
+    view_->ScrollToDevicePoint(POINT{60, 40});
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, VPoint(120, 150));
+    Send(WM_LBUTTONUP, 0, VPoint(120, 150));
+    Settle();
+    ASSERT_EQ(VPoint(120, 150), view_->GetLastPress());
+
+    InsertAnswer answer(kViewClass);
+    Command(OVWindow::kInsertObjectCommand);
+    EXPECT_EQ(1, answer.shown);
+    ASSERT_EQ(1, CountItemObjects(*Drawing()));
+    const OVObjectId id = OnlyItemObject(*Drawing());
+    const OVObjectRecord* record = Record(id);
+    const int16_t width = int16_t(HimetricToPixelsX(nullptr, 2540)), height = int16_t(HimetricToPixelsY(nullptr, 1270));
+    EXPECT_EQ(VRect(120, 150, int16_t(120 + height), int16_t(150 + width)), record->bounds);
+    OVCntrItem* item = OVCntrItem::Of(*record);
+    ASSERT_NE(nullptr, item);
+    EXPECT_FALSE(item->IsSizePending());
+    EXPECT_EQ(item, view_->GetSelectedItem());
+    // Shown: active in place in the view, where its object now is.
+    ASSERT_FALSE(server.verbs.empty());
+    EXPECT_EQ(OLEIVERB_SHOW, server.verbs.front().verb);
+    ASSERT_TRUE(item->IsInPlaceActive());
+    const VRect client = view_->ConvertRect(record->bounds, 4, 2);
+    EXPECT_EQ(client.left, server.Last()->placed.left);
+    EXPECT_EQ(client.top, server.Last()->placed.top);
+    EXPECT_EQ(client.right, server.Last()->placed.right);
+}
+
+TEST_F(ContainerItemTest, InsertNewObjectOfAFailingClassLeavesNothingAndSaysWhy)
+{
+    // {8E3C0B51-2A7D-4C19-B6E4-51F0A9D3C2FE}
+    const CLSID missing = {0x8e3c0b51, 0x2a7d, 0x4c19, {0xb6, 0xe4, 0x51, 0xf0, 0xa9, 0xd3, 0xc2, 0xfe}};
+    InsertAnswer answer(missing);
+    MessageBoxRecorder boxes;
+    Command(OVWindow::kInsertObjectCommand);
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ("Failed to create object.  Make sure the object is entered in the system registry.", boxes.Last().text);
+    EXPECT_EQ(0, CountItemObjects(*Drawing()));
+    EXPECT_TRUE(Document()->GetItems().empty());
+}
+
+TEST_F(ContainerItemTest, InsertNewObjectIsGreyWhileAShapeIsEditedOrTheMasterPageShown)
+{
+    EXPECT_EQ(1, Update(OVWindow::kInsertObjectCommand).enabled);
+    const int32_t master = Document()->MakeMasterPage();
+    ASSERT_NE(0, master);
+    ASSERT_TRUE(view_->SetDrawing(Document(), master));
+    EXPECT_EQ(0, Update(OVWindow::kInsertObjectCommand).enabled) << "master page";
+    OVShapeArray* shapes = Document()->GetShapeArray();
+    const int32_t shape = shapes->NewShape();
+    ASSERT_NE(0, shape);
+    ASSERT_TRUE(view_->SetDrawing(Document(), shape - OVShapeArray::kShapeIdBase));
+    ASSERT_TRUE(view_->IsShapeEditing());
+    EXPECT_EQ(0, Update(OVWindow::kInsertObjectCommand).enabled) << "shape design";
+}
+
+// ---- Activation --------------------------------------------------------------------------
+
+TEST_F(ContainerItemTest, DoubleClickSendsThePrimaryVerbWithTheItemsPlaceAtTheZoom)
+{
+    SizeFrame(500, 400);
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    struct Case {
+        int zoom;
+        POINT scroll;
+    };
+    for (const Case& c : {Case{50, {0, 0}}, Case{100, {0, 0}}, Case{200, {0, 0}}, Case{200, {30, 20}}}) {
+        view_->SetZoom(c.zoom);
+        view_->SetScrollSizeForZoom();
+        view_->ScrollToDevicePoint(c.scroll);
+        server.verbs.clear();
+        Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+        ASSERT_EQ(1u, server.verbs.size()) << c.zoom;
+        const RECT& place = server.verbs[0].position;
+        EXPECT_EQ(0, server.verbs[0].verb);
+        EXPECT_EQ(view_->m_hWnd, server.verbs[0].parent);
+        const POINT scroll = view_->GetScrollPosition();
+        EXPECT_EQ(100 * c.zoom / 100 - scroll.x, place.left) << c.zoom;
+        EXPECT_EQ(40 * c.zoom / 100 - scroll.y, place.top) << c.zoom;
+        EXPECT_EQ(196 * c.zoom / 100 - scroll.x, place.right) << c.zoom;
+        EXPECT_EQ(88 * c.zoom / 100 - scroll.y, place.bottom) << c.zoom;
+        EXPECT_TRUE(item->IsInPlaceActive()) << c.zoom;
+        item->Close();
+    }
+}
+
+TEST_F(ContainerItemTest, DoubleClickOnAnIconItemDoesNothing)
+{
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    item->SetDrawAspect(DVASPECT_ICON);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+    EXPECT_TRUE(server.verbs.empty());
+    EXPECT_FALSE(item->IsInPlaceActive());
+    EXPECT_FALSE(item->IsOpen());
+}
+
+TEST_F(ContainerItemTest, ActivatingASecondItemClosesTheFirst)
+{
+    OVCntrItem* first = NewItem(VRect(40, 100, 88, 196));
+    OVCntrItem* second = NewItem(VRect(140, 100, 188, 196));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+    ASSERT_TRUE(first->IsInPlaceActive());
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(160, 140));
+    EXPECT_FALSE(first->IsInPlaceActive());
+    EXPECT_TRUE(second->IsInPlaceActive());
+    EXPECT_EQ(1, server.closes);
+    EXPECT_EQ(second, Document()->GetInPlaceActiveItem(view_));
+}
+
+TEST_F(ContainerItemTest, EscapeAndAPressElsewhereEndInPlaceActivation)
+{
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+    ASSERT_TRUE(item->IsInPlaceActive());
+    PressKeyThroughLoop(app, view_->m_hWnd, VK_ESCAPE);
+    Settle();
+    EXPECT_FALSE(item->IsInPlaceActive());
+    EXPECT_EQ(1, server.closes);
+
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+    ASSERT_TRUE(item->IsInPlaceActive());
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, VPoint(300, 300));
+    Send(WM_LBUTTONUP, 0, VPoint(300, 300));
+    Settle();
+    EXPECT_FALSE(item->IsInPlaceActive());
+    EXPECT_EQ(2, server.inPlaceDeactivations);
+}
+
+TEST_F(ContainerItemTest, AnInsideOutItemIsHiddenWhenItsUserInterfaceGoes)
+{
+    server.miscStatus = OLEMISC_INSIDEOUT;
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+    ASSERT_TRUE(item->IsInPlaceActive());
+    item->DeactivateUI();
+    ASSERT_EQ(2u, server.verbs.size());
+    EXPECT_EQ(OLEIVERB_HIDE, server.verbs[1].verb);
+
+    // Without the status nothing is hidden.
+    server.miscStatus = 0;
+    server.verbs.clear();
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, VPoint(60, 140));
+    item->DeactivateUI();
+    ASSERT_EQ(1u, server.verbs.size());
+    EXPECT_EQ(0, server.verbs[0].verb);
+}
+
+TEST_F(ContainerItemTest, APressOnAnItemMakesItTheViewsCurrentOne)
+{
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    ASSERT_EQ(nullptr, view_->GetSelectedItem());
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, VPoint(60, 140));
+    Send(WM_LBUTTONUP, 0, VPoint(60, 140));
+    Settle();
+    EXPECT_EQ(item, view_->GetSelectedItem());
+    EXPECT_TRUE(view_->IsSelected(item));
+    // Its object goes: the view holds no item.
+    Drawing()->DeleteObject(item->GetObjectId());
+    EXPECT_EQ(nullptr, view_->GetSelectedItem());
 }
 
 } // namespace
