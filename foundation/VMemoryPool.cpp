@@ -88,6 +88,32 @@ bool VMemoryPool::Init(uint32_t segmentSize, uint32_t masterGrowBy)
     return true;
 }
 
+void VMemoryPool::FreeAllBlocks()
+{
+    Segment* segments = Segments();
+    uint32_t* masters = Masters();
+    if (!segments || !masters || m_masterCount < 2)
+        return;
+    // Each segment one free block, zeroed, as a new segment is.
+    m_freeCount = 0;
+    for (uint32_t i = 1; i < m_segmentCount; ++i) {
+        Segment& segment = segments[i];
+        if (!segment.address || segment.size < 16)
+            continue;
+        segment.lastBlock = 1;
+        BlockHeader* header = HeaderAt(segment, 1);
+        header->previous = 0;
+        header->next = 0;
+        SetFreeHeader(header, segment.size - 12);
+        std::memset(segment.address + 12, 0, segment.size - 12);
+        AddFree(segment.size - 12, Pack(1, i));
+    }
+    for (uint32_t i = 1; i + 1 < m_masterCount; ++i)
+        masters[i] = kFreeMaster | (i + 1);
+    masters[m_masterCount - 1] = kFreeMaster;
+    m_firstFreeMaster = 1;
+}
+
 void VMemoryPool::Release()
 {
     FreeEverything();

@@ -48,6 +48,10 @@ class VMemoryPool : public VMemoryMaker {
     void* LockHandleSized(uint32_t handle, uint32_t* size);
 
     bool Init(uint32_t segmentSize, uint32_t masterGrowBy);
+    // Frees every block at once and leaves the pool as Init made it, with
+    // the segments and tables it has grown to: reused, it allocates nothing
+    // until it outgrows them. Every handle becomes free.
+    void FreeAllBlocks();
 
     // For exchanging the blocks of two handles. Setting refuses an entry
     // that is not in use and a value that would read as a free entry.

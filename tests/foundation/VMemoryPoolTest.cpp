@@ -333,6 +333,54 @@ TEST(VMemoryPool, InitAgainStartsOverAndReleaseFreesEverything)
     onHeap->Release();
 }
 
+TEST_F(PoolTest, FreeAllBlocksLeavesThePoolAsNewWithTheRoomItGrewTo)
+{
+    // Blocks in two segments, the first grown in place or a second made,
+    // and the master table grown past its first eight.
+    std::vector<uint32_t> handles;
+    for (int i = 0; i < 12; ++i) {
+        const uint32_t handle = pool.NewHandle(150, 0);
+        ASSERT_NE(0u, handle);
+        std::memset(pool.LockHandle(handle), 0xAB, 150);
+        handles.push_back(handle);
+    }
+    pool.DisposeHandle(handles[3]);
+    const uint32_t segments = pool.GetSegmentCount();
+    std::vector<uint32_t> bytes;
+    for (uint32_t i = 1; i <= segments; ++i)
+        bytes.push_back(pool.GetSegmentBytes(i));
+    const uint32_t masters = pool.GetMasterCount();
+    ASSERT_GT(masters, 8u);
+
+    pool.FreeAllBlocks();
+    EXPECT_EQ(pool.GetSegmentCount(), segments) << "no segment is freed";
+    EXPECT_EQ(pool.GetMasterCount(), masters);
+    ASSERT_EQ(pool.GetFreeCount(), segments) << "one free block per segment";
+    uint32_t free = 0;
+    for (uint32_t i = 1; i <= segments; ++i) {
+        EXPECT_EQ(pool.GetSegmentBytes(i), bytes[i - 1]);
+        free += bytes[i - 1] - 12;
+    }
+    EXPECT_EQ(FreeBytes(), free);
+    for (uint32_t handle : handles)
+        EXPECT_EQ(0u, pool.GetHandleSize(handle)) << "handle " << handle << " is free";
+
+    // Handles count up from 1 again, on zeroed memory, and every one of the
+    // old room is used before the pool grows.
+    for (uint32_t i = 1; i < masters; ++i) {
+        const uint32_t handle = pool.NewHandle(20, 0);
+        ASSERT_EQ(handle, i);
+        const auto* data = static_cast<const uint8_t*>(pool.LockHandle(handle));
+        EXPECT_EQ(std::vector<uint8_t>(data, data + 20), std::vector<uint8_t>(20, 0));
+    }
+    EXPECT_EQ(pool.GetMasterCount(), masters);
+    EXPECT_EQ(pool.GetSegmentCount(), segments);
+
+    VMemoryPool unready;
+    unready.FreeAllBlocks(); // nothing to free, nothing happens
+    EXPECT_EQ(0u, unready.GetSegmentCount());
+}
+
 TEST(VMemoryPool, BestFitTakesTheSmallestBlockThatFits)
 {
     VMemoryPool pool;
