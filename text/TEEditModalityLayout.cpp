@@ -771,8 +771,10 @@ VRect TEEditModality::Relayout(imgPort* port)
     const uint16_t stop = m_stopRun;
     bool reachedStop = false;
     uint16_t run = start;
+    LineResult line; // one list of runs for every line
     while (run) {
-        LineResult line;
+        line = LineResult{std::move(line.runs)};
+        line.runs.clear();
         const uint16_t next = LayoutLine(port, run, top, &line);
         if (line.runs.empty())
             break;

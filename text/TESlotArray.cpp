@@ -1,11 +1,17 @@
 #include "text/TESlotArray.h"
 
+#include "text/TESpareBlocks.h"
+
 #include <cstring>
 
 namespace {
 // Entry layout: in-use byte, a spare byte, then the record; a free entry
 // keeps the next free handle in the record's first two bytes.
 constexpr uint32_t kRecordOffset = 2;
+} // namespace
+
+namespace {
+constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_DDESHARE;
 } // namespace
 
 bool TESlotArray::Init(uint16_t recordSize)
@@ -45,7 +51,7 @@ uint16_t TESlotArray::Grow(uint32_t capacity)
             return 0;
         }
     } else {
-        block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);
+        block = TESpareBlocks::Take(bytes, kBlockFlags);
         if (!block)
             return 0;
     }
@@ -124,7 +130,7 @@ void TESlotArray::Destroy()
 {
     if (m_block) {
         ::GlobalUnlock(m_block);
-        ::GlobalFree(m_block);
+        TESpareBlocks::Give(m_block, SIZE_T(m_entrySize) * (m_capacity + 1u), kBlockFlags);
     }
     m_block = nullptr;
     m_base = nullptr;

@@ -1,5 +1,7 @@
 #include "text/TESlotList.h"
 
+#include "text/TESpareBlocks.h"
+
 #include <cstring>
 
 namespace {
@@ -61,7 +63,7 @@ bool TESlotList::Grow(uint32_t entries)
             if (!slot.address)
                 return giveUp();
         } else {
-            slot.block = ::GlobalAlloc(GMEM_DDESHARE, bytes);
+            slot.block = TESpareBlocks::Take(bytes, GMEM_DDESHARE);
             if (!slot.block)
                 return giveUp();
             made.push_back(slot.block);
@@ -174,10 +176,10 @@ void* TESlotList::Record(uint16_t handle) const
 
 void TESlotList::Destroy()
 {
-    for (Chunk& chunk : m_chunks) {
-        if (chunk.block) {
-            ::GlobalUnlock(chunk.block);
-            ::GlobalFree(chunk.block);
+    for (uint32_t chunk = 0; chunk < m_chunks.size(); ++chunk) {
+        if (HGLOBAL block = m_chunks[chunk].block) {
+            ::GlobalUnlock(block);
+            TESpareBlocks::Give(block, SIZE_T(ChunkEntryCount(chunk, m_capacity)) * m_entrySize, GMEM_DDESHARE);
         }
     }
     m_chunks.clear();

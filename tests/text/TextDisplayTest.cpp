@@ -392,6 +392,49 @@ TEST(TextRestyling, AFailedRewriteAnswersZero)
     EXPECT_EQ(0u, RestyleStoredText(nullptr, &source.Port(), &stream, 36, commands));
 }
 
+TEST(TextRestyling, EditorsOneAfterAnotherLayOutAlikeOnTheStoresTheyPassOn)
+{
+    // Each restyling opens an editor on the stores the one before closed
+    // with; the blocks come out as a first editor makes them, in any order.
+    ScopedFontManager fonts;
+    OVTextAttr attr;
+    attr.font = 1;
+    attr.size = 10;
+    const char* texts[] = {"S1\nStep 1", "a longer text that wraps onto several lines in its frame\nand more",
+                           "x", "tabs\tand\ttabs\nline two\nline three\nline four"};
+    std::vector<std::vector<uint8_t>> unlaid;
+    for (const char* text : texts) {
+        UnshownText source(VRect(0, 0, 40, 100), &attr);
+        ASSERT_TRUE(source.Type(text));
+        unlaid.push_back(WriteWholeText(source.Editor(), TEEditModality::kWriteNoGeometry));
+    }
+    UnshownText port(VRect(0, 0, 40, 100), &attr);
+    const OVRestyleCommand commands[] = {
+        {TEEditModality::kResizeFrameCommand, intptr_t((90 << 16) | 60)}, {TEEditModality::kRelayoutCommand, 0}, {0, 0}};
+    const auto restyle = [&](const std::vector<uint8_t>& block) {
+        VMemoryHandle stream;
+        std::vector<uint8_t> out;
+        if (!stream.Init(uint32_t(block.size()), false) || !stream.Open(VStream::kWrite))
+            return out;
+        stream.Write(block.data(), uint32_t(block.size()));
+        stream.Close();
+        const uint32_t size = RestyleStoredText(nullptr, &port.Port(), &stream, 36, commands);
+        const auto* bytes = static_cast<const uint8_t*>(stream.Lock());
+        if (bytes && size)
+            out.assign(bytes, bytes + size);
+        stream.Unlock();
+        return out;
+    };
+    std::vector<std::vector<uint8_t>> first;
+    for (const auto& block : unlaid)
+        first.push_back(restyle(block));
+    for (const auto& laid : first)
+        ASSERT_FALSE(laid.empty());
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = unlaid.size(); i-- > 0;)
+            EXPECT_EQ(restyle(unlaid[i]), first[i]) << "text " << i << ", round " << round;
+}
+
 TEST(TextFontCache, LayoutAndDrawingMakeNoFontPerCall)
 {
     ScopedFontManager fonts;

@@ -113,6 +113,31 @@ TEST(TESlotList, ChunksOfAThousandAndTheLimit)
     EXPECT_EQ(65535, list.First());
 }
 
+TEST(TEStores, StoresMadeOnTheBlocksOfClosedOnesStartAsNew)
+{
+    // The blocks of a closed table and list are kept for the next ones.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TESlotArray table;
+        ASSERT_TRUE(table.Init(uint16_t(sizeof(Payload))));
+        TESlotList list;
+        list.Init(uint16_t(sizeof(Payload)));
+        EXPECT_EQ(0, table.Count());
+        EXPECT_EQ(0, list.Count());
+        EXPECT_EQ(0, list.First());
+        for (uint16_t expected = 1; expected <= 7; ++expected) {
+            ASSERT_EQ(expected, table.Allocate());
+            auto* record = static_cast<Payload*>(table.Record(expected));
+            EXPECT_EQ(0u, record->a) << "a new record is zeroed";
+            record->a = 0xFEEDu;
+            ASSERT_EQ(expected, list.InsertBefore(0));
+            static_cast<Payload*>(list.Record(expected))->a = 0xFEEDu;
+        }
+        EXPECT_EQ(7, list.Last());
+        EXPECT_EQ(6, list.Prev(7));
+    }
+}
+
 TEST(TESlotList, LinksFollowInsertAndRemove)
 {
     TESlotList list;
