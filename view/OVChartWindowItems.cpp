@@ -83,12 +83,11 @@ bool OVChartWindow::PasteEmbeddedItem(IDataObject* data, VPoint at)
     item->PlaceAt(at);
     SetSelectedItem(item);
     auto* command = new CreateSymbolCmd;
-    if (!command->Init(drawing, false) || !command->AddObject(item->GetObjectId())) {
+    if (!command->Init(drawing, false) || !command->AddObject(item->GetObjectId()) || !PostCommand(command)) {
         command->Release();
         DiscardItem(drawing, item);
         return false;
     }
-    PostCommand(command);
     document->UpdateAllViews(nullptr);
     return true;
 }
@@ -119,12 +118,11 @@ bool OVChartWindow::PasteAsIconItem(HGLOBAL icon, VPoint size)
     SetModified(true);
     SetSelectedItem(item);
     auto* command = new CreateSymbolCmd;
-    if (!command->Init(drawing, false) || !command->AddObject(item->GetObjectId())) {
+    if (!command->Init(drawing, false) || !command->AddObject(item->GetObjectId()) || !PostCommand(command)) {
         command->Release();
         DiscardItem(drawing, item);
         return false;
     }
-    PostCommand(command);
     document->UpdateAllViews(nullptr);
     return true;
 }

@@ -810,6 +810,8 @@ HRESULT STDMETHODCALLTYPE OleTestObject::Load(IStorage* storage)
     COUNT(loads);
     if (!storage)
         return E_POINTER;
+    if (server_ && server_->failLoads)
+        return STG_E_READFAULT;
     IStream* stream = nullptr;
     HRESULT result = storage->OpenStream(OleTestServer::kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                          &stream);

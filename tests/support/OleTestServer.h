@@ -40,6 +40,7 @@ public:
     DWORD miscStatus = 0;
     bool inPlace = true; // activates in place when the site lets it
     std::string contents = "test contents";
+    bool failLoads = false; // Load answers a read fault: the object cannot be made from data
 
     // What the objects were asked.
     struct Verb {

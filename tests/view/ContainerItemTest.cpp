@@ -3,7 +3,9 @@
 // object manager, and released when its object goes.
 #include "ChartViewFixture.h"
 
+#include "foundation/VCommandCenter.h"
 #include "foundation/imgPort.h"
+#include "framework/ModalSeam.h"
 #include "model/OVDocDefaults.h"
 #include "storage/HimetricUnits.h"
 #include "storage/OVCntrItem.h"
@@ -20,6 +22,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,8 +36,14 @@ protected:
     {
         recording = false;
         ChartViewTest::SetUp();
+        GetCommandCenter().Init();
         ASSERT_NE(nullptr, NewView());
         Document()->GetDefaults()->gridVisible = 0;
+    }
+    void TearDown() override
+    {
+        GetCommandCenter().Init();
+        ChartViewTest::TearDown();
     }
 
     // A new item of the test class bound to a new object at `bounds`.
@@ -466,6 +476,274 @@ TEST_F(ContainerItemTest, APressOnAnItemMakesItTheViewsCurrentOne)
     // Its object goes: the view holds no item.
     Drawing()->DeleteObject(item->GetObjectId());
     EXPECT_EQ(nullptr, view_->GetSelectedItem());
+}
+
+// ---- Copies, saving and reopening --------------------------------------------------------
+
+// The listed objects of `kind` in the view's drawing.
+std::vector<OVObjectId> ListedOfKind(OVDrawing& drawing, int32_t kind)
+{
+    std::vector<OVObjectId> ids;
+    for (OVObjectId id = drawing.FirstObject(0x10); id != 0; id = drawing.NextObject(id, 0x10))
+        if (drawing.GetObject(id)->kind == kind && drawing.GetObject(id)->IsListed())
+            ids.push_back(id);
+    return ids;
+}
+
+TEST_F(ContainerItemTest, DuplicatingAnItemGivesAPictureOfItsAppearance)
+{
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    const OVObjectId original = item->GetObjectId();
+    Select({original});
+    Command(OVChartWindow::kDuplicateCommand);
+    Settle();
+    const std::vector<OVObjectId> pictures = ListedOfKind(*Drawing(), kKindMetafile);
+    ASSERT_EQ(1u, pictures.size());
+    EXPECT_EQ(1u, ListedOfKind(*Drawing(), kKindOleObject).size());
+    const VRect copy = Record(pictures[0])->bounds;
+    EXPECT_EQ(48, copy.Height());
+    EXPECT_EQ(96, copy.Width());
+
+    // The picture shows the object without it: the item and its server's
+    // object are gone when it is drawn.
+    Drawing()->DeleteObject(original);
+    ASSERT_TRUE(Document()->GetItems().empty());
+    const int drawsBefore = server.draws;
+    DibSurface surface(600, 500);
+    Paint(surface);
+    EXPECT_EQ(drawsBefore, server.draws);
+    const POINT scroll = view_->GetScrollPosition();
+    EXPECT_EQ(server.colour, surface.Pixel((copy.left + copy.right) / 2 - scroll.x, (copy.top + copy.bottom) / 2 - scroll.y));
+}
+
+TEST_F(ContainerItemTest, SavedItemIsReopenedAsItsClassWithItsContents)
+{
+    OVCntrItem* item = NewItem(VRect(40, 100, 88, 196));
+    ASSERT_NE(nullptr, item);
+    const OVObjectId id = item->GetObjectId();
+    ASSERT_NE(nullptr, server.Last());
+    server.Last()->SetContents("what the user typed");
+    const std::string path = folder.File("Item.OV2");
+    Document()->SetModifiedFlag(true);
+    ASSERT_TRUE(Document()->DoSave(path.c_str()));
+    Document()->SetRootStorage(nullptr);
+    const int loadsBefore = server.loads;
+
+    struct Closer {
+        void operator()(OVDocument* document) const { document->OnCloseDocument(); }
+    };
+    std::unique_ptr<OVDocument, Closer> reopened(OVDocument::CreateObject());
+    reopened->SetAutoDelete(false);
+    ASSERT_TRUE(reopened->OnOpenDocument(path.c_str()));
+    OVDrawing* top = reopened->GetDrawing(reopened->GetTopDrawing());
+    ASSERT_NE(nullptr, top);
+    const OVObjectRecord* record = top->GetObject(id);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(kKindOleObject, record->kind);
+    EXPECT_EQ(VRect(40, 100, 88, 196), record->bounds);
+    OVCntrItem* again = OVCntrItem::Of(*record);
+    ASSERT_NE(nullptr, again);
+    CLSID clsid = CLSID_NULL;
+    ASSERT_TRUE(again->GetClassID(&clsid));
+    EXPECT_TRUE(IsEqualCLSID(kViewClass, clsid));
+    EXPECT_EQ(loadsBefore + 1, server.loads);
+    ASSERT_NE(nullptr, server.Last());
+    EXPECT_EQ("what the user typed", server.Last()->Contents());
+    // And it can be activated again.
+    server.verbs.clear();
+    again->DoVerb(OLEIVERB_PRIMARY, nullptr);
+    ASSERT_EQ(1u, server.verbs.size());
+    EXPECT_EQ(0, server.verbs[0].verb);
+    again->Close();
+}
+
+// ---- Paste and Paste Other --------------------------------------------------------------
+
+// Answers the Paste Special dialog: the entry of `format` (0: the first),
+// as a link or shown as `icon` when asked.
+class PasteSpecialAnswer {
+public:
+    PasteSpecialAnswer(CLIPFORMAT format, bool link = false, HGLOBAL icon = nullptr)
+    {
+        previous_ = ModalSeam::SetPasteSpecialHandler([this, format, link, icon](OLEUIPASTESPECIALA& request) -> UINT {
+            ++shown;
+            request.nSelectedIndex = -1;
+            for (int i = 0; i < request.cPasteEntries; ++i)
+                if (format == 0 || request.arrPasteEntries[i].fmtetc.cfFormat == format) {
+                    request.nSelectedIndex = i;
+                    break;
+                }
+            if (request.nSelectedIndex < 0)
+                return OLEUI_CANCEL;
+            request.fLink = link;
+            if (icon) {
+                request.dwFlags |= PSF_CHECKDISPLAYASICON;
+                request.hMetaPict = icon;
+            }
+            return OLEUI_OK;
+        });
+    }
+    ~PasteSpecialAnswer() { ModalSeam::SetPasteSpecialHandler(previous_); }
+    int shown = 0;
+
+private:
+    ModalSeam::PasteSpecialHandler previous_;
+};
+
+class ContainerPasteTest : public ContainerItemTest {
+protected:
+    void TearDown() override
+    {
+        ::OleSetClipboard(nullptr);
+        ContainerItemTest::TearDown();
+    }
+    // The server's object on the clipboard, as its program puts it there.
+    void OfferServersObject(bool linkSource = false)
+    {
+        IDataObject* data = server.NewClipboardData(linkSource);
+        ASSERT_EQ(S_OK, ::OleSetClipboard(data));
+        data->Release();
+    }
+    // A bitmap of one colour on the clipboard, as a paint program puts it.
+    void OfferBitmap(COLORREF colour)
+    {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 30, 20);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HGDIOBJ old = ::SelectObject(dc, bitmap);
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        RECT all = {0, 0, 30, 20};
+        ::FillRect(dc, &all, brush);
+        ::DeleteObject(brush);
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::ReleaseDC(nullptr, screen);
+        ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+        ::EmptyClipboard();
+        ASSERT_NE(nullptr, ::SetClipboardData(CF_BITMAP, bitmap));
+        ::CloseClipboard();
+    }
+    size_t UndoSteps()
+    {
+        size_t steps = 0;
+        VCommandCenter& center = GetCommandCenter();
+        while (center.CanUndo(view_) && steps < 50) {
+            ++steps;
+            if (!center.Undo(view_))
+                break;
+        }
+        for (size_t i = 0; i < steps; ++i)
+            center.Redo(view_);
+        return steps;
+    }
+};
+
+TEST_F(ContainerPasteTest, PasteMakesAnItemAndAnUndonePasteReleasesItWhenItLeavesTheHistory)
+{
+    OfferServersObject();
+    Command(OVChartWindow::kPasteCommand);
+    Settle();
+    const std::vector<OVObjectId> items = ListedOfKind(*Drawing(), kKindOleObject);
+    ASSERT_EQ(1u, items.size());
+    OVCntrItem* item = OVCntrItem::Of(*Record(items[0]));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(item, view_->GetSelectedItem());
+    const int live = int(server.objects.size());
+
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    EXPECT_TRUE(ListedOfKind(*Drawing(), kKindOleObject).empty());
+    EXPECT_EQ(0, server.closes) << "an undone paste can be redone";
+    GetCommandCenter().FlushCommands(GetCommandCenter().RedoList(), view_);
+    EXPECT_EQ(1, server.closes);
+    EXPECT_EQ(live - 1, int(server.objects.size()));
+    EXPECT_TRUE(Document()->GetItems().empty());
+    EXPECT_EQ(0, CountItemObjects(*Drawing()));
+}
+
+TEST_F(ContainerPasteTest, PasteOtherOfABitmapGivesWhatPasteBitmapGives)
+{
+    OfferBitmap(RGB(200, 0, 0));
+    Command(OVChartWindow::kPasteBitmapCommand);
+    Settle();
+    std::vector<OVObjectId> before;
+    for (OVObjectId id = Drawing()->FirstObject(0x10); id != 0; id = Drawing()->NextObject(id, 0x10))
+        before.push_back(id);
+    ASSERT_EQ(1u, before.size());
+    const OVObjectRecord pasted = *Record(before[0]);
+
+    PasteSpecialAnswer answer(CF_BITMAP);
+    Command(OVChartWindow::kPasteOtherCommand);
+    Settle();
+    EXPECT_EQ(1, answer.shown);
+    OVObjectId other = 0;
+    for (OVObjectId id = Drawing()->FirstObject(0x10); id != 0; id = Drawing()->NextObject(id, 0x10))
+        if (id != before[0])
+            other = id;
+    ASSERT_NE(0, other);
+    const OVObjectRecord* record = Record(other);
+    EXPECT_EQ(pasted.kind, record->kind);
+    EXPECT_EQ(pasted.bounds.Width(), record->bounds.Width());
+    EXPECT_EQ(pasted.bounds.Height(), record->bounds.Height());
+    EXPECT_EQ(0, CountItemObjects(*Drawing()));
+}
+
+TEST_F(ContainerPasteTest, PasteOtherAsAnIconGivesAnUndoableItemDrawnAsTheIcon)
+{
+    OfferServersObject();
+    PasteSpecialAnswer answer(0, false, IconOf(RGB(0, 0, 200)));
+    const size_t steps = UndoSteps();
+    Command(OVChartWindow::kPasteOtherCommand);
+    Settle();
+    EXPECT_EQ(1, answer.shown);
+    const std::vector<OVObjectId> items = ListedOfKind(*Drawing(), kKindOleObject);
+    ASSERT_EQ(1u, items.size());
+    OVCntrItem* item = OVCntrItem::Of(*Record(items[0]));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(DWORD(DVASPECT_ICON), item->GetDrawAspect());
+    EXPECT_TRUE(item->KeepsIconPicture());
+    const VRect bounds = Record(items[0])->bounds;
+    EXPECT_GT(bounds.Width(), 0);
+    EXPECT_GT(bounds.Height(), 0);
+    const int drawsBefore = server.draws;
+    DibSurface surface(600, 500);
+    Paint(surface);
+    EXPECT_EQ(drawsBefore, server.draws);
+    const POINT scroll = view_->GetScrollPosition();
+    EXPECT_EQ(RGB(0, 0, 200),
+              surface.Pixel((bounds.left + bounds.right) / 2 - scroll.x, (bounds.top + bounds.bottom) / 2 - scroll.y));
+    EXPECT_EQ(steps + 1, UndoSteps());
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    EXPECT_TRUE(ListedOfKind(*Drawing(), kKindOleObject).empty());
+}
+
+TEST_F(ContainerPasteTest, AFailedPasteOtherLeavesNoEmptyObject)
+{
+    OfferServersObject();
+    // The object's data cannot be read by its program.
+    server.failLoads = true;
+    for (bool icon : {false, true}) {
+        PasteSpecialAnswer answer(0, false, icon ? IconOf(RGB(0, 0, 200)) : nullptr);
+        Command(OVChartWindow::kPasteOtherCommand);
+        Settle();
+        EXPECT_EQ(1, answer.shown) << icon;
+        EXPECT_EQ(0, CountItemObjects(*Drawing())) << icon;
+        EXPECT_TRUE(Document()->GetItems().empty()) << icon;
+    }
+}
+
+TEST_F(ContainerPasteTest, PasteOtherAsALinkMakesAnItemWithoutUndoEntry)
+{
+    OfferServersObject(true);
+    PasteSpecialAnswer answer(0, true);
+    const size_t steps = UndoSteps();
+    Command(OVChartWindow::kPasteOtherCommand);
+    Settle();
+    EXPECT_EQ(1, answer.shown);
+    const std::vector<OVObjectId> items = ListedOfKind(*Drawing(), kKindOleObject);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_NE(nullptr, OVCntrItem::Of(*Record(items[0])));
+    EXPECT_EQ(steps, UndoSteps());
 }
 
 } // namespace
