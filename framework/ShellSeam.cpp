@@ -8,6 +8,7 @@ namespace {
 struct Handlers {
     ShellSeam::WinHelpHandler winHelp;
     ShellSeam::ShellExecuteHandler shellExecute;
+    ShellSeam::WinExecHandler winExec;
     ShellSeam::BeepHandler beep;
 };
 
@@ -40,6 +41,18 @@ INT_PTR ShellSeam::Execute(HWND owner, const char* verb, const char* file, const
 ShellSeam::ShellExecuteHandler ShellSeam::SetShellExecuteHandler(ShellExecuteHandler handler)
 {
     return std::exchange(Installed().shellExecute, std::move(handler));
+}
+
+UINT ShellSeam::RunProgram(const char* commandLine, UINT show)
+{
+    if (Installed().winExec)
+        return Installed().winExec(commandLine, show);
+    return ::WinExec(commandLine, show);
+}
+
+ShellSeam::WinExecHandler ShellSeam::SetWinExecHandler(WinExecHandler handler)
+{
+    return std::exchange(Installed().winExec, std::move(handler));
 }
 
 void ShellSeam::Beep(UINT type)

@@ -1,6 +1,6 @@
 // The one place through which the program calls on other programs: the
-// help viewer (WinHelp) and the shell's "open" of a document or web page,
-// and its beeps. A test installs handlers that record the call and answer
+// help viewer (WinHelp), the shell's "open" of a document or web page, the
+// start of a program by its command line, and its beeps. A test installs handlers that record the call and answer
 // it, so no test starts a help viewer or a browser.
 #pragma once
 
@@ -20,6 +20,11 @@ public:
         std::function<INT_PTR(HWND owner, const char* verb, const char* file, const char* parameters, int show)>;
     static INT_PTR Execute(HWND owner, const char* verb, const char* file, const char* parameters, int show);
     static ShellExecuteHandler SetShellExecuteHandler(ShellExecuteHandler handler);
+
+    // As WinExec: a result above 31 means success.
+    using WinExecHandler = std::function<UINT(const char* commandLine, UINT show)>;
+    static UINT RunProgram(const char* commandLine, UINT show);
+    static WinExecHandler SetWinExecHandler(WinExecHandler handler);
 
     // As MessageBeep.
     using BeepHandler = std::function<void(UINT type)>;

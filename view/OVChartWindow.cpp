@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     AddStructureEditHandlers(map);
     AddLineCommandHandlers(map);
     AddNotecardHandlers(map);
+    AddLinkHandlers(map);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;

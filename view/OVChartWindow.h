@@ -131,6 +131,22 @@ public:
     using NotecardTitleAsker = std::function<bool(OVChartWindow& view, OVObjectId symbol)>;
     static NotecardTitleAsker SetNotecardTitleAsker(NotecardTitleAsker asker);
 
+    // ---- Links and off-page connectors (OVChartWindowLinks.cpp) --------------
+
+    static constexpr UINT kOffPageLinkCommand = 32904;
+    static constexpr UINT kDeleteOffPageCommand = 32905;
+    static constexpr UINT kWebLinkCommand = 35692;
+    static constexpr UINT kProgramLinkCommand = 35693;
+    static constexpr UINT kOffPagePrompt = 35675;
+    // Follows the selected symbol's link, or starts a new off-page
+    // connector: the end drawing is chosen in Show Hierarchy, then clicked.
+    void OnCreateOffPageLink();
+    // Follow the selected symbol's link, or ask for a new one in their
+    // dialog and store it (not undoable).
+    void OnCreateWebLink();
+    void OnCreateProgramLink();
+    void OnDeleteOffPageConnector();
+
     // ---- Line commands (OVChartWindowLineCommands.cpp) ----------------------
 
     static constexpr UINT kCopyLinePathCommand = 50912;
@@ -276,12 +292,20 @@ public:
     // Steps that later tools take; each answers whether it took the press.
     virtual bool StartLineCreation(VPoint point, int32_t kind);
     virtual bool StartConnection(VPoint point, OVObjectId startSymbol);
-    virtual bool HasPendingConnector() const { return false; }
-    virtual bool CompletePendingConnector(VPoint) { return false; }
+    // Whether the document is making an off-page connector (its pending link).
+    virtual bool HasPendingConnector() const;
+    // The click at `point` ends the pending connector in this view's
+    // drawing: the source symbol is centred in its own window and the
+    // connector is posted. False when none was posted.
+    virtual bool CompletePendingConnector(VPoint point);
     // Brings up the symbol's notecard view, making the notecard's title
     // first when it has none. False when no view was shown.
     virtual bool OpenNotecard(OVObjectId symbol);
-    virtual bool FollowLink(OVObjectId) { return false; }
+    // Follows the object's link: an off-page connector centres its target
+    // point in a window of the target drawing at that window's zoom; a web
+    // or program link goes out through LinkLauncher. False when the object
+    // has no link.
+    virtual bool FollowLink(OVObjectId object);
     // The selection's context menu at a client point (OVChartWindowContextMenu.cpp);
     // false when none was shown.
     virtual bool ShowObjectContextMenu(VPoint point);
@@ -418,12 +442,15 @@ protected:
     void OnUpdateEditCutCopy(CCmdUI* ui);
     void OnUpdateEditPaste(CCmdUI* ui);
     void OnUpdatePasteSpecial(CCmdUI* ui);
+    void OnUpdateLinkCommand(CCmdUI* ui);
+    void OnUpdateDeleteOffPage(CCmdUI* ui);
     // Their entries in the message map.
     static void AddClipboardHandlers(MessageMap& map);
     static void AddItemHandlers(MessageMap& map);
     static void AddStructureEditHandlers(MessageMap& map);
     static void AddLineCommandHandlers(MessageMap& map);
     static void AddNotecardHandlers(MessageMap& map);
+    static void AddLinkHandlers(MessageMap& map);
 
 public:
     static constexpr UINT kZoom100Command = 32039;
@@ -446,6 +473,11 @@ private:
     // Whether the frame shows rulers at all (document defaults, not in place).
     bool RulersAllowed() const;
     void FitToWindowOnResize();
+    // The first listed, selected, unlocked object when the view may give it
+    // a link: no shape or master page, exactly one selected, no connector
+    // pending and a kind that carries links. 0 otherwise.
+    OVObjectId LinkableSelection() const;
+    void CreateExternalLink(uint8_t kind);
     void RedrawNow();
     void AfterZoomChange(VPoint keep, bool redrawNow);
 

@@ -59,6 +59,10 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "unexpected shell request for " << (file ? file : "");
         return 2; // ERROR_FILE_NOT_FOUND
     });
+    ShellSeam::SetWinExecHandler([](const char* commandLine, UINT) -> UINT {
+        ADD_FAILURE() << "unexpected program start of " << (commandLine ? commandLine : "");
+        return ERROR_FILE_NOT_FOUND;
+    });
     ShellSeam::SetBeepHandler([](UINT) {});
     // So does a pop-up menu, which is dismissed.
     ModalSeam::SetPopupMenuHandler([](const PopupMenuRequest& request) -> UINT {
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
     int result = RUN_ALL_TESTS();
     ShellSeam::SetWinHelpHandler(nullptr);
     ShellSeam::SetShellExecuteHandler(nullptr);
+    ShellSeam::SetWinExecHandler(nullptr);
     ShellSeam::SetBeepHandler(nullptr);
     ModalSeam::SetMessageBoxHandler(nullptr);
     ModalSeam::SetDialogHandler(nullptr);
