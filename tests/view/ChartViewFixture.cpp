@@ -4,6 +4,7 @@
 #include "foundation/imgPort.h"
 #include "framework/AfxProfile.h"
 #include "resources/resource.h"
+#include "shell/OVApp.h"
 #include "support/MessagePump.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePointBlock.h"
@@ -54,6 +55,11 @@ bool RecordingManager::DrawHandles(int32_t, OVObjectId object, imgPort*)
 {
     Handles().push_back(object);
     return true;
+}
+
+ChartViewTest::ChartViewTest(bool programApp)
+    : appObject(programApp ? static_cast<CWinApp*>(new OVApp) : new ViewTestApp), app(*appObject)
+{
 }
 
 void ChartViewTest::SetUp()

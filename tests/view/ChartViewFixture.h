@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
 
 class ChartViewTest : public ::testing::Test {
 protected:
+    ChartViewTest() : ChartViewTest(false) {}
+    // With `programApp` the application object is the program's own, which
+    // keeps what the program remembers across documents (the last search).
+    explicit ChartViewTest(bool programApp);
     void SetUp() override;
     void TearDown() override;
 
@@ -97,7 +102,8 @@ protected:
     OVObjectRecord* Record(OVObjectId id) const { return Drawing()->GetObject(id); }
 
     TempFolder folder;
-    ViewTestApp app;
+    std::unique_ptr<CWinApp> appObject;
+    CWinApp& app;
     CMDIFrameWnd* mainFrame = nullptr;
     CMultiDocTemplate* docTemplate = nullptr;
     OVChartWindow* view_ = nullptr;
