@@ -120,6 +120,19 @@ HRESULT OleTestContainer::Create(REFCLSID clsid)
     return Advise();
 }
 
+HRESULT OleTestContainer::CreateThroughOle(REFCLSID clsid)
+{
+    ReleaseObject();
+    FORMATETC picture = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+    HRESULT result = ::OleCreate(clsid, IID_IOleObject, OLERENDER_FORMAT, &picture,
+                                 static_cast<IOleClientSite*>(this), storage_, reinterpret_cast<void**>(&object_));
+    if (FAILED(result)) {
+        object_ = nullptr;
+        return result;
+    }
+    return Advise();
+}
+
 HRESULT OleTestContainer::Load(IStorage* storage)
 {
     ReleaseObject();

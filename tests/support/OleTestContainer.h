@@ -23,6 +23,10 @@ public:
     // A new object of `clsid` drawn from its cache (OLERENDER_DRAW) in the
     // container's storage; the container advises its view changes.
     HRESULT Create(REFCLSID clsid);
+    // A new object of `clsid` made by OleCreate itself, its metafile picture
+    // cached (OLERENDER_FORMAT): what a container in another process than
+    // the server does.
+    HRESULT CreateThroughOle(REFCLSID clsid);
     // The object saved into `storage` (OleSave) and loaded again into this
     // container (OleLoad).
     HRESULT Load(IStorage* storage);
