@@ -68,12 +68,10 @@ void COleResizeBar::OnPaint()
     ::EndPaint(m_hWnd, &paint);
 }
 
-void COleResizeBar::Finish(POINT point)
+void COleResizeBar::Finish(int edges, POINT point)
 {
     const int dx = point.x - dragStart_.x;
     const int dy = point.y - dragStart_.y;
-    const int edges = dragEdges_;
-    dragEdges_ = 0;
     auto* frame = dynamic_cast<COleIPFrameWnd*>(GetParent());
     if (!frame || (dx == 0 && dy == 0))
         return;
@@ -103,9 +101,11 @@ LRESULT COleResizeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_LBUTTONUP:
-        if (dragEdges_) {
+        if (const int edges = dragEdges_) {
+            // Letting the capture go tells this window it lost it.
+            dragEdges_ = 0;
             ::ReleaseCapture();
-            Finish(point);
+            Finish(edges, point);
         }
         return 0;
     case WM_CAPTURECHANGED:

@@ -23,7 +23,7 @@ protected:
 private:
     // The edges (1 left, 2 top, 4 right, 8 bottom) under a client point.
     int EdgesAt(POINT point) const;
-    void Finish(POINT point);
+    void Finish(int edges, POINT point);
 
     int dragEdges_ = 0;
     POINT dragStart_ = {0, 0};

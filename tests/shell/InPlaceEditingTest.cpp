@@ -160,6 +160,27 @@ TEST_F(InPlaceEditing, TheContainersNewPlaceMovesTheFrame)
     EXPECT_EQ(Top()->GetSize(), VPoint(300, 400));
 }
 
+TEST_F(InPlaceEditing, DraggingTheResizeBordersCornerAsksTheContainerForTheLargerPlace)
+{
+    COleResizeBar& border = frame->GetResizeBar();
+    RECT client;
+    ::GetClientRect(border.m_hWnd, &client);
+    const RECT before = container->position;
+    // The bottom right handle, 30 pixels right and 20 down.
+    const POINT start = {client.right - 2, client.bottom - 2};
+    ::SendMessageA(border.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    ::SendMessageA(border.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(start.x + 30, start.y + 20));
+    EXPECT_EQ(container->position.left, before.left);
+    EXPECT_EQ(container->position.top, before.top);
+    EXPECT_EQ(container->position.right, before.right + 30);
+    EXPECT_EQ(container->position.bottom, before.bottom + 20);
+    RECT expected = container->position;
+    ::InflateRect(&expected, COleResizeBar::kBorder, COleResizeBar::kBorder);
+    const RECT actual = RectIn(frame->m_hWnd, container->DocumentWindow());
+    EXPECT_TRUE(::EqualRect(&expected, &actual)) << "the container set the new place";
+    EXPECT_EQ(Top()->GetSize(), VPoint(300, 400)) << "the drawing keeps its size";
+}
+
 TEST_F(InPlaceEditing, EscapeEndsTheUserInterfaceAndDeactivationRemovesFrameBarsAndMenus)
 {
     ASSERT_TRUE(View());
