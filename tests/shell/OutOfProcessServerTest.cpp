@@ -13,6 +13,7 @@
 #include <tlhelp32.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,18 +73,61 @@ std::string BuiltProgram()
     return folder + "\\orvanta.exe";
 }
 
-int RunningPrograms()
+// The ids of the running orvanta.exe processes.
+std::vector<DWORD> RunningProgramIds()
 {
+    std::vector<DWORD> ids;
     HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
+        return ids;
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
-    int count = 0;
     for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry))
-        count += ::lstrcmpiA(entry.szExeFile, "orvanta.exe") == 0;
+        if (::lstrcmpiA(entry.szExeFile, "orvanta.exe") == 0)
+            ids.push_back(entry.th32ProcessID);
     ::CloseHandle(snapshot);
-    return count;
+    return ids;
+}
+
+int RunningPrograms() { return int(RunningProgramIds().size()); }
+
+struct WindowsOf {
+    DWORD process;
+    std::string names;
+};
+
+BOOL CALLBACK NameWindow(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<WindowsOf*>(parameter);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != search->process)
+        return TRUE;
+    char className[64] = "", text[128] = "";
+    ::GetClassNameA(window, className, sizeof className);
+    ::GetWindowTextA(window, text, sizeof text);
+    search->names += std::string(" [") + className + " \"" + text + "\"" +
+                     (::IsWindowVisible(window) ? " visible" : "") + "]";
+    return TRUE;
+}
+
+// The top-level windows of the programs still running, named for the failure
+// message; then the programs this test started are ended, so that a program
+// that stayed does not outlive the test.
+std::string EndRunningPrograms()
+{
+    std::string report;
+    for (DWORD id : RunningProgramIds()) {
+        WindowsOf search = {id, {}};
+        ::EnumWindows(NameWindow, reinterpret_cast<LPARAM>(&search));
+        report += "process " + std::to_string(id) + ":" + search.names + "\n";
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            ::TerminateProcess(process, 99);
+            ::WaitForSingleObject(process, 5000);
+            ::CloseHandle(process);
+        }
+    }
+    return report;
 }
 
 TEST(OutOfProcessServer, TheBuiltProgramStartsForTheContainerAnswersAndEndsWhenReleased)
@@ -91,6 +135,10 @@ TEST(OutOfProcessServer, TheBuiltProgramStartsForTheContainerAnswersAndEndsWhenR
     const std::string program = BuiltProgram();
     ASSERT_NE(::GetFileAttributesA(program.c_str()), INVALID_FILE_ATTRIBUTES) << program;
     ASSERT_EQ(RunningPrograms(), 0);
+    // However the test ends, no program it started stays behind.
+    struct EndsPrograms {
+        ~EndsPrograms() { EndRunningPrograms(); }
+    } endsPrograms;
     const std::string classKey = std::string("CLSID\\") + kDocumentClassKey;
     ClassesValue server(classKey + "\\LocalServer32", "\"" + program + "\"");
     ClassesValue handler(classKey + "\\InprocHandler32", "ole32.dll");
@@ -121,7 +169,8 @@ TEST(OutOfProcessServer, TheBuiltProgramStartsForTheContainerAnswersAndEndsWhenR
         ASSERT_EQ(container.CloseObject(OLECLOSE_NOSAVE), S_OK);
     }
     // The program ends on its own once its last object went.
-    EXPECT_TRUE(PumpUntil([] { return RunningPrograms() == 0; }, 20000)) << "the program is still running";
+    const bool ended = PumpUntil([] { return RunningPrograms() == 0; }, 20000);
+    EXPECT_TRUE(ended) << "the program is still running: " << EndRunningPrograms();
 }
 
 } // namespace
