@@ -1,6 +1,5 @@
 #include "storage/OVClipDataObject.h"
 
-#include "foundation/VDirectory.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "storage/BuildObjectDescriptor.h"
@@ -9,6 +8,7 @@
 #include "storage/OVClipFormats.h"
 #include "storage/OVDocumentClassId.h"
 #include "storage/OVFormatEnumerator.h"
+#include "storage/OVOleDocObject.h"
 #include "symbols/SymbolManager.h"
 
 #include <ole2.h>
@@ -113,12 +113,14 @@ ULONG OVClipDataObject::Release()
 
 bool OVClipDataObject::SaveTransferDocument(OVDocument& document, IStorage* storage)
 {
-    if (!storage || FAILED(::WriteClassStg(storage, kOVDocumentClassId)))
+    OVOleDocObject* embedding = document.GetOleObject();
+    IPersistStorage* persist = embedding ? embedding->GetPersistStorage() : nullptr;
+    if (!storage || !persist)
         return false;
-    VDirectory directory;
-    if (!directory.AttachStorage(storage, STGM_READWRITE | STGM_SHARE_EXCLUSIVE))
-        return false;
-    return document.WriteToStorage(directory) && SUCCEEDED(storage->Commit(STGC_DEFAULT));
+    const HRESULT saved = ::OleSave(persist, storage, FALSE);
+    // The embedding object keeps no hold on a storage that is not its own.
+    persist->SaveCompleted(nullptr);
+    return SUCCEEDED(saved) && SUCCEEDED(storage->Commit(STGC_DEFAULT));
 }
 
 IStorage* OVClipDataObject::SavedStorage()

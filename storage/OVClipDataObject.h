@@ -51,8 +51,9 @@ public:
     OVDocument* TransferDocument() const { return document_.get(); }
     int32_t Drawing() const { return drawing_; }
 
-    // Writes a transfer document into `storage` as an embedded object of
-    // the program's class. False when the storage cannot take it.
+    // Saves a transfer document into `storage` as an embedded object of the
+    // program's class, through the document's embedding object. False when
+    // the storage cannot take it.
     static bool SaveTransferDocument(OVDocument& document, IStorage* storage);
 
 private:

@@ -270,6 +270,20 @@ TEST_F(ClipDataObjectTest, EmbedSourceHoldsTheTransferDocumentEvenAfterTheProgra
     CLSID stored = {};
     EXPECT_EQ(::ReadClassStg(medium.pstg, &stored), S_OK);
     EXPECT_TRUE(IsEqualCLSID(stored, kOVDocumentClassId));
+    // Marked as the program's embedded object, as a container's save marks
+    // it: its user type, the Embed Source format and the empty CONTENTS.
+    CLIPFORMAT storedFormat = 0;
+    LPOLESTR userType = nullptr;
+    EXPECT_EQ(::ReadFmtUserTypeStg(medium.pstg, &storedFormat, &userType), S_OK);
+    EXPECT_EQ(storedFormat, CLIPFORMAT(OVClipFormats::EmbedSource()));
+    EXPECT_TRUE(userType && userType[0] != 0);
+    ::CoTaskMemFree(userType);
+    IStream* contents = nullptr;
+    ASSERT_EQ(medium.pstg->OpenStream(L"CONTENTS", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &contents), S_OK);
+    STATSTG contentsStat = {};
+    EXPECT_EQ(contents->Stat(&contentsStat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(contentsStat.cbSize.QuadPart, 0u);
+    contents->Release();
 
     OVDocument read(false);
     ASSERT_TRUE(read.PrepareDocument(false));
