@@ -13,6 +13,7 @@
 #include "model/OVDrawing.h"
 #include "storage/OVDocumentClassId.h"
 #include "storage/OVInPlaceFrame.h"
+#include "symbols/OVObjectKind.h"
 #include "support/LoopInput.h"
 #include "support/OleTestContainer.h"
 #include "view/OVChartWindow.h"
@@ -217,3 +218,33 @@ TEST_F(InPlaceEditing, DeactivatingWithTheUserInterfaceUpRemovesEverythingAtOnce
 }
 
 } // namespace
+
+namespace {
+
+int CountRectangles(OVDrawing& drawing)
+{
+    int count = 0;
+    for (OVObjectId id = drawing.FirstObject(kFilterListed); id != 0; id = drawing.NextObject(id, kFilterListed))
+        count += drawing.GetObject(id)->kind == kKindRectangle;
+    return count;
+}
+
+} // namespace
+
+TEST_F(InPlaceEditing, TheDocumentsKeysReachTheViewThroughTheInPlaceFrame)
+{
+    ASSERT_TRUE(View());
+    for (const VRect& place : {VRect(20, 30, 60, 110), VRect(100, 200, 150, 280)}) {
+        const OVObjectId id = Top()->NewObject(kKindRectangle);
+        ASSERT_NE(id, 0u);
+        Top()->GetObject(id)->bounds = place;
+    }
+    PressKeyThroughLoop(*program.app, View()->m_hWnd, 'A', kLoopControl);
+    LoopPass();
+    EXPECT_EQ(Top()->CountSelected(), 2) << "Ctrl+A selects everything";
+    PressKeyThroughLoop(*program.app, View()->m_hWnd, 'D', kLoopControl);
+    LoopPass();
+    EXPECT_EQ(CountRectangles(*Top()), 4) << "Ctrl+D duplicates the selection";
+    EXPECT_TRUE(Served()->IsInPlaceActive()) << "the keys leave the activation as it is";
+    EXPECT_EQ(Top()->GetSize(), VPoint(300, 400));
+}
