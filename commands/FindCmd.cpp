@@ -191,6 +191,9 @@ bool FindCmd::Do(VCommandTarget*)
             break;
         more = Advance(&place);
     }
+    // The notecard view always edits its notecard.
+    if (notecard && !notecard->IsTextEditing())
+        notecard->StartEditing();
     if (cancelled_)
         return true; // the user ended it: no sound
     if (closeWindow_ && !replacements_.empty())

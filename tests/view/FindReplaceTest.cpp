@@ -388,6 +388,21 @@ TEST_F(FindReplace, AnOpenNotecardViewTakesAReplaceAllAndUndo)
     EXPECT_EQ("keep old text", Text(symbol, kKeyNoteCard));
 }
 
+TEST_F(FindReplace, ReplaceAllFromANotecardViewKeepsItEditingTheNewText)
+{
+    const OVObjectId symbol = AddNote("one old, two old");
+    const OVObjectId other = AddNote("old again", 140);
+    NoteCardWindow* note = NoteCardWindow::CreateNotecardView(Document());
+    ASSERT_NE(nullptr, note);
+    ASSERT_TRUE(note->ShowNotecard(Document(), view_->GetDrawingNumber(), symbol));
+    Run(note, "old", "new", true, false, false, FindCmd::kThisDrawing);
+    EXPECT_TRUE(note->IsTextEditing());
+    EXPECT_EQ("one new, two new", Text(symbol, kKeyNoteCard));
+    EXPECT_EQ("new again", Text(other, kKeyNoteCard));
+    ASSERT_TRUE(note->EndTextEdit(false));
+    EXPECT_EQ("one new, two new", Text(symbol, kKeyNoteCard));
+}
+
 // ---- The dialog ---------------------------------------------------------------------------------
 
 TEST_F(FindReplace, TheDialogShowsTheLastSearchAndFindPostsIt)
