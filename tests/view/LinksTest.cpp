@@ -485,7 +485,9 @@ TEST_F(Links, CancelInShowHierarchyLeavesNothingPending)
 
 TEST_F(Links, AClickInTheEndDrawingStoresTheConnectorUndoneAndRedone)
 {
-    const OVObjectId symbol = AddSymbol();
+    Drawing()->SetSize(VPoint(3000, 3000));
+    view_->SetScrollSizeForZoom();
+    const OVObjectId symbol = AddSymbol(VRect(1000, 1200, 1060, 1300));
     const int32_t source = view_->GetDrawingNumber();
     int32_t target = 0;
     OVChartWindow* end = OpenDrawing(VPoint(2000, 2000), &target);
@@ -509,6 +511,12 @@ TEST_F(Links, AClickInTheEndDrawingStoresTheConnectorUndoneAndRedone)
     EXPECT_EQ(at.v, link.targetV);
     EXPECT_EQ(at.h, link.targetH);
     EXPECT_EQ(OVLinkRecord::kOffPage, link.kind);
+    // The source symbol is centred in its own window.
+    RECT client;
+    ::GetClientRect(view_->m_hWnd, &client);
+    const VPoint centre = view_->ConvertPoint(VPoint(1030, 1250), VModalityHost::kDocument, VModalityHost::kClient);
+    EXPECT_NEAR(client.right / 2, centre.h, 2);
+    EXPECT_NEAR(client.bottom / 2, centre.v, 2);
     EXPECT_EQ(OVChartWindow::kCursorArrow, end->GetViewCursor());
     EXPECT_EQ(OVChartWindow::kCursorArrow, view_->GetViewCursor());
     const std::vector<uint8_t> stored = StoredLink(symbol);
