@@ -2,6 +2,7 @@
 
 #include "foundation/VCommandCenter.h"
 #include "foundation/VPatternBrushTable.h"
+#include "game/VekkoGame.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxProfile.h"
 #include "framework/CCmdUI.h"
@@ -23,6 +24,7 @@
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
 #include "view/ChartViewInstall.h"
+#include "view/LinkLauncher.h"
 #include "view/OVChartWindow.h"
 
 #include <ole2.h>
@@ -71,6 +73,7 @@ bool OVApp::InitInstance()
     InstallDrawingRenderers();
     InstallChartViews();
     InstallCommandRouterHooks();
+    LinkLauncher::SetHiddenGameStarter([](HINSTANCE instance) { VekkoGameMain(instance); });
     LoadPatternBrushes(m_hInstance);
     CreateFontManager(m_hInstance, AfxProfile::FileName().c_str());
 
