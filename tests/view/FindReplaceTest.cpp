@@ -140,10 +140,10 @@ protected:
         return lower;
     }
     FindCmd* Run(OVWindow* view, const char* find, const char* replace, bool all, bool prompt, bool caseSensitive,
-                 int32_t scope, bool again = false)
+                 int32_t scope, bool again = false, bool closeWindow = false)
     {
         auto* command = new FindCmd;
-        EXPECT_TRUE(command->Init(view, find, replace, all, prompt, caseSensitive, false, scope, again));
+        EXPECT_TRUE(command->Init(view, find, replace, all, prompt, caseSensitive, closeWindow, scope, again));
         EXPECT_TRUE(view->PostCommand(command));
         Settle();
         return command;
@@ -310,6 +310,22 @@ TEST_F(FindReplace, ThisBranchFromALowerDrawingSkipsItsParentFromTheTopCoversAll
     EXPECT_EQ("y side", Text(sideOwner, kKeySymbolText, Document()->GetDrawing(top)));
     EXPECT_EQ("y in side", Text(inSide, kKeySymbolText, Document()->GetDrawing(side)));
     EXPECT_EQ(top, GetOVApp()->m_nFindStartDrawing);
+}
+
+TEST_F(FindReplace, CloseWindowClosesTheWindowTheReplaceOpened)
+{
+    for (bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow);
+        const int32_t lower = AddLower(view_->GetDrawingNumber(), "owner");
+        OVDrawing* drawing = Document()->GetDrawing(lower);
+        const OVObjectId symbol = AddSymbol(drawing, "x marks");
+        ASSERT_EQ(nullptr, drawing->FindWindow(true));
+        Run(view_, "x", "y", false, false, false, FindCmd::kThisBranch, false, closeWindow);
+        PumpMessages();
+        EXPECT_EQ("y marks", Text(symbol, kKeySymbolText, drawing));
+        EXPECT_EQ(closeWindow, drawing->FindWindow(true) == nullptr);
+        EXPECT_EQ(closeWindow ? 1 : 0, GetOVApp()->m_bFindCloseWindow);
+    }
 }
 
 // ---- Notecards --------------------------------------------------------------------------------
