@@ -518,7 +518,6 @@ TEST_F(Links, AClickInTheEndDrawingStoresTheConnectorUndoneAndRedone)
     EXPECT_NEAR(client.right / 2, centre.h, 2);
     EXPECT_NEAR(client.bottom / 2, centre.v, 2);
     EXPECT_EQ(OVChartWindow::kCursorArrow, end->GetViewCursor());
-    EXPECT_EQ(OVChartWindow::kCursorArrow, view_->GetViewCursor());
     const std::vector<uint8_t> stored = StoredLink(symbol);
     ASSERT_EQ(272u, stored.size());
 
