@@ -14,9 +14,12 @@
 #include "framework/COleServerDoc.h"
 #include "framework/ClassesRegistry.h"
 #include "framework/COleTemplateServer.h"
+#include "model/OVDataKey.h"
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/StyledTextBytes.h"
+#include "model/VDBAccess.h"
 #include "shell/ShellRegistration.h"
 #include "storage/DrawingRendererInstall.h"
 #include "storage/HimetricUnits.h"
@@ -24,7 +27,9 @@
 #include "support/DibSurface.h"
 #include "support/LoopInput.h"
 #include "support/OleTestContainer.h"
+#include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
+#include "text/OVStyledText.h"
 #include "view/OVChartWindow.h"
 
 #include <memory>
@@ -185,10 +190,24 @@ TEST_F(ServerEmbedding, ASavedEmbeddingLoadsIntoANewObjectWithTheSameObjects)
 {
     ASSERT_EQ(container->Create(kOVDocumentClassId), S_OK);
     Draw();
+    // A text in the rectangle and a line from it to the oval.
+    const OVObjectId rectangle = Top()->FirstObject(1);
+    const OVObjectId oval = Top()->NextObject(rectangle, 1);
+    const std::vector<uint8_t> text = StyledTextBytes("Start", VRect(0, 0, 60, 120));
+    const int32_t textField = Served()->GetDataKeyField(kKeySymbolText);
+    ASSERT_NE(Served()->GetFieldsDatabase()->SetField(Top()->GetObject(rectangle)->fieldsRecord, uint32_t(textField),
+                                                      text.data(), uint32_t(text.size())),
+              0u);
+    const OVObjectId line = Top()->NewObject(kKindConnectingLine);
+    Top()->GetObject(line)->bounds = VRect(80, 60, 100, 61);
+    ASSERT_TRUE(Top()->ConnectLine(line, rectangle, Top()->GetObject(rectangle)->bounds, oval,
+                                   Top()->GetObject(oval)->bounds));
     std::vector<VRect> before;
     for (OVObjectId id = Top()->FirstObject(1); id; id = Top()->NextObject(id, 1))
         before.push_back(Top()->GetObject(id)->bounds);
-    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(before.size(), 4u);
+    OVLineConnection ends;
+    ASSERT_TRUE(OVLineConnection::ReadField(*Served(), Top()->GetObject(line)->fieldsRecord, &ends));
     Served()->SetModifiedFlag(true);
     ASSERT_EQ(container->Save(), S_OK);
     EXPECT_FALSE(Served()->IsModified());
@@ -206,6 +225,22 @@ TEST_F(ServerEmbedding, ASavedEmbeddingLoadsIntoANewObjectWithTheSameObjects)
     for (OVObjectId id = Top()->FirstObject(1); id; id = Top()->NextObject(id, 1))
         after.push_back(Top()->GetObject(id)->bounds);
     EXPECT_EQ(after, before);
+    // The rectangle's text and the line's ends came back.
+    VDBAccess* fields = Served()->GetFieldsDatabase();
+    const uint32_t textRecord = Top()->GetObject(rectangle)->fieldsRecord;
+    std::vector<uint8_t> stored(fields->GetFieldLength(textRecord, uint32_t(textField)));
+    ASSERT_FALSE(stored.empty());
+    fields->GetField(textRecord, uint32_t(textField), stored.data(), uint32_t(stored.size()));
+    char characters[32] = "";
+    const uint32_t count = StyledTextCharacters(stored.data(), uint32_t(stored.size()), characters, sizeof characters);
+    EXPECT_NE(std::string(characters, count).find("Start"), std::string::npos);
+    ASSERT_TRUE(Top()->GetObject(line));
+    EXPECT_EQ(Top()->GetObject(line)->kind, kKindConnectingLine);
+    OVLineConnection endsAfter;
+    ASSERT_TRUE(OVLineConnection::ReadField(*Served(), Top()->GetObject(line)->fieldsRecord, &endsAfter));
+    EXPECT_TRUE(endsAfter == ends) << "the line joins the rectangle and the oval";
+    EXPECT_EQ(endsAfter.startId, int32_t(rectangle));
+    EXPECT_EQ(endsAfter.endId, int32_t(oval));
     EXPECT_EQ(Top()->GetSize(), VPoint(300, 400));
     EXPECT_TRUE(Served()->GetFirstChartView()) << "the loaded drawing is shown in the document's view";
     second.reset();
