@@ -49,6 +49,9 @@ protected:
     MasterPageTest() : DrawingFixture(1224, 792)
     {
         Clock::FixNow([] { return kMarch15At1504; });
+        // Letter pages whatever printer the machine has.
+        if (document)
+            document->SetPageSize(VPoint(OVDocument::kLetterHeight, OVDocument::kLetterWidth), 100);
     }
     ~MasterPageTest() override { Clock::Reset(); }
 
