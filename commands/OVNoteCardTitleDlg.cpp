@@ -8,29 +8,15 @@
 #include "model/OVObjectFilter.h"
 #include "model/VDBAccess.h"
 #include "shell/HelpTopics.h"
+#include "view/NoteCardWindow.h"
 #include "view/OVWindow.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-OVNoteCardTitleDlg::TitleChanged& Hook()
-{
-    static OVNoteCardTitleDlg::TitleChanged hook = nullptr;
-    return hook;
-}
-
-} // namespace
-
 OVNoteCardTitleDlg::OVNoteCardTitleDlg(OVWindow* view)
     : CDialog(kTemplateId, view ? view->GetParentFrame() : nullptr), view_(view)
 {
-}
-
-void OVNoteCardTitleDlg::SetTitleChangedHook(TitleChanged hook)
-{
-    Hook() = hook;
 }
 
 std::string OVNoteCardTitleDlg::ReadTitle(OVDocument& document, int32_t number, OVObjectId object)
@@ -96,8 +82,9 @@ void OVNoteCardTitleDlg::OnOK()
     if (StoreTitle(*document, drawing, object_, title))
         document->SetModifiedFlag(true);
     EndDialog(IDOK);
-    if (Hook())
-        Hook()(document, drawing, object_, title);
+    // An open notecard view of the symbol comes back with the new title.
+    if (NoteCardWindow* open = NoteCardWindow::FindNotecardView(document->GetDrawing(drawing), object_))
+        open->ShowRetitled(title);
 }
 
 LRESULT OVNoteCardTitleDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

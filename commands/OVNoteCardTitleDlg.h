@@ -31,12 +31,6 @@ public:
     // Stores `title` (cut to 32 characters) with its terminating zero.
     static bool StoreTitle(OVDocument& document, int32_t drawing, OVObjectId object, const std::string& title);
 
-    // Where a new title goes once stored: an open notecard view of the
-    // object takes it into its frame's caption. Installed by the notecard
-    // view; none by default.
-    using TitleChanged = void (*)(OVDocument* document, int32_t drawing, OVObjectId object, const std::string& title);
-    static void SetTitleChangedHook(TitleChanged hook);
-
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

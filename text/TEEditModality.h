@@ -139,6 +139,9 @@ class TEEditModality : public VModality {
     uint16_t OffsetInRun(imgPort* port, uint16_t run, int16_t h);
     TEPosition PositionFromPoint(imgPort* port, VPoint point, int16_t* runOffset = nullptr);
     VRect GetCharRect(imgPort* port, TEPosition position);
+    // The box of the visual line that holds the position: its runs' boxes
+    // together; empty without a run there.
+    VRect GetLineRect(TEPosition position) const;
     uint16_t EarlierRun(uint16_t a, uint16_t b) const;
     uint16_t LaterRun(uint16_t a, uint16_t b) const;
     // Lays out what is waiting; answers the rectangle that changed.

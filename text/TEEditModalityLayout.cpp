@@ -383,6 +383,26 @@ VRect TEEditModality::GetCharRect(imgPort* port, TEPosition position)
     return box;
 }
 
+VRect TEEditModality::GetLineRect(TEPosition position) const
+{
+    const uint16_t first = LineStart(PositionRun(position));
+    const uint16_t last = LineEnd(PositionRun(position));
+    if (!first || !last)
+        return VRect();
+    const TERun* record = Run(first);
+    VRect box(record->top, record->left, record->bottom, record->right);
+    for (uint16_t run = first; run && run != last;) {
+        run = m_runs.Next(run);
+        if (const TERun* next = run ? Run(run) : nullptr) {
+            box.top = std::min(box.top, next->top);
+            box.left = std::min(box.left, next->left);
+            box.bottom = std::max(box.bottom, next->bottom);
+            box.right = std::max(box.right, next->right);
+        }
+    }
+    return box;
+}
+
 // ---- Layout ----
 
 uint16_t TEEditModality::ParagraphMarkOf(uint16_t run) const

@@ -4,6 +4,8 @@
 #include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "text/DFontAttrCmd.h"
+#include "text/FontAttrCmd.h"
 #include "text/OVFontDlg.h"
 #include "text/TEEditModality.h"
 #include "text/TETextAttrCommands.h"
@@ -15,7 +17,7 @@
 namespace {
 
 // The dialog on `attr` and `mask`; on OK they hold the choice.
-bool AskAttributes(OVChartWindow& view, OVTextAttr* attr, OVTextAttrMask* mask)
+bool AskAttributes(OVWindow& view, OVTextAttr* attr, OVTextAttrMask* mask)
 {
     OVFontDlg dialog(&view, *attr, *mask);
     if (dialog.DoModal() != IDOK)
@@ -24,9 +26,37 @@ bool AskAttributes(OVChartWindow& view, OVTextAttr* attr, OVTextAttrMask* mask)
     return true;
 }
 
+template <typename Command>
+VCommand* MakeDirectly(OVWindow& view, const OVTextAttr& attr, OVTextAttrMask mask)
+{
+    auto* command = new Command;
+    if (!command->Init(&view, &attr, mask)) {
+        delete command;
+        return nullptr;
+    }
+    return command;
+}
+
+// A chart view's command comes from its makers; another view's (a
+// notecard's) is made here.
+VCommand* MakeCommand(OVWindow& view, bool selected, const OVTextAttr& attr, OVTextAttrMask mask)
+{
+    auto* chart = dynamic_cast<OVChartWindow*>(&view);
+    if (!chart)
+        return selected ? MakeDirectly<FontAttrCmd>(view, attr, mask) : MakeDirectly<DFontAttrCmd>(view, attr, mask);
+    OVCommandMakers::Maker maker = OVCommandMakers::Get(OVCommandRange::kTextAttributes, selected);
+    if (!maker)
+        return nullptr;
+    OVCommandRequest request;
+    request.id = OVFontDlg::kCommandId;
+    request.attributes = attr;
+    request.mask = mask;
+    return maker(chart, request);
+}
+
 } // namespace
 
-bool RunTextAttributesCommand(OVChartWindow& view)
+bool RunTextAttributesCommand(OVWindow& view)
 {
     OVDrawing* drawing = view.GetDrawing();
     OVDocument* document = view.GetOVDocument();
@@ -68,14 +98,7 @@ bool RunTextAttributesCommand(OVChartWindow& view)
     }
     if (!AskAttributes(view, &attr, &mask))
         return false;
-    OVCommandMakers::Maker maker = OVCommandMakers::Get(OVCommandRange::kTextAttributes, selected);
-    if (!maker)
-        return false;
-    OVCommandRequest request;
-    request.id = OVFontDlg::kCommandId;
-    request.attributes = attr;
-    request.mask = mask;
-    VCommand* command = maker(&view, request);
+    VCommand* command = MakeCommand(view, selected, attr, mask);
     if (!command)
         return false;
     if (!view.PostCommand(command)) {

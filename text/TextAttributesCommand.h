@@ -1,4 +1,4 @@
-// The chart view's Text Attributes command: the Text Attributes dialog on
+// The Text Attributes command of a document view: the Text Attributes dialog on
 // the attributes of what the command changes, then the change itself. With
 // text being edited in place the editor's attributes go in and the choice
 // goes to the editor; with selected objects their common attributes go in
@@ -6,7 +6,7 @@
 // the document's default text attributes are edited by a command.
 #pragma once
 
-class OVChartWindow;
+class OVWindow;
 
 // False when the view has no drawing or the dialog was cancelled.
-bool RunTextAttributesCommand(OVChartWindow& view);
+bool RunTextAttributesCommand(OVWindow& view);

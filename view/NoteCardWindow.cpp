@@ -1,24 +1,35 @@
 #include "view/NoteCardWindow.h"
 
+#include "commands/OVShowHierarchyDlg.h"
+
 #include "foundation/VColor.h"
+#include "foundation/VCommandCenter.h"
 #include "foundation/imgPort.h"
 #include "framework/AfxMessageBox.h"
+#include "framework/CCmdUI.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CFrameWnd.h"
 #include "framework/CWinApp.h"
+#include "framework/ModalSeam.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
+#include "shell/HelpTopics.h"
 #include "shell/OVChildFrame.h"
+#include "shell/OVOtherDlg.h"
 #include "symbols/SymbolManager.h"
 #include "text/OVStyledText.h"
 #include "text/OVTextAttr.h"
 #include "text/TEEditModality.h"
 #include "text/TETextAttrCommands.h"
+#include "text/TextAttributesCommand.h"
+#include "view/NoteMarginTracker.h"
+#include "view/OVCommandRouter.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -27,6 +38,40 @@ namespace {
 const VColor kMidGrey{0, 0x8000, 0x8000, 0x8000};
 const VColor kLightGrey{0, 0xC000, 0xC000, 0xC000};
 constexpr int32_t kSolid = 3;
+constexpr UINT kGrey = MF_GRAYED | MF_DISABLED;
+// The context menu's items: string and command.
+constexpr std::pair<UINT, UINT> kMenuItems[] = {
+    {35609, NoteCardWindow::kCutCommand},   {35610, NoteCardWindow::kCopyCommand},
+    {35611, NoteCardWindow::kPasteCommand}, {35612, NoteCardWindow::kClearCommand},
+    {0, 0},                                 {35613, NoteCardWindow::kSelectAllCommand},
+};
+
+bool InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
+
+// The ids of the text attribute commands: fonts, alignment, sizes, styles,
+// justification and background, text colours.
+bool IsTextRangeCommand(UINT id)
+{
+    return InRange(id, 50100, 50199) || InRange(id, 12000, 12006) ||
+           (InRange(id, 20002, 20028) && id != TEAttrCommand::kOtherSize) || InRange(id, 50800, 50899);
+}
+
+// A Windows menu handle owned here.
+class PopupMenu {
+public:
+    PopupMenu() : menu_(::CreatePopupMenu()) {}
+    ~PopupMenu()
+    {
+        if (menu_)
+            ::DestroyMenu(menu_);
+    }
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+    HMENU Get() const { return menu_; }
+
+private:
+    HMENU menu_;
+};
 
 OVTextAttr AttrOfSymbol(const OVObjectRecord& record)
 {
@@ -45,6 +90,16 @@ OVTextAttr AttrOfSymbol(const OVObjectRecord& record)
 IMPLEMENT_DYNCREATE(NoteCardWindow, OVWindow)
 
 BEGIN_MESSAGE_MAP(NoteCardWindow, OVWindow)
+    map.OnCommand(kOtherSizeCommand, &ThisClass::OnOtherSize);
+    map.OnUpdate(kOtherSizeCommand, &ThisClass::OnUpdateAlwaysEnabled);
+    map.OnCommand(kTextAttributesCommand, &ThisClass::OnTextAttributes);
+    map.OnUpdate(kTextAttributesCommand, &ThisClass::OnUpdateAlwaysEnabled);
+    map.OnCommand(kShowHierarchyCommand, &ThisClass::OnShowHierarchy);
+    map.OnUpdate(kShowHierarchyCommand, &ThisClass::OnUpdateAlwaysEnabled);
+    map.OnUpdate(kCutCommand, &ThisClass::UpdateCutItem);
+    map.OnUpdate(kCopyCommand, &ThisClass::UpdateCopyItem);
+    map.OnUpdate(kPasteCommand, &ThisClass::UpdatePasteItem);
+    map.OnUpdate(kInsertObjectCommand, &ThisClass::OnUpdateDisabled);
 END_MESSAGE_MAP()
 
 NoteCardWindow::NoteCardWindow() = default;
@@ -137,15 +192,26 @@ void NoteCardWindow::SetCaptionForTitle()
     std::vector<char> bytes(length);
     fields->GetField(record->fieldsRecord, uint32_t(titleField), bytes.data(), length);
     // A title read from a file need not end in a zero: only its own bytes count.
-    const std::string title(bytes.data(), std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
-    const std::string format = AfxLoadString(IDS_NOTECARD_FOR);
-    std::vector<char> text(format.size() + title.size() + 1);
-    std::snprintf(text.data(), text.size(), format.c_str(), title.c_str());
-    const std::string caption = document->GetTitle() + "::" + text.data();
+    SetCaption(std::string(bytes.data(), std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin()));
+}
+
+void NoteCardWindow::SetCaption(const std::string& title)
+{
+    OVDocument* document = GetOVDocument();
+    if (!document)
+        return;
+    const std::string caption = document->GetTitle() + "::" + AfxLoadString(IDS_NOTECARD_FOR_TITLE) + "\"" + title + "\"";
     if (auto* child = dynamic_cast<OVChildFrame*>(GetParentFrame()))
         child->SetCaption(caption.c_str());
     else if (CFrameWnd* frame = GetParentFrame())
         frame->SetWindowText(caption.c_str());
+}
+
+void NoteCardWindow::ShowRetitled(const std::string& title)
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->ActivateFrame(SW_RESTORE);
+    SetCaption(title);
 }
 
 void NoteCardWindow::UpdateTitle() { SetCaptionForTitle(); }
@@ -256,16 +322,20 @@ void NoteCardWindow::RestartOnEmptyNotecard()
 bool NoteCardWindow::SetMargin(int16_t margin)
 {
     margin = std::clamp<int16_t>(margin, kMinimumMargin, int16_t(PageWidth() - kMarginBarWidth));
-    textFrame_.right = margin;
+    VRect frame = textFrame_;
+    frame.right = margin;
     RECT client = {0, 0, 0, 0};
     if (m_hWnd)
         ::GetClientRect(m_hWnd, &client);
-    textFrame_.bottom = std::max<int16_t>(textFrame_.bottom, int16_t(client.bottom + 1));
+    frame.bottom = std::max<int16_t>(frame.bottom, int16_t(client.bottom + 1));
+    // Starting to edit takes the width stored with the text: the new one
+    // is set after it.
     if (!IsTextEditing() && !StartEditing())
         return false;
     auto* editor = dynamic_cast<TEEditModality*>(GetEditModality());
     if (!editor)
         return false;
+    textFrame_ = frame;
     editor->SetFrame(textFrame_, nullptr);
     if (m_hWnd)
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -308,6 +378,8 @@ void NoteCardWindow::OnSetFocus(HWND oldWindow)
 
 bool NoteCardWindow::OnDestroyView()
 {
+    if (marginTracker_)
+        marginTracker_->Abort();
     if (IsTextEditing())
         EndTextEdit(false);
     OVDrawing* drawing = GetDrawing();
@@ -344,8 +416,8 @@ void NoteCardWindow::OnDraw(HDC dc)
     port.DrawPolylineWith(light, 2, VColor::kWhite, kSolid, 1, 0, 0, 0, 0);
     const VPoint dark[2] = {VPoint(visible.top, int16_t(m + 4)), VPoint(visible.bottom, int16_t(m + 4))};
     port.DrawPolylineWith(dark, 2, kMidGrey, kSolid, 1, 0, 0, 0, 0);
-    const VRect white(int16_t(textFrame_.top - 1), int16_t(textFrame_.left - 1), int16_t(textFrame_.bottom + 1),
-                      int16_t(textFrame_.right + 1));
+    // Up to the margin bar, whose frame stays.
+    const VRect white(int16_t(textFrame_.top - 1), int16_t(textFrame_.left - 1), int16_t(textFrame_.bottom + 1), m);
     port.DrawRectWith(white, VColor::kWhite, VColor::kWhite, kSolid, kSolid, 1);
     if (!IsTextEditing()) {
         OVDrawing* drawing = GetDrawing();
@@ -360,19 +432,212 @@ void NoteCardWindow::OnDraw(HDC dc)
 
 LRESULT NoteCardWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The notecard's one help topic, never the drawing's.
+    if (message == WM_HELP) {
+        ShowHelpTopic(kHelpTopic);
+        return 1;
+    }
     const LRESULT result = OVWindow::WindowProc(message, wParam, lParam);
     switch (message) {
     case WM_MOUSEMOVE:
         ShowPrompt();
         break;
+    case WM_RBUTTONDOWN:
+        // Here, after the editor has seen the press: one menu for each press,
+        // whoever took it.
+        if (m_hWnd)
+            ShowContextMenu(POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+        break;
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_TIMER:
-        if (m_hWnd)
+        if (m_hWnd) {
             UpdateScrollSizes();
+            KeepCaretInSight();
+        }
         break;
     default:
         break;
     }
     return result;
+}
+
+// ---- Mouse -----------------------------------------------------------------------
+
+int NoteCardWindow::CursorAt(VPoint point) const
+{
+    const int16_t m = textFrame_.right;
+    if (point.v >= textFrame_.top && point.v <= textFrame_.bottom && point.h >= textFrame_.left && point.h <= m)
+        return kTextCursor;
+    if (point.h >= m && point.h < m + kMarginBarWidth)
+        return kMarginCursor;
+    return kArrowCursor;
+}
+
+bool NoteCardWindow::OnInputMessage(UINT message, WPARAM, LPARAM lParam)
+{
+    const VPoint client(int16_t(HIWORD(lParam)), int16_t(LOWORD(lParam)));
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return PressMargin(ConvertPoint(client, kClient, kDocument));
+    case WM_MOUSEMOVE:
+        if (!AfxGetApp() || !AfxGetApp()->m_pMainWnd)
+            return false;
+        cursor_ = CursorAt(ConvertPoint(client, kClient, kDocument));
+        GetCommandCenter().SetCursor(m_hWnd, cursor_);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool NoteCardWindow::PressMargin(VPoint point)
+{
+    const int16_t m = textFrame_.right;
+    if (point.h < m || point.h >= m + kMarginBarWidth)
+        return false;
+    EndTextEdit(false);
+    cursor_ = kMarginCursor;
+    GetCommandCenter().SetCursor(m_hWnd, cursor_);
+    marginTracker_ = std::make_unique<NoteMarginTracker>();
+    const VRect bar(textFrame_.top, m, textFrame_.bottom, int16_t(m + kMarginBarWidth));
+    const VRect limits(textFrame_.top, kMinimumMargin, textFrame_.bottom, PageWidth());
+    if (!marginTracker_->Start(this, point, bar, limits))
+        marginTracker_->Abort();
+    return true;
+}
+
+// ---- Keeping the caret in sight ---------------------------------------------------
+
+bool NoteCardWindow::CaretLineTarget(VPoint* target) const
+{
+    auto* editor = dynamic_cast<TEEditModality*>(GetEditModality());
+    if (!editor || !m_hWnd)
+        return false;
+    const VRect line = editor->GetLineRect(editor->SelectionEnd());
+    const VRect visible = ClientArea();
+    if (line.top >= visible.top && line.bottom <= visible.bottom && line.left >= visible.left &&
+        line.right <= visible.right)
+        return false;
+    const int32_t v = (int32_t(line.top) + line.bottom) / 2 - visible.Height() / 2;
+    const int32_t h = (int32_t(line.left) + line.right) / 2 - visible.Width() / 2;
+    *target = VPoint(int16_t(std::clamp<int32_t>(v, -32768, 32767)), int16_t(std::clamp<int32_t>(h, -32768, 32767)));
+    return true;
+}
+
+void NoteCardWindow::KeepCaretInSight()
+{
+    VPoint target;
+    if (!CaretLineTarget(&target) || target == lastScrollTarget_)
+        return;
+    lastScrollTarget_ = target;
+    ScrollToPoint(DocumentToDevice(target));
+}
+
+// ---- Commands --------------------------------------------------------------------
+
+bool NoteCardWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
+{
+    // The editor performs the edit and text commands on the notecard.
+    if (code == CmdCode::Command && OfferToModalities(WM_COMMAND, MAKEWPARAM(id, 0), 0))
+        return true;
+    if (code == CmdCode::UpdateUI && ui && GetDrawing()) {
+        if (UpdateTextAttributeItem(id, ui))
+            return true;
+        if (IsTextRangeCommand(id)) {
+            ui->Enable(true);
+            ui->SetCheck(0);
+            return true;
+        }
+        if (id == kSelectAllCommand) {
+            ui->Enable(true);
+            return true;
+        }
+    }
+    return OVWindow::OnCmdMsg(id, code, ui);
+}
+
+bool NoteCardWindow::UpdateTextAttributeItem(UINT id, CCmdUI* ui)
+{
+    OVTextAttr item;
+    const OVTextAttrMask itemMask = TextAttrFromCommand(GetOVDocument(), int32_t(id), &item);
+    auto* editor = dynamic_cast<TEEditModality*>(GetEditModality());
+    if (itemMask == 0 || !IsTextEditing() || !editor)
+        return false;
+    TEEditModality::AttributeRecord record{};
+    if (!editor->DoCommand(TEAttrCommand::kCollectAttributes, intptr_t(&record)))
+        return false;
+    if (!(record.mask & kTextAttrColor))
+        record.attr.color.kind = 1; // no colour
+    if (OVCommandRouter::GetHooks().setTextWell)
+        OVCommandRouter::GetHooks().setTextWell(record.attr.color);
+    bool checked = TextAttrsEqual(item, itemMask, record.attr, record.mask);
+    if (id == TEAttrCommand::kOtherSize)
+        checked = (record.mask & kTextAttrSize) && !IsSizeMenuValue(record.attr.size);
+    ui->Enable(true);
+    ui->SetCheck(checked ? 1 : 0);
+    return true;
+}
+
+void NoteCardWindow::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(true); }
+
+void NoteCardWindow::OnUpdateDisabled(CCmdUI* ui) { ui->Enable(false); }
+
+bool NoteCardWindow::HasSelectedText() const
+{
+    auto* editor = dynamic_cast<TEEditModality*>(GetEditModality());
+    return IsTextEditing() && editor &&
+           editor->OffsetFromPosition(editor->SelectionStart()) != editor->OffsetFromPosition(editor->SelectionEnd());
+}
+
+void NoteCardWindow::UpdateCutItem(CCmdUI* ui) { ui->Enable(HasSelectedText()); }
+
+void NoteCardWindow::UpdateCopyItem(CCmdUI* ui) { ui->Enable(HasSelectedText()); }
+
+// The editor pastes whatever it can take: the item stays enabled, as it is
+// for any command with a handler.
+void NoteCardWindow::UpdatePasteItem(CCmdUI* ui) { ui->Enable(true); }
+
+void NoteCardWindow::OnOtherSize()
+{
+    OVOtherDlg dialog(kOtherSizeCommand, this);
+    dialog.DoModal();
+}
+
+void NoteCardWindow::OnTextAttributes() { RunTextAttributesCommand(*this); }
+
+void NoteCardWindow::OnShowHierarchy()
+{
+    OVShowHierarchyDlg dialog(this, 0);
+    dialog.DoModal();
+}
+
+bool NoteCardWindow::ShowContextMenu(POINT client)
+{
+    if (!GetOVDocument() || !GetEditModality() || !m_hWnd)
+        return false;
+    PopupMenu menu;
+    if (!menu.Get())
+        return false;
+    const bool selection = HasSelectedText();
+    const bool text = ::IsClipboardFormatAvailable(CF_TEXT) != 0;
+    for (const auto& [string, command] : kMenuItems) {
+        if (command == 0) {
+            ::AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        UINT flags = MF_STRING;
+        if ((command == kCutCommand || command == kCopyCommand || command == kClearCommand) && !selection)
+            flags |= kGrey;
+        if (command == kPasteCommand && !text)
+            flags |= kGrey;
+        ::AppendMenuA(menu.Get(), flags, command, AfxLoadString(string).c_str());
+    }
+    POINT screen = client;
+    ::ClientToScreen(m_hWnd, &screen);
+    const UINT chosen =
+        ModalSeam::TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN, screen.x, screen.y, m_hWnd, nullptr);
+    if (chosen != 0)
+        ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return true;
 }

@@ -7,6 +7,11 @@
 
 #include "view/OVWindow.h"
 
+#include <memory>
+#include <string>
+
+class NoteMarginTracker;
+
 class NoteCardWindow : public OVWindow {
     DECLARE_RUNTIME_CLASS(NoteCardWindow)
     DECLARE_MESSAGE_MAP()
@@ -18,6 +23,15 @@ public:
     static constexpr int16_t kDefaultPageWidth = 612;
     // Help topic "Activating Text Editing".
     static constexpr int kHelpTopic = 13;
+    // The cursor of the margin bar.
+    static constexpr int kMarginCursor = 6009;
+    static constexpr int kArrowCursor = 1, kTextCursor = 2;
+    // The context menu's commands.
+    static constexpr UINT kCutCommand = 57635, kCopyCommand = 57634, kPasteCommand = 57637;
+    static constexpr UINT kClearCommand = 32004, kSelectAllCommand = 32024;
+    static constexpr UINT kInsertObjectCommand = 57856;
+    static constexpr UINT kOtherSizeCommand = 20010, kTextAttributesCommand = 32035;
+    static constexpr UINT kShowHierarchyCommand = 32843;
 
     NoteCardWindow();
     ~NoteCardWindow() override;
@@ -36,6 +50,9 @@ public:
     // The notecard was emptied behind the view's back: the editor goes
     // without writing and starts again on the empty text.
     void RestartOnEmptyNotecard();
+    // The notecard got a new title: its frame is restored, activated and
+    // captioned with it.
+    void ShowRetitled(const std::string& title);
 
     OVObjectId GetNotecardObject() const override { return noteSymbol_; }
     const VRect& GetTextFrame() const { return textFrame_; }
@@ -45,6 +62,21 @@ public:
     // text frame), held within its limits; editing restarts on the new frame.
     bool SetMargin(int16_t margin);
 
+    // The cursor a move over a document point gives: the I-beam over the
+    // text frame (edges included), the margin cursor over the bar, the
+    // arrow elsewhere.
+    int CursorAt(VPoint point) const;
+    int CursorShown() const { return cursor_; }
+    // The scroll target that puts the line of the selection's end in the
+    // middle of the window, when that line is not wholly in sight; false
+    // when it is (or there is no editor).
+    bool CaretLineTarget(VPoint* target) const;
+    // The selection's context menu at a client point: Cut, Copy, Paste,
+    // Clear and Select All; the chosen item reaches the view as a menu
+    // command. False without a document or an editor.
+    bool ShowContextMenu(POINT client);
+
+    bool OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui) override;
     bool EndTextEdit(bool byUser) override;
     bool DrawHandlesNow(bool, OVObjectId) override { return true; }
     void OnObjectListed(bool listed, OVObjectId object) override;
@@ -58,12 +90,29 @@ public:
 protected:
     void OnSize(UINT type, int width, int height) override;
     void OnSetFocus(HWND oldWindow) override;
+    bool OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int ClientCursor() const override { return cursor_; }
+
+    void OnOtherSize();
+    void OnTextAttributes();
+    void OnShowHierarchy();
+    void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    void OnUpdateDisabled(CCmdUI* ui);
+    void UpdateCutItem(CCmdUI* ui);
+    void UpdateCopyItem(CCmdUI* ui);
+    void UpdatePasteItem(CCmdUI* ui);
 
 private:
     int16_t PageWidth() const;
     VRect ClientArea() const;
     void SetCaptionForTitle();
+    void SetCaption(const std::string& title);
     void ShowPrompt();
+    bool HasSelectedText() const;
+    // The margin bar's press: true when it started a margin drag.
+    bool PressMargin(VPoint point);
+    void KeepCaretInSight();
+    bool UpdateTextAttributeItem(UINT id, CCmdUI* ui);
 
     OVObjectId noteSymbol_ = 0;
     int32_t noteField_ = 0;
@@ -71,4 +120,7 @@ private:
     int32_t savedSelStart_ = -1;
     int32_t savedSelEnd_ = -1;
     VRect textFrame_;
+    int cursor_ = kArrowCursor;
+    // The last margin drag; it has left the view's list once it ended.
+    std::unique_ptr<NoteMarginTracker> marginTracker_;
 };

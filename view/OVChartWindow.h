@@ -127,7 +127,8 @@ public:
     // titles stay, and nothing of it can be undone.
     void OnDeleteNotecard();
     // Asks for the title of a new notecard (stored already); false when the
-    // user cancelled. Without one installed the proposed title is kept.
+    // user cancelled. The notecard title dialog asks unless another asker is
+    // installed; an empty one keeps the proposed title.
     using NotecardTitleAsker = std::function<bool(OVChartWindow& view, OVObjectId symbol)>;
     static NotecardTitleAsker SetNotecardTitleAsker(NotecardTitleAsker asker);
 

@@ -2,6 +2,7 @@
 // Notecard and Delete Notecard, and the notecard badge's double click.
 #include "view/OVChartWindow.h"
 
+#include "commands/OVNoteCardTitleDlg.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
@@ -28,9 +29,16 @@ namespace {
 // Notecard titles hold this many characters.
 constexpr size_t kTitleLength = 32;
 
+// By default the notecard title dialog, on the symbol selected.
+bool AskWithTitleDialog(OVChartWindow& view, OVObjectId)
+{
+    OVNoteCardTitleDlg dialog(&view);
+    return dialog.DoModal() == IDOK;
+}
+
 OVChartWindow::NotecardTitleAsker& InstalledAsker()
 {
-    static OVChartWindow::NotecardTitleAsker asker;
+    static OVChartWindow::NotecardTitleAsker asker = &AskWithTitleDialog;
     return asker;
 }
 
