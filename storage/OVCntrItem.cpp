@@ -199,6 +199,13 @@ void OVCntrItem::OnShowItem()
     COleClientItem::OnShowItem();
 }
 
+bool OVCntrItem::GetShortTypeName(std::string* name)
+{
+    const std::wstring type = GetUserType(USERCLASSTYPE_SHORT);
+    *name = NarrowName(type.c_str(), type.size());
+    return !name->empty();
+}
+
 bool OVCntrItem::CanActivate()
 {
     if (GetDrawAspect() == DVASPECT_ICON)

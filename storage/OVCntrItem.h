@@ -11,13 +11,14 @@
 #include "foundation/VRect.h"
 #include "model/OVObjectRecord.h"
 #include "storage/OVEmbeddedItemView.h"
+#include "view/OVObjectVerbs.h"
 
 #include <cstdint>
 
 class OVDocument;
 struct OVDrawing;
 
-class OVCntrItem : public COleClientItem, public OVEmbeddedItemView {
+class OVCntrItem : public COleClientItem, public OVEmbeddedItemView, public OVObjectVerbs {
     DECLARE_RUNTIME_CLASS(OVCntrItem)
 
 public:
@@ -74,6 +75,8 @@ public:
     void OnDeactivateUI(bool undoable) override;
     void OnShowItem() override;
     bool CanActivate() override;
+    // The object's short user type name, for the context menu's verbs.
+    bool GetShortTypeName(std::string* name) override;
     void OnActivate() override;
     bool OnChangeItemPosition(const RECT& position) override;
 

@@ -635,8 +635,7 @@ bool NoteCardWindow::ShowContextMenu(POINT client)
     }
     POINT screen = client;
     ::ClientToScreen(m_hWnd, &screen);
-    const UINT chosen =
-        ModalSeam::TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN, screen.x, screen.y, m_hWnd, nullptr);
+    const UINT chosen = TrackContextMenu(menu.Get(), screen);
     if (chosen != 0)
         ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return true;

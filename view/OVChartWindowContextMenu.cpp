@@ -12,6 +12,7 @@
 #include "model/OVObjectFilter.h"
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
+#include "storage/OVCntrItem.h"
 #include "symbols/OVLinePathClipboard.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/SymbolKindRules.h"
@@ -196,7 +197,14 @@ bool OVChartWindow::ShowObjectContextMenu(VPoint point)
     }
 
     if (one && one->kind == kKindOleObject) {
-        if (OVObjectVerbs* item = OVObjectVerbs::Find(*this, oneId)) {
+        // The object's item becomes the view's, whose verbs the entries run.
+        OVCntrItem* held = OVCntrItem::Of(*one);
+        if (held)
+            SetSelectedItem(held);
+        OVObjectVerbs* item = OVObjectVerbs::Find(*this, oneId);
+        if (!item)
+            item = held;
+        if (item) {
             menu.Separator();
             std::string title;
             item->GetShortTypeName(&title);
@@ -212,8 +220,7 @@ bool OVChartWindow::ShowObjectContextMenu(VPoint point)
 
     POINT screen = {point.h, point.v};
     ::ClientToScreen(m_hWnd, &screen);
-    const UINT chosen =
-        ModalSeam::TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN, screen.x, screen.y, m_hWnd, nullptr);
+    const UINT chosen = TrackContextMenu(menu.Get(), screen);
     if (chosen != 0)
         ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return true;

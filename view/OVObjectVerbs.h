@@ -1,7 +1,6 @@
 // What the object context menu asks of the selected embedded object: its
-// short type name and whether it can be opened. The container items
-// implement it; the chart view finds the one of an object through the
-// finder they install.
+// short type name and whether it can be opened. The container item
+// implements it; an installed finder, when there is one, answers first.
 #pragma once
 
 #include "model/OVObjectRecord.h"
@@ -19,8 +18,8 @@ public:
     virtual bool GetShortTypeName(std::string* name) = 0;
     virtual bool CanActivate() = 0;
 
-    // The item of an embedded object in the view, which then becomes the
-    // view's selected item; null for none.
+    // What an installed finder gives for an embedded object of the view;
+    // null for none.
     using Finder = std::function<OVObjectVerbs*(OVChartWindow& view, OVObjectId object)>;
     static Finder SetFinder(Finder finder);
     static OVObjectVerbs* Find(OVChartWindow& view, OVObjectId object);

@@ -7,6 +7,7 @@
 #include "framework/CCmdUI.h"
 #include "framework/CFrameWnd.h"
 #include "framework/COleClientItem.h"
+#include "framework/ModalSeam.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "shell/OVChildFrame.h"
@@ -544,6 +545,24 @@ void OVWindow::OnUpdateEditCopy(CCmdUI* ui)
 void OVWindow::OnUpdateEditPaste(CCmdUI* ui)
 {
     ui->Enable(FocusEditKind(::GetFocus()) != 0 && ::IsClipboardFormatAvailable(CF_TEXT));
+}
+
+UINT OVWindow::TrackContextMenu(HMENU menu, POINT screen)
+{
+    trackingContextMenu_ = true;
+    const UINT chosen =
+        ModalSeam::TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_LEFTALIGN, screen.x, screen.y, m_hWnd, nullptr);
+    trackingContextMenu_ = false;
+    return chosen;
+}
+
+void OVWindow::OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu)
+{
+    if (trackingContextMenu_) {
+        Default();
+        return;
+    }
+    CScrollView::OnInitMenuPopup(popup, index, systemMenu);
 }
 
 void OVWindow::OnEditCopy() { ::SendMessageA(::GetFocus(), WM_COPY, 0, 0); }

@@ -219,6 +219,11 @@ protected:
     void OnEditPaste();
     void OnUpdateEditCopy(CCmdUI* ui);
     void OnUpdateEditPaste(CCmdUI* ui);
+    // Shows a context menu the view built, at a screen point, owned by the
+    // view; its items keep the states the view gave them (no update pass).
+    // The command chosen, 0 for none.
+    UINT TrackContextMenu(HMENU menu, POINT screen);
+    void OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu) override;
     // 1 for a standard edit control, 2 for a rich edit control, else 0.
     static int FocusEditKind(HWND window);
 
@@ -237,5 +242,6 @@ private:
     void LeaveDrawing();
 
     TEInPlaceEditor textEdit_{*this, *this};
+    bool trackingContextMenu_ = false;
     std::vector<LentPort> lentPorts_;
 };

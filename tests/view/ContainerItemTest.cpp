@@ -747,3 +747,34 @@ TEST_F(ContainerPasteTest, PasteOtherAsALinkMakesAnItemWithoutUndoEntry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContainerItemTest, TheContextMenuGivesTheItemsVerbsUnderItsShortTypeNameAndMakesItTheViewsItem)
+{
+    OVCntrItem* item = NewItem();
+    ASSERT_NE(nullptr, item);
+    view_->SetSelectedItem(nullptr);
+    Drawing()->SelectAll(false);
+    Drawing()->SelectObject(true, item->GetObjectId());
+    std::vector<PopupMenuRequest> shown;
+    auto previous = ModalSeam::SetPopupMenuHandler([&](const PopupMenuRequest& request) {
+        shown.push_back(request);
+        return 0u;
+    });
+    EXPECT_TRUE(view_->ShowObjectContextMenu(VPoint(10, 10)));
+    ModalSeam::SetPopupMenuHandler(previous);
+    ASSERT_EQ(1u, shown.size());
+    const PopupMenuRequest& menu = shown.back();
+    ASSERT_FALSE(menu.items.empty());
+    ASSERT_EQ(menu.items.size(), menu.popupItems.size());
+    EXPECT_TRUE(menu.states.back() & MF_POPUP);
+    EXPECT_EQ("Test Object", menu.items.back().second);
+    ASSERT_FALSE(menu.popupItems.back().empty());
+    EXPECT_EQ((std::pair<UINT, std::string>(57872, "Edit")), menu.popupItems.back().front());
+    EXPECT_EQ(item->CanActivate() ? 2u : 1u, menu.popupItems.back().size());
+    // Closed without a choice, the item stays the view's.
+    EXPECT_EQ(item, view_->GetSelectedItem());
+}
+
+} // namespace
