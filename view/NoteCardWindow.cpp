@@ -1,5 +1,6 @@
 #include "view/NoteCardWindow.h"
 
+#include "commands/FindAndReplace.h"
 #include "commands/OVShowHierarchyDlg.h"
 
 #include "foundation/VColor.h"
@@ -90,6 +91,10 @@ OVTextAttr AttrOfSymbol(const OVObjectRecord& record)
 IMPLEMENT_DYNCREATE(NoteCardWindow, OVWindow)
 
 BEGIN_MESSAGE_MAP(NoteCardWindow, OVWindow)
+    map.OnCommand(kFindReplaceCommand, &ThisClass::OnFindReplace);
+    map.OnUpdate(kFindReplaceCommand, &ThisClass::OnUpdateFindReplace);
+    map.OnCommand(kFindAgainCommand, &ThisClass::OnFindAgain);
+    map.OnUpdate(kFindAgainCommand, &ThisClass::OnUpdateFindAgain);
     map.OnCommand(kOtherSizeCommand, &ThisClass::OnOtherSize);
     map.OnUpdate(kOtherSizeCommand, &ThisClass::OnUpdateAlwaysEnabled);
     map.OnCommand(kTextAttributesCommand, &ThisClass::OnTextAttributes);
@@ -597,6 +602,24 @@ void NoteCardWindow::UpdateCopyItem(CCmdUI* ui) { ui->Enable(HasSelectedText());
 // The editor pastes whatever it can take: the item stays enabled, as it is
 // for any command with a handler.
 void NoteCardWindow::UpdatePasteItem(CCmdUI* ui) { ui->Enable(true); }
+
+// The find items are only ever enabled here; otherwise they are left as
+// they are.
+void NoteCardWindow::OnUpdateFindReplace(CCmdUI* ui)
+{
+    if (GetOVDocument())
+        ui->Enable(true);
+}
+
+void NoteCardWindow::OnUpdateFindAgain(CCmdUI* ui)
+{
+    if (CanFindAgain(this))
+        ui->Enable(true);
+}
+
+void NoteCardWindow::OnFindReplace() { OpenFindAndReplace(this); }
+
+void NoteCardWindow::OnFindAgain() { FindAgain(this); }
 
 void NoteCardWindow::OnOtherSize()
 {

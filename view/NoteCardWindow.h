@@ -32,6 +32,7 @@ public:
     static constexpr UINT kInsertObjectCommand = 57856;
     static constexpr UINT kOtherSizeCommand = 20010, kTextAttributesCommand = 32035;
     static constexpr UINT kShowHierarchyCommand = 32843;
+    static constexpr UINT kFindReplaceCommand = 32028, kFindAgainCommand = 32029;
 
     NoteCardWindow();
     ~NoteCardWindow() override;
@@ -96,6 +97,10 @@ protected:
     void OnOtherSize();
     void OnTextAttributes();
     void OnShowHierarchy();
+    void OnFindReplace();
+    void OnUpdateFindReplace(CCmdUI* ui);
+    void OnFindAgain();
+    void OnUpdateFindAgain(CCmdUI* ui);
     void OnUpdateAlwaysEnabled(CCmdUI* ui);
     void OnUpdateDisabled(CCmdUI* ui);
     void UpdateCutItem(CCmdUI* ui);

@@ -276,4 +276,63 @@ TEST_F(Notecards, DeletingTheSymbolClosesItsNotecardViewAndUndoBringsTheSymbolBa
     EXPECT_TRUE(Record(id)->IsListed());
 }
 
+TEST_F(Notecards, CreateAndDeleteAreOfferedNeitherInAShapesDesignNorOnTheMasterPage)
+{
+    const OVObjectId id = AddObject(kKindRectangle, VRect(20, 30, 120, 230));
+    Select({id});
+    Command(OVChartWindow::kCreateNotecardCommand);
+    for (NoteCardWindow* note : NoteViews()) {
+        ::SetFocus(note->m_hWnd);
+        TypeThroughLoop(app, note->m_hWnd, "kept");
+        ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_CLOSE, 0, 0);
+    }
+    Settle();
+    Select({id});
+    ASSERT_TRUE(Enabled(OVChartWindow::kCreateNotecardCommand));
+    ASSERT_TRUE(Enabled(OVChartWindow::kDeleteNotecardCommand));
+    Drawing()->stored.flags |= OVDrawingStoredPart::kShapeDesign;
+    EXPECT_FALSE(Enabled(OVChartWindow::kCreateNotecardCommand));
+    EXPECT_FALSE(Enabled(OVChartWindow::kDeleteNotecardCommand));
+    Drawing()->stored.flags &= ~OVDrawingStoredPart::kShapeDesign;
+    Document()->SetMasterPageDrawing(view_->GetDrawingNumber());
+    EXPECT_FALSE(Enabled(OVChartWindow::kCreateNotecardCommand));
+    EXPECT_FALSE(Enabled(OVChartWindow::kDeleteNotecardCommand));
+    Document()->SetMasterPageDrawing(0);
+    EXPECT_TRUE(Enabled(OVChartWindow::kCreateNotecardCommand));
+}
+
+TEST_F(Notecards, ADoubleClickOnTheBadgeRaisesTheOpenViewEvenMinimised)
+{
+    const OVObjectId id = AddObject(kKindRectangle, VRect(60, 60, 160, 260));
+    Select({id});
+    Command(OVChartWindow::kCreateNotecardCommand);
+    ASSERT_EQ(NoteViews().size(), 1u);
+    NoteCardWindow* note = NoteViews()[0];
+    ::SetFocus(note->m_hWnd);
+    TypeThroughLoop(app, note->m_hWnd, "badge");
+    ASSERT_TRUE(note->EndTextEdit(false));
+    HWND frame = note->GetParentFrame()->m_hWnd;
+    ::ShowWindow(frame, SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(frame));
+
+    // The notecard badge, wherever the symbol's manager puts it.
+    SymbolManager* manager = Drawing()->GetObjectManager(id);
+    ASSERT_NE(manager, nullptr);
+    VPoint badge(-1, -1);
+    for (int16_t v = 30; v < 190 && badge.v < 0; ++v)
+        for (int16_t h = 30; h < 290 && badge.v < 0; ++h)
+            if (manager->HitTestBadge(Drawing()->GetNumber(), id, VPoint(v, h), view_->GetZoom()) ==
+                SymbolManager::kBadgeNotecard)
+                badge = VPoint(v, h);
+    ASSERT_GE(badge.v, 0) << "no notecard badge";
+    Drawing()->SelectAll(false);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, badge);
+    Send(WM_LBUTTONUP, 0, badge);
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, badge);
+    Send(WM_LBUTTONUP, 0, badge);
+    Settle();
+    EXPECT_EQ(NoteViews().size(), 1u);
+    EXPECT_FALSE(::IsIconic(frame));
+}
+
 } // namespace

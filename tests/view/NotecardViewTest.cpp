@@ -502,4 +502,33 @@ TEST_F(NotecardView, ANewTitleRestoresAndRecaptionsTheOpenView)
     EXPECT_EQ(Caption(note), "doc::Notecard for: \"Renamed\"");
 }
 
+TEST_F(NotecardView, FindAgainBeforeAnySearchDoesNothingAndFindOpensItsDialog)
+{
+    NoteCardWindow* note = OpenNote();
+    ASSERT_NE(note, nullptr);
+    ::SetFocus(note->m_hWnd);
+    TypeThroughLoop(app, note->m_hWnd, "find me");
+    ASSERT_TRUE(note->EndTextEdit(false));
+    ASSERT_TRUE(note->StartEditing());
+    const auto selection = Selection(note);
+    std::vector<int> dialogs;
+    auto previous = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        dialogs.push_back(templateId);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(::GetDlgItem(dialog, IDCANCEL)));
+    });
+    ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(NoteCardWindow::kFindAgainCommand, 0), 0);
+    Settle();
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(NoteViews().size(), 1u);
+    EXPECT_TRUE(note->IsTextEditing());
+    EXPECT_EQ(Selection(note), selection);
+    EXPECT_EQ(UpdateOn(note, NoteCardWindow::kFindReplaceCommand).enabled, 1);
+    EXPECT_NE(UpdateOn(note, NoteCardWindow::kFindAgainCommand).enabled, 1) << "no find text yet";
+
+    ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(NoteCardWindow::kFindReplaceCommand, 0), 0);
+    Settle();
+    ModalSeam::SetLiveDialogHandler(previous);
+    EXPECT_EQ(dialogs, std::vector<int>{1023});
+}
+
 } // namespace
