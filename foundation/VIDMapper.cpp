@@ -95,3 +95,16 @@ uint32_t VIDMapper::GetCount() const
 {
     return m_pairs ? m_pairs->GetCount() : 0;
 }
+
+bool VIDMapper::IsIdentity() const
+{
+    const uint32_t count = GetCount();
+    if (count == 0)
+        return false;
+    for (uint32_t index = 1; index <= count; ++index) {
+        const auto* pair = static_cast<const Pair*>(m_pairs->ElementAt(index));
+        if (!pair || pair->oldId != pair->newId)
+            return false;
+    }
+    return true;
+}

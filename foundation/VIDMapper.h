@@ -33,6 +33,8 @@ class VIDMapper : public VObject {
     // The new id, or the old id itself when it has none.
     uint32_t Map(uint32_t oldId);
     uint32_t GetCount() const;
+    // True when every pair maps an id to itself (and there is one at least).
+    bool IsIdentity() const;
 
 private:
     VSortedList* m_pairs = nullptr;

@@ -197,6 +197,11 @@ public:
     // Loads a whole document from a compound storage; `openingDocument` is
     // false for the template File New loads.
     bool ReadFromStorage(VDirectory& directory, bool openingDocument);
+    // Renumbers the font of every listed object and the fonts of its styled
+    // texts through `census` after an older file's font table was read; a
+    // number the font manager does not know becomes 1. A census that keeps
+    // every number changes nothing.
+    void RenumberFonts(VIDMapper* census);
     // Writes the template form: everything but the top drawing's branch,
     // with a top drawing of 0.
     bool WriteTemplateToStorage(VDirectory& directory);
