@@ -4,6 +4,7 @@
 
 #include <ole2.h>
 #include <oledlg.h>
+#include <cderr.h>
 
 #include "framework/ModalSeam.h"
 #include "framework/ShellSeam.h"
@@ -22,10 +23,10 @@ int main(int argc, char** argv)
     });
     ModalSeam::SetPrintDialogHandler([](PRINTDLGA& dialog) -> BOOL {
         if (dialog.Flags & PD_RETURNDEFAULT) {
-            // Asking for the default printer shows nothing: the system answers.
-            const BOOL result = ::PrintDlgA(&dialog);
-            ModalSeam::SetLastPrintDialogError(result ? 0 : ::CommDlgExtendedError());
-            return result;
+            // The tests see a machine without a printer, whatever printers
+            // this one has; a test that needs one installs its own handler.
+            ModalSeam::SetLastPrintDialogError(PDERR_NODEFAULTPRN);
+            return FALSE;
         }
         ADD_FAILURE() << "unexpected print dialog";
         ModalSeam::SetLastPrintDialogError(0);
