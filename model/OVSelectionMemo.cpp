@@ -17,6 +17,31 @@ std::array<OVSelectionMemo, 4>& Memos()
 
 size_t g_nextSlot = 0;
 
+// The drawing's walk in stacking order, taking each record once: a link is
+// followed only when the object it leads to links back and is not the first
+// again, and no walk takes more steps than the table has entries.
+void CollectSelected(const OVDrawing& drawing, std::vector<OVObjectId>* selected)
+{
+    if (!drawing.document)
+        return;
+    const OVObjectArray& objects = drawing.objects;
+    const OVObjectId first = objects.First();
+    OVObjectId id = first;
+    const OVObjectRecord* record = id ? objects.GetRecord(id) : nullptr;
+    for (int32_t steps = objects.Capacity(); record && steps >= 0; --steps) {
+        if (OVPassesFilter(record, kFilterSelected))
+            selected->push_back(id);
+        const OVObjectId next = record->next;
+        if (next == 0 || next == first)
+            break;
+        const OVObjectRecord* nextRecord = objects.GetRecord(next);
+        if (!nextRecord || nextRecord->prev != id)
+            break;
+        id = next;
+        record = nextRecord;
+    }
+}
+
 } // namespace
 
 OVSelectionMemo* OVSelectionMemo::For(const OVDrawing& drawing)
@@ -41,8 +66,7 @@ OVSelectionMemo* OVSelectionMemo::For(const OVDrawing& drawing)
     slot->lastAnswer_ = 0;
     slot->selected_.clear();
     try {
-        for (OVObjectId id = drawing.WalkFirst(kFilterSelected); id != 0; id = drawing.WalkNext(id, kFilterSelected))
-            slot->selected_.push_back(id);
+        CollectSelected(drawing, &slot->selected_);
     } catch (...) {
         slot->drawing_ = nullptr;
         slot->pass_ = 0;
