@@ -531,4 +531,44 @@ TEST_F(NotecardView, FindAgainBeforeAnySearchDoesNothingAndFindOpensItsDialog)
     EXPECT_EQ(dialogs, std::vector<int>{1023});
 }
 
+TEST_F(NotecardView, ItsCommandsRunTheirDialogsForTheNotecard)
+{
+    NoteCardWindow* note = OpenNote();
+    ASSERT_NE(note, nullptr);
+    ::SetFocus(note->m_hWnd);
+    TypeThroughLoop(app, note->m_hWnd, "dialogs");
+    std::vector<int> dialogs;
+    auto previousLive = ModalSeam::SetLiveDialogHandler([&](HWND dialog, int templateId) {
+        dialogs.push_back(templateId);
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(::GetDlgItem(dialog, IDCANCEL)));
+    });
+    int fontDialogs = 0;
+    auto previousFont = ModalSeam::SetFontDialogHandler([&](CHOOSEFONTA&) -> BOOL {
+        ++fontDialogs;
+        return FALSE;
+    });
+    const struct {
+        const char* name;
+        UINT command;
+        std::vector<int> dialogs;
+        int fontDialogs;
+    } cases[] = {
+        {"Other size", NoteCardWindow::kOtherSizeCommand, {261}, 0},
+        {"Show Hierarchy", NoteCardWindow::kShowHierarchyCommand, {279}, 0},
+        {"Text Attributes", NoteCardWindow::kTextAttributesCommand, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        fontDialogs = 0;
+        ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+        Settle();
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(fontDialogs, c.fontDialogs);
+        EXPECT_TRUE(note->IsTextEditing());
+    }
+    ModalSeam::SetFontDialogHandler(previousFont);
+    ModalSeam::SetLiveDialogHandler(previousLive);
+}
+
 } // namespace
