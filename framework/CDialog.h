@@ -37,8 +37,11 @@ protected:
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange*) {}
 
-private:
+    // The dialog procedure of every framework dialog: it binds the object
+    // given with WM_INITDIALOG and passes each message to WindowProc.
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
 
     UINT templateId_;
     CWnd* parent_;

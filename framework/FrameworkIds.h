@@ -60,3 +60,9 @@
 #define AFX_IDP_PARSE_INT       61710
 #define AFX_IDP_PARSE_INT_RANGE 61711
 #define AFX_IDP_PARSE_STRING_SIZE 61712
+
+// The buttons of a property sheet in wizard mode; a wizard ended by its
+// Finish button answers ID_WIZFINISH from DoModal.
+#define ID_WIZBACK              0x3023
+#define ID_WIZNEXT              0x3024
+#define ID_WIZFINISH            0x3025

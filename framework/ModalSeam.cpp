@@ -419,3 +419,34 @@ ModalSeam::PasteSpecialHandler ModalSeam::SetPasteSpecialHandler(PasteSpecialHan
 {
     return std::exchange(InstalledPasteSpecialHandler(), std::move(handler));
 }
+
+namespace {
+
+ModalSeam::LiveSheetHandler& InstalledLiveSheetHandler()
+{
+    static ModalSeam::LiveSheetHandler handler;
+    return handler;
+}
+
+} // namespace
+
+ModalSeam::LiveSheetHandler ModalSeam::SetLiveSheetHandler(LiveSheetHandler handler)
+{
+    LiveSheetHandler previous = std::move(InstalledLiveSheetHandler());
+    InstalledLiveSheetHandler() = std::move(handler);
+    return previous;
+}
+
+bool ModalSeam::HasLiveSheetHandler() { return bool(InstalledLiveSheetHandler()); }
+
+void ModalSeam::RunLiveSheetHandler(HWND sheet)
+{
+    // A copy: the handler may install another for a sheet it opens itself.
+    LiveSheetHandler handler = InstalledLiveSheetHandler();
+    if (!handler)
+        return;
+    try {
+        handler(sheet);
+    } catch (...) {
+    }
+}

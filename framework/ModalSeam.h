@@ -82,6 +82,17 @@ public:
     static INT_PTR RunModalDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter);
     static LiveDialogHandler SetLiveDialogHandler(LiveDialogHandler handler);
 
+    // A property sheet or wizard that the framework runs modally. With a
+    // handler installed, the sheet runs all the same and the handler is
+    // called with the live sheet once it has started: it switches pages,
+    // fills controls and presses the sheet's buttons. A sheet the handler
+    // leaves open is cancelled.
+    using LiveSheetHandler = std::function<void(HWND sheet)>;
+    static LiveSheetHandler SetLiveSheetHandler(LiveSheetHandler handler);
+    static bool HasLiveSheetHandler();
+    // Calls the installed handler with `sheet` (nothing without one).
+    static void RunLiveSheetHandler(HWND sheet);
+
     // Tracks a pop-up menu and answers the command chosen, 0 for none (the
     // menu returns its command instead of sending it). A handler answers
     // instead of the real menu.

@@ -26,3 +26,8 @@
 // A dialog bar's template (a child dialog with one button).
 #define IDD_TEST_BAR 904
 #define IDC_TEST_BAR_BUTTON 1010
+
+// Two property pages, each with one edit.
+#define IDD_TEST_PAGE_ONE 905
+#define IDD_TEST_PAGE_TWO 906
+#define IDC_TEST_PAGE_EDIT 1020
