@@ -363,7 +363,8 @@ public:
     // listed or not, so that texts are laid out again (after the tab
     // interval changed). The text engine installs the clearing step.
     using ClearTextLayoutHook = void (*)(VDBAccess& fields, uint32_t record, uint32_t fieldId);
-    static void SetClearTextLayoutHook(ClearTextLayoutHook hook);
+    // Answers the hook that was installed before.
+    static ClearTextLayoutHook SetClearTextLayoutHook(ClearTextLayoutHook hook);
     void InvalidateTextLayouts();
     void SetPageSize(VPoint size, int32_t scale);
     // The page size with 612 x 792 for a half that is 0.

@@ -192,9 +192,11 @@ HANDLE OVDocument::RenderDrawing(UINT format, int32_t wholeDrawing, int32_t unlo
     return nullptr;
 }
 
-void OVDocument::SetClearTextLayoutHook(ClearTextLayoutHook hook)
+OVDocument::ClearTextLayoutHook OVDocument::SetClearTextLayoutHook(ClearTextLayoutHook hook)
 {
+    const ClearTextLayoutHook previous = ClearTextLayout();
     ClearTextLayout() = hook;
+    return previous;
 }
 
 void OVDocument::InvalidateTextLayouts()

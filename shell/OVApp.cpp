@@ -15,6 +15,7 @@
 #include "shell/OVDocManager.h"
 #include "shell/OVDocTemplate.h"
 #include "shell/OVMainFrame.h"
+#include "shell/PreferenceDialog.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWindow.h"
 #include "storage/OVDocumentClassId.h"
@@ -35,6 +36,11 @@ int g_nStartShowCmd = SW_SHOWNORMAL;
 namespace {
 
 constexpr const char* kPlacementSection = "OVAppPlacement";
+
+void OpenMasterPagePreferences(OVDocument* document, OVChartWindow* view)
+{
+    PreferenceDialog::OpenForMasterPage(document, view);
+}
 
 } // namespace
 
@@ -74,6 +80,8 @@ bool OVApp::InitInstance()
     InstallChartViews();
     InstallCommandRouterHooks();
     LinkLauncher::SetHiddenGameStarter([](HINSTANCE instance) { VekkoGameMain(instance); });
+    // The master page's Options open the Preferences sheet on its page.
+    OVChartWindow::SetMasterPageOptionsOpener(&OpenMasterPagePreferences);
     LoadPatternBrushes(m_hInstance);
     CreateFontManager(m_hInstance, AfxProfile::FileName().c_str());
 

@@ -11,6 +11,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "shell/OVChildFrame.h"
+#include "shell/PreferenceDialog.h"
 #include "symbols/SymbolKindRules.h"
 #include "symbols/SymbolManager.h"
 #include "text/TEEditModality.h"
@@ -29,6 +30,7 @@ constexpr UINT kEditCopy = 57634;
 constexpr UINT kEditCut = 57635;
 constexpr UINT kEditPaste = 57637;
 constexpr UINT kProgramIcon = 129;
+constexpr UINT kPreferences = 32030;
 
 int16_t Clamp16(long long value)
 {
@@ -46,12 +48,22 @@ BEGIN_MESSAGE_MAP(OVWindow, CScrollView)
     map.OnCommand(kEditCopy, &ThisClass::OnEditCopy);
     map.OnCommand(kEditCut, &ThisClass::OnEditCut);
     map.OnCommand(kEditPaste, &ThisClass::OnEditPaste);
+    map.OnUpdate(kPreferences, &ThisClass::OnUpdatePreferences);
+    map.OnCommand(kPreferences, &ThisClass::OnPreferences);
     map.OnCommand(kCancelInPlaceItemCommand, &ThisClass::OnCancelInPlaceItem);
     map.OnCommand(kInsertObjectCommand, &ThisClass::OnInsertObject);
     map.OnCommand(kCancelInPlaceServerCommand, &ThisClass::OnCancelInPlaceServer);
 END_MESSAGE_MAP()
 
 OVWindow::OVWindow() = default;
+
+void OVWindow::OnPreferences()
+{
+    if (OVDocument* document = GetOVDocument())
+        PreferenceDialog::OpenFor(document, this);
+}
+
+void OVWindow::OnUpdatePreferences(CCmdUI* ui) { ui->Enable(true); }
 
 OVWindow::~OVWindow()
 {

@@ -224,6 +224,10 @@ protected:
     // The command chosen, 0 for none.
     UINT TrackContextMenu(HMENU menu, POINT screen);
     void OnInitMenuPopup(HMENU popup, UINT index, bool systemMenu) override;
+    // Edit > Preferences: the document's Preferences sheet over the main
+    // window; always there.
+    void OnPreferences();
+    void OnUpdatePreferences(CCmdUI* ui);
     // 1 for a standard edit control, 2 for a rich edit control, else 0.
     static int FocusEditKind(HWND window);
 

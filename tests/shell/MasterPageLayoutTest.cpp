@@ -418,14 +418,18 @@ TEST_F(MasterPageLayout, OptionsReachesTheInstalledOpenerAndBeepsWithoutOne)
     g_beeps = 0;
     const RefusalBeepObserver previousBeep = SetRefusalBeepObserver(&CountBeep);
     MessageBoxRecorder boxes;
+    // The program installs the Preferences sheet; without an opener, a beep.
+    const OVChartWindow::PreferencesOpener programs = OVChartWindow::SetMasterPageOptionsOpener(nullptr);
+    EXPECT_TRUE(programs != nullptr);
     Click(options);
-    EXPECT_EQ(1, g_beeps) << "no preferences sheet yet: a beep";
+    EXPECT_EQ(1, g_beeps) << "no preferences sheet: a beep";
     EXPECT_EQ(0u, boxes.Count());
 
     g_options = {};
     const OVChartWindow::PreferencesOpener previous = OVChartWindow::SetMasterPageOptionsOpener(&RecordOptions);
     Click(options);
     OVChartWindow::SetMasterPageOptionsOpener(previous);
+    OVChartWindow::SetMasterPageOptionsOpener(programs);
     SetRefusalBeepObserver(previousBeep);
     EXPECT_EQ(1, g_options.count);
     EXPECT_EQ(document, g_options.document);
