@@ -29,6 +29,8 @@
 #include "shell/PreferenceDialog.h"
 #include "support/LoopInput.h"
 #include "support/MessageBoxRecorder.h"
+#include "symbols/OVLineCrossing.h"
+#include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "view/OVChartWindow.h"
 
@@ -660,6 +662,76 @@ TEST_F(PreferencesSheet, AutoNodeConnectorsOffStoresModeZeroAndReopensDisabled)
     EXPECT_FALSE(jumpOn);
     EXPECT_FALSE(skipOn);
     EXPECT_EQ(0, defaults->lineCrossings) << "Cancel stores nothing";
+}
+
+// A connecting line through the points, on top of the view's drawing.
+OVObjectId MakeLine(OVDocument& document, OVDrawing& drawing, const std::vector<OVLinePoint>& points)
+{
+    const OVObjectId id = drawing.NewObject(kKindConnectingLine);
+    OVObjectRecord* record = drawing.GetObject(id);
+    if (!record)
+        return 0;
+    OVLinePointBlock block;
+    block.points = points;
+    block.bounds = GetLinePointsBounds(points.data(), int32_t(points.size()));
+    record->bounds = block.bounds;
+    block.WriteField(document, record->fieldsRecord, document.GetDataKeyField(kKeyLinePts));
+    return id;
+}
+
+size_t CrossingsOf(OVDocument& document, OVDrawing& drawing, OVObjectId line)
+{
+    const OVObjectRecord* record = drawing.GetObject(line);
+    VDBAccess* fields = document.GetFieldsDatabase();
+    const uint32_t field = uint32_t(document.GetDataKeyField(kKeyNodeConectors));
+    std::vector<uint8_t> bytes(fields->GetFieldLength(record->fieldsRecord, field));
+    if (!bytes.empty())
+        fields->GetField(record->fieldsRecord, field, bytes.data(), uint32_t(bytes.size()));
+    std::vector<OVLineCrossing> list;
+    OVLineCrossing::ReadList(bytes.data(), uint32_t(bytes.size()), &list);
+    return list.size();
+}
+
+TEST_F(PreferencesSheet, ANewSizeRepaintsAndANewStyleRecomputesTheCrossings)
+{
+    defaults->lineCrossings = OVDocument::kNodeJump;
+    defaults->crossingNodeSize = 6;
+    OVDrawing* drawing = view->GetDrawing();
+    ASSERT_TRUE(drawing);
+    // Lists not computed yet: only a recomputation fills them.
+    MakeLine(*document, *drawing, {{20, 20}, {200, 200}});
+    const OVObjectId upper = MakeLine(*document, *drawing, {{20, 200}, {200, 20}});
+    ASSERT_NE(0u, upper);
+    ASSERT_EQ(0u, CrossingsOf(*document, *drawing, upper));
+
+    bool repainted = false;
+    Run([&](HWND window) {
+        HWND page = Page(window, kNodes);
+        SetText(page, NodeConnPage::kSize, "10");
+        ::UpdateWindow(view->m_hWnd);
+        PropSheet_PressButton(window, PSBTN_OK);
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+               ::PeekMessageA(&message, nullptr, WM_PAINT + 1, 0xFFFF, PM_REMOVE)) {
+            if (!::IsWindow(window) || !PropSheet_IsDialogMessage(window, &message)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageA(&message);
+            }
+        }
+        RECT update = {};
+        repainted = ::GetUpdateRect(view->m_hWnd, &update, FALSE) != FALSE;
+        Settle(window);
+    });
+    EXPECT_EQ(10, defaults->crossingNodeSize);
+    EXPECT_TRUE(repainted);
+    EXPECT_EQ(0u, CrossingsOf(*document, *drawing, upper)) << "a new size alone recomputes nothing";
+
+    Run([&](HWND window) {
+        Click(Page(window, kNodes), NodeConnPage::kSkip);
+        Ok(window);
+    });
+    EXPECT_EQ(OVDocument::kNodeSkip, defaults->lineCrossings);
+    EXPECT_EQ(1u, CrossingsOf(*document, *drawing, upper)) << "jump to skip recomputes every list";
 }
 
 // ---- The sheet's rules ---------------------------------------------------------------------
