@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only if missing.
 set -euo pipefail
 
-packages=(cmake make mingw-w64 googletest wine wine32:i386 fonts-liberation fonts-wine python3 python3-olefile)
+packages=(cmake make mingw-w64 googletest wine wine32:i386 fonts-liberation fonts-wine python3 python3-olefile python3-pil imagemagick ghostscript)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

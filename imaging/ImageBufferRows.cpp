@@ -1,0 +1,20 @@
+#include "imaging/ImageBufferRows.h"
+
+ImageBufferRows::ImageBufferRows(const ImageBuffer& image) : image_(image)
+{
+    ::GdiFlush();
+    for (int i = 0; i < image.PaletteSize(); ++i)
+        palette_[i] = image.Palette()[i];
+    if (image.Bits() <= 8)
+        row_.resize(size_t(image.Width() > 0 ? image.Width() : 0));
+}
+
+const uint8_t* ImageBufferRows::Row(int32_t y)
+{
+    if (image_.Bits() == 24)
+        return image_.Row(y);
+    if (y < 0 || y >= image_.Height())
+        return nullptr;
+    image_.GetIndexRow(y, row_.data());
+    return row_.data();
+}
