@@ -367,6 +367,12 @@ int Write(const char* path, ImageRowSource& source, bool compress)
     PutU32(head, 34, uint32_t(imageBytes));
     if (!file.Write(head.data(), head.size()))
         return ImageResult::kWriteFailed;
+    if (bits == 24)
+        if (const uint8_t* stored = source.BottomUpBits()) {
+            if (!file.Write(stored, size_t(imageBytes)))
+                return ImageResult::kWriteFailed;
+            return file.Commit();
+        }
     // The rows come from the top and are stored from the bottom: each goes
     // to its place in the file.
     std::vector<uint8_t> padded(size_t(stride), 0);

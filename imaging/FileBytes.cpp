@@ -107,6 +107,23 @@ bool FileSink::Write(const void* data, size_t size)
     if (!good_ || file_ == INVALID_HANDLE_VALUE)
         return false;
     const auto* bytes = static_cast<const uint8_t*>(data);
+    if (size >= kBufferSize) {
+        // A large block goes to the file as it is.
+        if (!Flush())
+            return false;
+        while (size > 0) {
+            DWORD wrote = 0;
+            const DWORD part = DWORD(std::min<size_t>(size, 1 << 24));
+            if (!::WriteFile(file_, bytes, part, &wrote, nullptr) || wrote == 0) {
+                good_ = false;
+                return false;
+            }
+            bytes += wrote;
+            size -= wrote;
+            written_ += wrote;
+        }
+        return true;
+    }
     while (size > 0) {
         if (buffer_.size() >= kBufferSize && !Flush())
             return false;

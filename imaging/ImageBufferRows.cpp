@@ -18,3 +18,9 @@ const uint8_t* ImageBufferRows::Row(int32_t y)
     image_.GetIndexRow(y, row_.data());
     return row_.data();
 }
+
+const uint8_t* ImageBufferRows::BottomUpBits()
+{
+    // The last row is the first one stored.
+    return image_.Bits() == 24 ? image_.Row(image_.Height() - 1) : nullptr;
+}

@@ -18,6 +18,10 @@ public:
     // Row `y`; each call asks for the row after the one before, from 0. Null
     // when it cannot be produced.
     virtual const uint8_t* Row(int32_t y) = 0;
+    // When the whole 24-bit picture is in memory as a bottom-up DIB (rows
+    // padded to 4 bytes, the last row first), its bits, which a BMP writer
+    // writes as they are; else null.
+    virtual const uint8_t* BottomUpBits() { return nullptr; }
 };
 
 // A row's pixel `x` as blue, green, red, whatever the source's depth.

@@ -195,11 +195,20 @@ int SizeOf(int value)
 void EncodeBlock(BitWriter& out, float block[64], const uint8_t quant[64], int& predictor, const HuffmanTable& dc,
                  const HuffmanTable& ac)
 {
-    JpegBlocks::Forward(block);
     int coefficients[64];
-    for (int k = 0; k < 64; ++k) {
-        const int natural = JpegBlocks::kZigzag[k];
-        coefficients[k] = int(std::lround(block[natural] / quant[natural]));
+    bool flat = true;
+    for (int i = 1; i < 64 && flat; ++i)
+        flat = block[i] == block[0];
+    if (flat) {
+        // A block of one colour (most of a chart) has only its mean.
+        coefficients[0] = int(std::lround(block[0] * 8.0f / quant[0]));
+        std::fill(coefficients + 1, coefficients + 64, 0);
+    } else {
+        JpegBlocks::Forward(block);
+        for (int k = 0; k < 64; ++k) {
+            const int natural = JpegBlocks::kZigzag[k];
+            coefficients[k] = int(std::lround(block[natural] / quant[natural]));
+        }
     }
     const int diff = coefficients[0] - predictor;
     predictor = coefficients[0];

@@ -24,6 +24,7 @@ class OVDrawingWindow;
 class SymbolManager;
 class VList;
 class imgPort;
+struct OVExportOptions;
 
 // What the editable selection has in common (GetSelectionAttributes). A
 // value is meaningful only while its bit of the agreement mask is set.
@@ -211,6 +212,15 @@ struct OVDrawing {
     // The union of the bounds of the listed objects (the selected ones with
     // `selectedOnly`) as their managers give them; (0, 0, 0, 0) for none.
     VRect GetObjectsBounds(bool selectedOnly) const;
+
+    // ---- Picture files (storage/OVDrawingExport.cpp) ---------------------------
+
+    // Draws the drawing (or its selection) at a scale into a 24-bit picture
+    // and saves it as `fileName`, of `type` (an image file type; 0 or less
+    // takes it from the extension). `options` may be null for the defaults;
+    // a given record gets the exported area. Pictures too large for memory
+    // are drawn and written in bands of rows.
+    bool ExportGraphicFile(const char* fileName, int type, OVExportOptions* options);
 
     // ---- Selection summary (OVDrawingSelectionSummary.cpp) -------------------
 

@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     AddLineCommandHandlers(map);
     AddNotecardHandlers(map);
     AddLinkHandlers(map);
+    AddExportHandlers(map);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;

@@ -452,8 +452,36 @@ protected:
     static void AddLineCommandHandlers(MessageMap& map);
     static void AddNotecardHandlers(MessageMap& map);
     static void AddLinkHandlers(MessageMap& map);
+    static void AddExportHandlers(MessageMap& map);
 
 public:
+    // File > Import and File > Export (OVChartWindowPictureFiles.cpp,
+    // OVChartWindowTextExport.cpp).
+    static constexpr UINT kExportGraphicCommand = 35699;
+    static constexpr UINT kImportGraphicCommand = 35700;
+    static constexpr UINT kExportTextCommand = 32902;
+    static constexpr UINT kExportNotecardsCommand = 32921;
+    static constexpr UINT kExportHierarchyCommand = 35694;
+    void OnImportGraphicFile();
+    void OnExportGraphicFile();
+    // Places the picture of a file as a new DIB picture object at the last
+    // press, undoably; false (after telling the user) when the file is no
+    // picture or the picture is too large for a drawing or a document.
+    bool ImportGraphicFile(const char* fileName);
+    void OnExportText();
+    void OnExportNotecards();
+    void OnExportHierarchy();
+    void OnUpdateExportWithDocument(CCmdUI* ui);
+    void OnUpdateAlwaysEnabled(CCmdUI* ui);
+    // Writes the text export of the whole document (symbol texts, notecards
+    // or the hierarchy of drawings) to a file the user chooses.
+    void ExportTextFile(bool notecards, bool hierarchy);
+    // One step of the depth-first walk: into the object's lower-level
+    // drawing, else to the next object, else up past the parent symbols
+    // until an object follows; (top, 0, 0) at the end. False when a drawing
+    // or object record is missing.
+    static bool NextInHierarchy(OVDocument& document, OVDrawing*& drawing, OVObjectId& object, int32_t& depth);
+
     static constexpr UINT kZoom100Command = 32039;
     static constexpr UINT kZoom75Command = 32044;
     static constexpr UINT kZoom200Command = 32045;
