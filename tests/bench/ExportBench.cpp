@@ -1,0 +1,214 @@
+// Times the export of a chart as picture files and as text: n rectangles of
+// 60 x 30 points with a one-line 16-point label (numbered), 60 columns at a
+// pitch of 80 x 45 points, and n three-segment connecting lines, at 100 %
+// with the default options; against the chart view's full paint of the same
+// area at 100 % into a DIB section of the picture's size. Best of several
+// runs. Prints one line per figure, `name value unit`; lines that start with
+// # describe the run.
+#include "ChartViewBench.h"
+#include "foundation/VMemoryHandle.h"
+#include "foundation/imgPort.h"
+#include "framework/ModalSeam.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/OVValue.h"
+#include "model/VDBAccess.h"
+#include "storage/OVExportOptions.h"
+#include "symbols/LineSymbolManager.h"
+#include "symbols/SymbolManagerInstall.h"
+#include "text/OVTextAttr.h"
+#include "text/TEEditModality.h"
+#include "view/ChartViewInstall.h"
+#include "view/OVChartWindow.h"
+
+#include <ole2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kColumns = 60;
+constexpr int kSymbolWidth = 60, kSymbolHeight = 30;
+constexpr int kCellWidth = 80, kCellHeight = 45;
+constexpr int kLabelSize = 16;
+constexpr int kRuns = 3;
+
+std::vector<uint8_t> StyledLabel(const char* text, const VRect& frame, int size)
+{
+    std::vector<uint8_t> bytes;
+    HDC screen = ::GetDC(nullptr);
+    imgPort port;
+    port.BeginDraw(screen);
+    auto* editor = new TEEditModality();
+    OVTextAttr attr;
+    attr.font = 1;
+    attr.size = size;
+    attr.justification = OVTextAttr::kCenter | OVTextAttr::kMiddle;
+    attr.background = OVTextAttr::kTransparent;
+    if (editor->Open(nullptr, &attr, frame, 36, TEEditModality::kUnshownMode)) {
+        editor->LendPort(&port, 10000);
+        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text));
+        editor->DoCommand(TEEditModality::kRelayoutCommand, 0);
+        VMemoryHandle stream;
+        if (stream.Init(0, false) && stream.Open(VStream::kWrite) && editor->WriteAll(&stream)) {
+            const auto* data = static_cast<const uint8_t*>(stream.LockedAddress());
+            if (data)
+                bytes.assign(data, data + stream.GetPosition());
+        }
+        stream.Close();
+        editor->LendPort(nullptr, 0);
+    }
+    editor->Release();
+    port.EndDraw();
+    ::ReleaseDC(nullptr, screen);
+    return bytes;
+}
+
+// Replaces the drawing's objects with the chart of `count` symbols.
+bool BuildChart(OVDocument& document, OVDrawing& drawing, int count)
+{
+    auto* lines = dynamic_cast<LineSymbolManager*>(document.GetSymbolManager(2));
+    VDBAccess* fields = document.GetFieldsDatabase();
+    if (!lines || !fields)
+        return false;
+    while (OVObjectId id = drawing.FirstObject(kFilterEvery))
+        drawing.DeleteObject(id);
+    drawing.SetSize(VPoint(int16_t(20 + (count / kColumns + 1) * kCellHeight), int16_t(20 + kColumns * kCellWidth)));
+    const uint32_t textField = uint32_t(document.GetDataKeyField(kKeySymbolText));
+    const uint32_t numberField = uint32_t(document.GetDataKeyField(kKeySymbolNumber));
+    for (int i = 0; i < count; ++i) {
+        const int x = 10 + (i % kColumns) * kCellWidth, y = 10 + (i / kColumns) * kCellHeight;
+        const VRect rect(int16_t(y), int16_t(x), int16_t(y + kSymbolHeight), int16_t(x + kSymbolWidth));
+        const OVObjectId id = drawing.NewObject(8);
+        OVObjectRecord* record = drawing.GetObject(id);
+        record->bounds = rect;
+        record->shadowStyle = 0;
+        record->listed = 1;
+        const std::string label = std::to_string(i + 1);
+        const std::vector<uint8_t> text = StyledLabel(label.c_str(), SymbolManager::TextRectFor(8, rect), kLabelSize);
+        fields->SetField(record->fieldsRecord, textField, text.data(), uint32_t(text.size()));
+        OVValue number = OVValue::FromInt(i + 1);
+        fields->SetField(record->fieldsRecord, numberField, &number, sizeof number);
+    }
+    for (int i = 0; i < count; ++i) {
+        const int x = 10 + (i % kColumns) * kCellWidth, y = 10 + (i / kColumns) * kCellHeight;
+        const int16_t top = int16_t(y + 8), low = int16_t(y + 22);
+        const int16_t from = int16_t(x + kSymbolWidth), to = int16_t(x + kCellWidth), mid = int16_t(x + 70);
+        OVLinePoint points[4] = {OVLinePoint(top, from), OVLinePoint(top, mid), OVLinePoint(low, mid),
+                                 OVLinePoint(low, to)};
+        const OVObjectId id = drawing.NewObject(2);
+        OVObjectRecord* record = drawing.GetObject(id);
+        record->bounds = LineSymbolManager::GetLinePointsBounds(points, 4);
+        record->listed = 1;
+        lines->SetPathPoints(record->fieldsRecord, points, 4);
+    }
+    return true;
+}
+
+std::string TempPath(const char* name)
+{
+    char folder[MAX_PATH];
+    ::GetTempPathA(sizeof folder, folder);
+    return std::string(folder) + name;
+}
+
+double ExportTime(OVDrawing& drawing, const char* name, OVExportOptions* options)
+{
+    const std::string path = TempPath(name);
+    bool ok = true;
+    const double ms = chart_view_bench::BestOf(kRuns, [&] {
+        OVExportOptions given;
+        ok = drawing.ExportGraphicFile(path.c_str(), 0, &given) && ok;
+        if (options)
+            *options = given;
+    });
+    if (!ok)
+        std::printf("# the export to %s failed\n", name);
+    ::DeleteFileA(path.c_str());
+    return ms;
+}
+
+} // namespace
+
+int main()
+{
+    ::OleInitialize(nullptr);
+    InstallSymbolManagers();
+    InstallChartViews();
+    chart_view_bench::BenchApp app("Orvanta Export Bench");
+    OVChartWindow* view = chart_view_bench::OpenChartView(app, 1200, 900);
+    OVDocument* document = view ? view->GetDrawingDocument() : nullptr;
+    OVDrawing* drawing = view ? view->GetDrawing() : nullptr;
+    if (!drawing || !document->GetFieldsDatabase()) {
+        std::printf("# the document could not be prepared\n");
+        return 1;
+    }
+    OVDocDefaults* defaults = document->GetDefaults();
+    defaults->gridVisible = 0;
+    defaults->pageBreaksShown = 0;
+
+    if (!BuildChart(*document, *drawing, 2000))
+        return 1;
+    std::printf("export_bmp_2000 %.1f ms\n", ExportTime(*drawing, "export-bench-2000.bmp", nullptr));
+
+    if (!BuildChart(*document, *drawing, 8000))
+        return 1;
+    OVExportOptions exported;
+    const double bmp = ExportTime(*drawing, "export-bench-8000.bmp", &exported);
+    const int width = exported.area.Width(), height = exported.area.Height();
+    std::printf("export_bmp_8000 %.1f ms\n", bmp);
+    std::printf("export_jpg_8000 %.1f ms\n", ExportTime(*drawing, "export-bench-8000.jpg", nullptr));
+
+    // The chart view's paint of the same area at 100 % into a DIB section of
+    // the picture's size.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = dib ? ::SelectObject(dc, dib) : nullptr;
+    view->OnZoomPreset(OVChartWindow::kZoom100Command);
+    const double redraw = dib ? chart_view_bench::BestOf(kRuns, [&] {
+        view->OnDraw(dc);
+        ::SelectClipRgn(dc, nullptr);
+        ::GdiFlush();
+    })
+                              : 0.0;
+    if (!dib)
+        std::printf("# no DIB section of %d x %d pixels for the redraw\n", width, height);
+    std::printf("redraw_100_8000 %.1f ms\n", redraw);
+    std::printf("export_pixels_8000 %lld pixels\n", static_cast<long long>(width) * height);
+    if (oldBitmap)
+        ::SelectObject(dc, oldBitmap);
+    ::DeleteDC(dc);
+    if (dib)
+        ::DeleteObject(dib);
+
+    // File > Export > Text with the save dialog answered.
+    const std::string text = TempPath("export-bench-8000.txt");
+    ModalSeam::SetFileDialogHandler([&text](bool, OPENFILENAMEA& dialog) -> BOOL {
+        std::strncpy(dialog.lpstrFile, text.c_str(), dialog.nMaxFile - 1);
+        dialog.lpstrFile[dialog.nMaxFile - 1] = '\0';
+        const char* name = std::strrchr(dialog.lpstrFile, '\\');
+        dialog.nFileOffset = WORD(name ? name - dialog.lpstrFile + 1 : 0);
+        const char* dot = std::strrchr(dialog.lpstrFile, '.');
+        dialog.nFileExtension = WORD(dot ? dot - dialog.lpstrFile + 1 : 0);
+        return TRUE;
+    });
+    const double textMs = chart_view_bench::BestOf(kRuns, [&] { view->OnExportText(); });
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    ::GetFileAttributesExA(text.c_str(), GetFileExInfoStandard, &attributes);
+    std::printf("# text export of %lu bytes\n", attributes.nFileSizeLow);
+    std::printf("export_text_8000 %.1f ms\n", textMs);
+    ::DeleteFileA(text.c_str());
+    chart_view_bench::CloseChartView(app);
+    return 0;
+}
