@@ -2,6 +2,7 @@
 
 #include "foundation/VCommandCenter.h"
 #include "foundation/VDirectory.h"
+#include "foundation/VFile.h"
 #include "foundation/VMemoryPool.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxProfile.h"
@@ -348,11 +349,21 @@ bool OVDocument::OnNewDocument()
     return true;
 }
 
-bool OVDocument::ReadOlderFormats(const char* /*path*/)
+OVDocument::OlderFormat OVDocument::ReadOlderFormats(const char* path)
 {
-    // FIXME: hand the file to the readers of the two older flat formats
-    // (48-byte header, then 140-byte header) once they exist.
-    return false;
+    VFile file;
+    if (!file.Init(false) || !file.SetPathName(path))
+        return OlderFormat::kNotOlder;
+    bool accepted = false;
+    if (ReadFlat48Document(&file, &accepted))
+        return OlderFormat::kRead;
+    // What a failed reader put into the document goes before anything else
+    // reads the file.
+    if (accepted) {
+        PrepareDocument(false);
+        return OlderFormat::kFailed;
+    }
+    return OlderFormat::kNotOlder;
 }
 
 void OVDocument::ShowFirstView()
@@ -374,13 +385,20 @@ bool OVDocument::OnOpenDocument(const char* path)
     if (!PrepareDocument(false))
         return false;
 
-    if (path && ReadOlderFormats(path)) {
+    const OlderFormat older = path ? ReadOlderFormats(path) : OlderFormat::kNotOlder;
+    if (older == OlderFormat::kRead) {
         m_defaults->paletteTool = 0;
-        // Untitled, so that a later save asks for a new name.
+        // Untitled, so that a later save asks for a new name; the path is
+        // kept so that opening the same file again finds this document.
         CDocument::OnNewDocument();
         ShowFirstView();
         SetModifiedFlag(true);
+        m_rememberedPath = path;
         return true;
+    }
+    if (older == OlderFormat::kFailed) {
+        ShowDocumentError(IDS_DOC_READ_UNKNOWN, IDS_DOC_READ_ERROR, MB_ICONERROR);
+        return false;
     }
 
     if (!COleServerDoc::OnOpenDocument(path))

@@ -33,6 +33,7 @@
 class CreateSymbolCmd;
 class OVChartWindow;
 class OVObjectCopy;
+class VFile;
 class VIDMapper;
 class OVDocTable;
 class OVDrawingWindow;
@@ -210,6 +211,17 @@ public:
     // failure the document's shapes and drawings are as they were.
     bool ReadShapesFromStorage(VDirectory& directory);
     void SetTopDrawing(int32_t number) { m_topDrawing = number; }
+
+    // ---- Older flat formats (storage/OVDocumentFlat48.cpp) ---------------
+
+    // The kind of a 48-byte header (1, 2, 3 or 5 by its signature) or 0 when
+    // it is not one; `drawings` receives the number of drawing records and
+    // `shapes` that of the shape records.
+    static int ReadFlat48Header(const uint8_t* header, uint32_t length, int32_t* drawings, int32_t* shapes);
+    // Reads a whole file of the 48-byte-header format into this freshly
+    // prepared document; `headerAccepted` tells whether the file had such a
+    // header. False on any damage, with what was read left in the document.
+    bool ReadFlat48Document(VFile* file, bool* headerAccepted = nullptr);
     // File > Import > Shapes From... and Save Template As.
     void OnImportShapes();
     void OnSaveTemplateAs();
@@ -235,7 +247,10 @@ private:
     BlockHandle NewKeyTable(const std::array<int32_t, kKeyTableSlots>& keys);
     bool LoadNewDocumentTemplate(const std::string& path);
     bool MakeNewContents();
-    bool ReadOlderFormats(const char* path);
+    // Whether a reader of the older flat formats took the file, refused it
+    // as none of theirs, or accepted its header and failed on the rest.
+    enum class OlderFormat { kRead, kNotOlder, kFailed };
+    OlderFormat ReadOlderFormats(const char* path);
     void ShowFirstView();
     // Phases of the compound file (storage/).
     bool WriteRootRecords(VDirectory& directory);

@@ -1,0 +1,833 @@
+// Reading the single-stream documents of the previous version and of the
+// related product: a 48-byte header, the preferences, the drawing records,
+// then each drawing's blocks in chain order, and the font table. Every
+// integer is big-endian. The whole file is read into memory first and every
+// count, length and offset is checked against it before use.
+#include "model/OVDocument.h"
+
+#include "foundation/VFile.h"
+#include "foundation/VIDMapper.h"
+#include "model/OVAttributeLimits.h"
+#include "model/OVDataKey.h"
+#include "model/OVDrawing.h"
+#include "model/OVValue.h"
+#include "model/VDBAccess.h"
+#include "storage/BuildStyledText.h"
+#include "storage/OVByteOrder.h"
+#include "storage/OVMacStyledText.h"
+#include "storage/OVOldAttributes.h"
+#include "storage/StoredStream.h"
+#include "symbols/OVBoundText.h"
+#include "symbols/OVLinePointBlock.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+#include "text/FontManager.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OVByteOrder::ReadBig16;
+using OVByteOrder::ReadBig32;
+
+constexpr uint32_t kHeaderSize = 48;
+constexpr uint32_t kPreferencesSize = 324;
+constexpr uint32_t kDrawingSize = 144;
+constexpr uint32_t kObjectSize = 102;
+constexpr uint32_t kShapeSize = 212;
+constexpr uint32_t kLineEndSize = 22;
+constexpr uint32_t kLineSize = 34;
+constexpr uint32_t kPointSize = 14;
+// Larger files are not documents of these formats.
+constexpr uint32_t kLargestFile = 0x10000000;
+
+int16_t S16(const uint8_t* record, uint32_t offset) { return int16_t(ReadBig16(record + offset)); }
+int32_t S32(const uint8_t* record, uint32_t offset) { return int32_t(ReadBig32(record + offset)); }
+VColor Rgb(const uint8_t* record, uint32_t offset)
+{
+    return OVOldAttributes::Colour(ReadBig16(record + offset), ReadBig16(record + offset + 2),
+                                   ReadBig16(record + offset + 4));
+}
+int16_t Held16(int32_t value) { return int16_t(std::max<int32_t>(-32768, std::min<int32_t>(32767, value))); }
+
+// Walks the file's blocks in order; nothing is taken past its end.
+class FileCursor {
+public:
+    FileCursor(const std::vector<uint8_t>& bytes, uint32_t at) : bytes_(bytes), at_(at) {}
+    // `count` records of `size` bytes; null (with a count of 0, the end)
+    // when they do not fit.
+    const uint8_t* Take(int64_t count, uint32_t size)
+    {
+        if (count < 0)
+            return nullptr;
+        const uint64_t length = uint64_t(count) * size;
+        if (at_ > bytes_.size() || length > bytes_.size() - at_)
+            return nullptr;
+        const uint8_t* here = bytes_.data() + at_;
+        at_ += uint32_t(length);
+        return here;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    uint32_t at_;
+};
+
+struct DrawingBlocks {
+    int32_t objectCount = 0;
+    const uint8_t* objects = nullptr;
+    int32_t lineEndCount = 0;
+    const uint8_t* lineEnds = nullptr;
+    int32_t lineCount = 0;
+    const uint8_t* lines = nullptr;
+    int32_t pointCount = 0;
+    const uint8_t* points = nullptr;
+    std::vector<const uint8_t*> data;  // per object, its variable data or null
+    std::vector<uint32_t> dataLength;
+};
+
+class Flat48Reader {
+public:
+    Flat48Reader(OVDocument& document, const std::vector<uint8_t>& file, int kind)
+        : document_(document), file_(file), kind_(kind)
+    {
+    }
+    bool Read();
+
+private:
+    bool ReadPreferences();
+    bool ReadDrawingRecords(int32_t fileRecords);
+    bool ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlocks& blocks);
+    bool ConvertObjects(int32_t position, const DrawingBlocks& blocks);
+    bool ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks, int32_t index);
+    bool SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks);
+    bool ConvertLines(int32_t position, const DrawingBlocks& blocks);
+    bool CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved, std::vector<VPoint>& points,
+                       std::vector<uint8_t>& flags);
+    void ConvertText(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length);
+    void ConvertPicture(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length);
+    void ConvertGroup(OVObjectRecord& record, int32_t drawing, const uint8_t* data, uint32_t length);
+    void ReadFontTable();
+    int32_t MapKind(int32_t type);
+    int32_t DrawingAt(int32_t position) const
+    {
+        return position >= 2 && position < int32_t(numbers_.size()) ? numbers_[size_t(position)] : 0;
+    }
+
+    OVDocument& document_;
+    const std::vector<uint8_t>& file_;
+    int kind_;
+    const uint8_t* preferences_ = nullptr;
+    int32_t shapeRecords_ = 0;
+    // Drawing records by position, positions 0 to N + 2; the master page's
+    // record is the last.
+    std::vector<const uint8_t*> records_;
+    std::vector<int32_t> next_;
+    std::vector<int32_t> numbers_;
+    int32_t masterPosition_ = 0;
+    int32_t offpageShape_ = -1;  // -1 not yet asked for, 0 none
+    bool numbersShown_ = false;
+};
+
+bool Flat48Reader::Read()
+{
+    if (!document_.CreateFieldsDatabase())
+        return false;
+    preferences_ = file_.data() + kHeaderSize;
+    if (!ReadPreferences())
+        return false;
+    const int32_t drawings = S16(file_.data(), 4);
+    shapeRecords_ = S16(file_.data(), 12);
+    if (shapeRecords_ < 0 || !ReadDrawingRecords(drawings + 2))
+        return false;
+
+    FileCursor cursor(file_, kHeaderSize + kPreferencesSize + uint32_t(drawings + 2) * kDrawingSize);
+    std::vector<uint8_t> visited(records_.size(), 0);
+    const int32_t recordCount = masterPosition_;
+    for (int32_t position = 1;;) {
+        // Each record is read once: a chain that comes back is damage.
+        if (visited[size_t(position)])
+            return false;
+        visited[size_t(position)] = 1;
+        DrawingBlocks blocks;
+        if (!ReadBlocks(cursor, position, blocks))
+            return false;
+        if (position >= 2 && DrawingAt(position) != 0) {
+            numbersShown_ = document_.GetDefaults()->numberNewSymbols != 0;
+            if (!ConvertObjects(position, blocks) || !ConvertLines(position, blocks))
+                return false;
+        }
+        const int32_t next = next_[size_t(position)];
+        if (next < 2 || next > recordCount)
+            break;
+        position = next;
+    }
+
+    ReadFontTable();
+    if (document_.GetTopDrawing() == 0)
+        return false;
+    if (document_.GetMasterPageDrawing() == 0 && document_.MakeMasterPage() == 0)
+        return false;
+    document_.GetDefaults()->shadowStyle = 0;
+    return true;
+}
+
+bool Flat48Reader::ReadPreferences()
+{
+    OVDocDefaults& d = *document_.GetDefaults();
+    const uint8_t* p = preferences_;
+    d.flag84 = 1;
+    d.flag85 = 0;
+    d.drawingTitlesShown = p[3];
+    d.rulersShown = p[0];
+    d.snapToGrid = p[1];
+    d.numberNewSymbols = p[14];
+    d.pageBreaksShown = p[22];
+    d.gridVisible = p[23];
+    d.contextCursor = p[208];
+    d.autoChart = p[220];
+    d.starBurst = p[221];
+    d.gridWidth = S16(p, 32);
+    d.gridHeight = S16(p, 34);
+    d.measurementUnit = int16_t(int8_t(p[204]));
+    d.flag234 = p[206];
+    d.flag237 = p[207];
+    d.notecardTitledFromSymbol = p[211];
+    d.askNotecardTitle = p[212];
+    d.drawingTitledFromSymbol = p[209];
+    d.askDrawingTitle = p[210];
+    d.beginLineEnd = OVOldAttributes::Arrowhead(p[6]);
+    d.endLineEnd = OVOldAttributes::Arrowhead(p[26]);
+    d.lineStyle = (p[12] & 0x30) >> 4;
+    d.pathTemplate = int8_t(p[20]);
+    d.firstBendDistance = S16(p, 232);
+    d.cornerRounding = S16(p, 230);
+    d.fillKind = OVOldAttributes::Pattern(int8_t(p[8]));
+    d.fillColor = Rgb(p, 44);
+    d.penKind = OVOldAttributes::Pattern(int8_t(p[9]));
+    d.penColor = Rgb(p, 50);
+    d.penWidth = OVOldAttributes::PenWidth(p[11]);
+    d.textFont = S16(p, 38);
+    d.textSize = S16(p, 40);
+    d.textStyle = p[25];
+    d.textColor = Rgb(p, 62);
+    d.textBackground = p[205] == 1 ? 1 : 0;
+    d.markersShown = p[13];
+    d.textJustification = uint16_t(OVOldAttributes::Justification(S16(p, 36)));
+    d.closedOutline = p[224];
+    d.shadowColor = Rgb(p, 56);
+    static const int32_t kShadowStyles[5] = {0, 4, 3, 1, 2};
+    d.shadowStyle = p[223] <= 4 ? kShadowStyles[p[223]] : 0;
+    OVAttributeLimits::Hold(d);
+    return true;
+}
+
+bool Flat48Reader::ReadDrawingRecords(int32_t fileRecords)
+{
+    const uint8_t* table = file_.data() + kHeaderSize + kPreferencesSize;
+    if (fileRecords < 2 ||
+        uint64_t(fileRecords) * kDrawingSize > file_.size() - kHeaderSize - kPreferencesSize)
+        return false;
+    masterPosition_ = fileRecords;
+    records_.assign(size_t(fileRecords) + 1, nullptr);
+    next_.assign(records_.size(), 0);
+    numbers_.assign(records_.size(), 0);
+    for (int32_t i = 2; i < fileRecords; ++i)
+        records_[size_t(i)] = table + uint32_t(i) * kDrawingSize;
+    records_[1] = table;                        // the shape library
+    records_[size_t(masterPosition_)] = table + kDrawingSize;  // the master page
+    for (size_t i = 1; i < records_.size(); ++i)
+        next_[i] = S16(records_[i], 142);
+    next_[size_t(masterPosition_)] = 0;
+
+    for (int32_t i = 2; i <= masterPosition_; ++i) {
+        const uint8_t* record = records_[size_t(i)];
+        const bool master = i == masterPosition_;
+        if (!master && next_[size_t(i)] == 0)
+            next_[size_t(i)] = masterPosition_;
+        const int16_t lines = S16(record, 48);
+        if ((!master && S16(record, 0) != i) || record[6] != 0 || lines < 0 ||
+            int32_t(S16(record, 34)) != 2 * int32_t(lines))
+            return false;
+        const int32_t number = document_.AddDrawingEntry();
+        OVDrawing* drawing = document_.GetDrawing(number);
+        if (!drawing)
+            return false;
+        if (!drawing->Init(&document_, number, 0, 0, false, true)) {
+            document_.RemoveDrawingEntry(number);
+            return false;
+        }
+        numbers_[size_t(i)] = number;
+        if (i == 2)
+            document_.SetTopDrawing(number);
+        else if (master) {
+            document_.SetMasterPageDrawing(number);
+            drawing->stored.flags |= OVDrawingStoredPart::kOnAllPages;
+        }
+        int16_t height = std::max<int16_t>(1, S16(record, 88));
+        int16_t width = std::max<int16_t>(1, S16(record, 90));
+        VColor colour = Rgb(record, 102);
+        int16_t nextNumber = S16(record, 10);
+        if (master) {
+            height = std::max<int16_t>(height, OVDocument::kLetterHeight);
+            width = std::max<int16_t>(width, OVDocument::kLetterWidth);
+            colour = OVOldAttributes::Colour(0xFFFF, 0xFFFF, 0xFFFF);
+            nextNumber = std::max<int16_t>(nextNumber, 1);
+        }
+        drawing->SetSize(VPoint(height, width));
+        drawing->stored.background = colour;
+        drawing->SetNextNumber(OVValue::FromInt(nextNumber));
+    }
+    for (int32_t i = 2; i <= masterPosition_; ++i) {
+        OVDrawing* drawing = document_.GetDrawing(numbers_[size_t(i)]);
+        const int16_t parent = S16(records_[size_t(i)], 138);
+        if (drawing && parent >= 2 && parent <= masterPosition_) {
+            drawing->stored.parentDrawing = numbers_[size_t(parent)];
+            drawing->stored.parentSymbol = S16(records_[size_t(i)], 136);
+        }
+    }
+    return true;
+}
+
+bool Flat48Reader::ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlocks& blocks)
+{
+    const uint8_t* record = records_[size_t(position)];
+    blocks.objectCount = S16(record, 16);
+    blocks.objects = cursor.Take(blocks.objectCount, kObjectSize);
+    if (!blocks.objects)
+        return false;
+    if (position == 1) {
+        if (!cursor.Take(1, kShapeSize) || !cursor.Take(shapeRecords_, kShapeSize))
+            return false;
+    } else {
+        blocks.lineEndCount = S16(record, 34);
+        blocks.lineCount = S16(record, 48);
+        blocks.lineEnds = cursor.Take(blocks.lineEndCount, kLineEndSize);
+        blocks.lines = blocks.lineEnds ? cursor.Take(blocks.lineCount, kLineSize) : nullptr;
+        if (!blocks.lines)
+            return false;
+    }
+    blocks.pointCount = S16(record, 62);
+    blocks.points = cursor.Take(blocks.pointCount, kPointSize);
+    const uint8_t* title = blocks.points ? cursor.Take(record[7], 1) : nullptr;
+    if (!title)
+        return false;
+    if (record[7] > 1 && position >= 2)
+        if (OVDrawing* drawing = document_.GetDrawing(DrawingAt(position)))
+            drawing->SetTitle(std::string(reinterpret_cast<const char*>(title) + 1, record[7] - 1u).c_str());
+    blocks.data.assign(size_t(blocks.objectCount), nullptr);
+    blocks.dataLength.assign(size_t(blocks.objectCount), 0);
+    for (int32_t i = 0; i < blocks.objectCount; ++i) {
+        const int32_t length = S32(blocks.objects + uint32_t(i) * kObjectSize, 64);
+        if (length <= 0)
+            continue;
+        blocks.data[size_t(i)] = cursor.Take(length, 1);
+        if (!blocks.data[size_t(i)])
+            return false;
+        blocks.dataLength[size_t(i)] = uint32_t(length);
+    }
+    return true;
+}
+
+int32_t Flat48Reader::MapKind(int32_t type)
+{
+    if (type > 199)
+        return type + 57;
+    switch (type) {
+    case 1: return kKindText;
+    case 3: return kKindLine;
+    case 4: return kKindRectangle;
+    case 5: return kKindRoundRect;
+    case 6: return kKindOval;
+    case 7: return kKindPolygon;
+    case 17: return kKindGroup;
+    case 20: return kKindMacPicture;
+    case 109: return kKindHalfOvalTop;
+    case 110: return kKindHalfOvalRight;
+    case 111: return kKindHalfOvalBottom;
+    case 112: return kKindHalfOvalLeft;
+    case 19:
+        if (offpageShape_ < 0) {
+            int32_t id = 0;
+            OVShapeArray* shapes = document_.GetShapeArray();
+            offpageShape_ = shapes && shapes->AddBuiltInShapes(OVShapeArray::kOffpageConnectorOnly, &id) ? id : 0;
+        }
+        return offpageShape_ > 0 ? offpageShape_ : kKindRectangle;
+    default: return kKindRectangle;
+    }
+}
+
+bool Flat48Reader::ConvertObjects(int32_t position, const DrawingBlocks& blocks)
+{
+    OVDrawing* drawing = document_.GetDrawing(DrawingAt(position));
+    if (!drawing)
+        return false;
+    // The file gives every object its number; none is numbered anew.
+    OVDocDefaults& defaults = *document_.GetDefaults();
+    const uint8_t numbering = defaults.numberNewSymbols;
+    defaults.numberNewSymbols = 0;
+    bool converted = true;
+    for (int32_t i = 0; i < blocks.objectCount && converted; ++i)
+        converted = ConvertObject(*drawing, blocks.objects + uint32_t(i) * kObjectSize, blocks, i);
+    defaults.numberNewSymbols = numbering;
+    return converted && SetStacking(*drawing, position, blocks);
+}
+
+bool Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks, int32_t index)
+{
+    if (S16(old, 8) != index + 1)
+        return false;
+    const int32_t kind = MapKind(S16(old, 10));
+    const OVObjectId id = drawing.NewObject(kind);
+    OVObjectRecord* record = drawing.GetObject(id);
+    if (id != index + 1 || !record)
+        return false;
+    VRect bounds(S16(old, 0), S16(old, 2), S16(old, 4), S16(old, 6));
+    if (kind == kKindText)
+        bounds = VRect(Held16(bounds.top - 1), Held16(bounds.left - 1), Held16(bounds.bottom + 1),
+                       Held16(bounds.right + 1));
+    record->bounds = bounds;
+    record->selected = old[34];
+    record->listed = old[35];
+    const uint8_t oldFlags = old[47];
+    uint32_t flags = oldFlags & 0x03;
+    if (oldFlags & 0x10)
+        flags |= 4;
+    if (oldFlags & 0x08)
+        flags ^= 0x06;
+    if (old[44])
+        flags |= OVObjectRecord::kLocked;
+    record->flags = flags;
+    record->penWidth = OVOldAttributes::PenWidth(old[37]);
+    record->lineStyle = (old[38] & 0x30) >> 4;
+    record->penKind = OVOldAttributes::Pattern(int8_t(old[39]));
+    record->penColor = Rgb(old, 12);
+    record->fillKind = OVOldAttributes::Pattern(int8_t(old[42]));
+    record->fillColor = Rgb(old, 18);
+    record->shadowColor = Rgb(old, 24);
+    if (old[41] == 0)
+        record->shadowStyle = 0;
+    record->groupId = ReadBig16(old + 80);
+    record->textBackground = old[32] == 1 ? 1 : 0;
+    record->elementFlags = OVOldAttributes::StyleFlags(ReadBig32(old + 60));
+    record->closedOutline = old[46];
+    if (kind == kKindRoundRect)
+        record->cornerRounding = S16(old, 98);
+    record->justification = uint16_t(OVOldAttributes::Justification(old[31]));
+    const uint16_t lower = ReadBig16(old + 72);
+    if (lower != 0)
+        record->lowerDrawing = DrawingAt(lower);
+    OVAttributeLimits::Hold(*record);
+
+    if (kind == kKindLine) {
+        record->beginLineEnd = OVOldAttributes::Arrowhead(old[100]);
+        record->endLineEnd = OVOldAttributes::Arrowhead(old[101]);
+        record->insideLineEnd = 0;
+    }
+    if (kind == kKindLine || kind == kKindPolygon) {
+        std::vector<VPoint> points;
+        std::vector<uint8_t> curves;
+        if (!CollectPoints(blocks, S16(old, 98), (old[38] & 0x10) != 0, points, curves))
+            return false;
+        record = drawing.GetObject(id);
+        if (!points.empty() && record &&
+            !WriteLinePathInfo(document_, record->fieldsRecord, curves.data(), points.data(),
+                               int32_t(points.size()), nullptr))
+            return false;
+    }
+    const uint8_t* data = blocks.data[size_t(index)];
+    const uint32_t length = blocks.dataLength[size_t(index)];
+    record = drawing.GetObject(id);
+    if (!data || !record)
+        return record != nullptr;
+    if (kind == kKindMacPicture)
+        ConvertPicture(*record, old, data, length);
+    else if (kind == kKindGroup)
+        ConvertGroup(*record, drawing.GetNumber(), data, length);
+    else
+        ConvertText(*record, old, data, length);
+    return true;
+}
+
+bool Flat48Reader::CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved,
+                                 std::vector<VPoint>& points, std::vector<uint8_t>& flags)
+{
+    // Point records are counted from 1; a chain that visits a record twice
+    // is damage.
+    std::vector<uint8_t> seen(size_t(blocks.pointCount) + 1, 0);
+    for (int32_t at = first; at != 0;) {
+        if (at < 0 || at > blocks.pointCount || seen[size_t(at)])
+            return false;
+        seen[size_t(at)] = 1;
+        const uint8_t* point = blocks.points + uint32_t(at - 1) * kPointSize;
+        points.push_back(VPoint(S16(point, 0), S16(point, 2)));
+        flags.push_back(allCurved || point[8] ? OVLinePoint::kCurve : 0);
+        at = S16(point, 10);
+    }
+    return true;
+}
+
+void Flat48Reader::ConvertText(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length)
+{
+    std::vector<uint8_t> copy(data, data + length);
+    OVMacStyledText text(copy.data(), length);
+    if (!text.ToIntel())
+        return;
+    VDBAccess* fields = document_.GetFieldsDatabase();
+    if (!fields || record.fieldsRecord == 0)
+        return;
+    const uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+    if (text.GetCountedString(OVMacStyledText::kSymbolNumber, &bytes, &count) && count > 0) {
+        OVValue value;
+        value.Parse(std::string(reinterpret_cast<const char*>(bytes), count).c_str());
+        value.SetHidden(!(old[40] && numbersShown_));
+        fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeySymbolNumber)), value.Bytes(), 12);
+    }
+    const uint8_t* runs = nullptr;
+    uint32_t runsLength = 0;
+    std::vector<uint8_t> block;
+    if (text.GetSection(OVMacStyledText::kText, &bytes, &count) && count > 0) {
+        if (!text.GetSection(OVMacStyledText::kTextRuns, &runs, &runsLength) || runsLength == 0)
+            runs = nullptr;
+        const uint16_t j = record.justification;
+        const uint16_t horizontal = (j & 1) ? kStyledLeft : (j & 4) ? kStyledRight : kStyledCentre;
+        const uint16_t vertical = (j & 0x10) ? kStyledTop : (j & 0x40) ? kStyledBottom : kStyledMiddle;
+        if (BuildStyledText(bytes, count, runs, runsLength, horizontal, old[32] == 1, vertical, &block))
+            fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeySymbolText)), block.data(),
+                             uint32_t(block.size()));
+    }
+    if (text.GetSection(OVMacStyledText::kNoteCard, &bytes, &count) && count > 0) {
+        if (!text.GetSection(OVMacStyledText::kNoteCardRuns, &runs, &runsLength) || runsLength == 0)
+            runs = nullptr;
+        const uint16_t horizontal = OVOldAttributes::TextEditJustification(text.ItemJustification(2));
+        if (BuildStyledText(bytes, count, runs, runsLength, horizontal, false, kStyledTop, &block))
+            fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeyNoteCard)), block.data(),
+                             uint32_t(block.size()));
+    }
+    if (text.GetCountedString(OVMacStyledText::kNoteCardTitle, &bytes, &count) && count > 0) {
+        std::vector<uint8_t> title(bytes, bytes + count);
+        title.push_back(0);
+        fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeyNoteCardTitle)), title.data(),
+                         uint32_t(title.size()));
+    }
+}
+
+void Flat48Reader::ConvertPicture(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length)
+{
+    record.textWidening = old[32];
+    HGLOBAL block = nullptr;
+    if (old[32] == 10) {
+        if (length < 16 || std::memcmp(data, "PCPX", 4) != 0)
+            return;
+        const int32_t width = S16(data, 6);
+        const int32_t height = S16(data, 8);
+        // The pixels must lie within the picture's data.
+        if (width <= 0 || height <= 0 || 1040 + uint64_t(width) * uint64_t(height) > length)
+            return;
+        const uint32_t row = (uint32_t(width) + 3) & ~3u;
+        const uint32_t image = row * uint32_t(height);
+        block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 1024 + image);
+        auto* bytes = block ? static_cast<uint8_t*>(::GlobalLock(block)) : nullptr;
+        if (!bytes) {
+            if (block)
+                ::GlobalFree(block);
+            return;
+        }
+        BITMAPINFOHEADER header = {};
+        header.biSize = sizeof header;
+        header.biWidth = width;
+        header.biHeight = height;
+        header.biPlanes = 1;
+        header.biBitCount = 8;
+        header.biCompression = BI_RGB;
+        header.biSizeImage = image;
+        header.biClrUsed = 256;
+        header.biClrImportant = 256;
+        std::memcpy(bytes, &header, sizeof header);
+        std::memcpy(bytes + sizeof header, data + 16, 1024);
+        uint8_t* bits = bytes + sizeof header + 1024;
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(bits + uint32_t(height - 1 - y) * row, data + 1040 + uint32_t(y) * uint32_t(width),
+                        uint32_t(width));
+        ::GlobalUnlock(block);
+        record.kind = kKindDib;
+    } else {
+        block = ::GlobalAlloc(GMEM_MOVEABLE, length);
+        void* bytes = block ? ::GlobalLock(block) : nullptr;
+        if (!bytes) {
+            if (block)
+                ::GlobalFree(block);
+            return;
+        }
+        std::memcpy(bytes, data, length);
+        ::GlobalUnlock(block);
+    }
+    record.pictureData = uint32_t(reinterpret_cast<uintptr_t>(block));
+}
+
+void Flat48Reader::ConvertGroup(OVObjectRecord& record, int32_t drawing, const uint8_t* data, uint32_t length)
+{
+    const uint32_t entries = length / 10;
+    VDBAccess* fields = document_.GetFieldsDatabase();
+    if (entries == 0 || !fields || record.fieldsRecord == 0)
+        return;
+    std::vector<uint8_t> info(12 * entries + 28, 0);
+    auto put16 = [&](uint32_t at, int16_t value) { std::memcpy(info.data() + at, &value, 2); };
+    auto put32 = [&](uint32_t at, int32_t value) { std::memcpy(info.data() + at, &value, 4); };
+    for (int k = 0; k < 4; ++k)
+        put16(uint32_t(2 * k), S16(data, uint32_t(2 + 2 * k)));
+    put16(8, int16_t(entries - 1));
+    put32(12, drawing);
+    for (uint32_t i = 1; i < entries; ++i) {
+        const uint8_t* entry = data + 10 * i;
+        const uint32_t at = 28 + 12 * (i - 1);
+        put32(at, S16(entry, 0));
+        for (int k = 0; k < 4; ++k)
+            put16(at + 4 + uint32_t(2 * k), S16(entry, uint32_t(2 + 2 * k)));
+    }
+    fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeyGroupInfo)), info.data(),
+                     uint32_t(info.size()));
+}
+
+bool Flat48Reader::SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks)
+{
+    const int32_t count = blocks.objectCount;
+    if (count == 0)
+        return true;
+    const uint8_t* record = records_[size_t(position)];
+    const int32_t first = S16(record, 22);
+    const int32_t last = S16(record, 24);
+    // The links must make one chain over exactly the drawing's objects: a
+    // loop would hang every paint.
+    std::vector<OVObjectId> order;
+    std::vector<uint8_t> seen(size_t(count) + 1, 0);
+    int32_t previous = 0;
+    for (int32_t at = first; at != 0;) {
+        if (at < 1 || at > count || seen[size_t(at)])
+            return false;
+        const uint8_t* old = blocks.objects + uint32_t(at - 1) * kObjectSize;
+        if (S16(old, 76) != previous)
+            return false;
+        seen[size_t(at)] = 1;
+        order.push_back(at);
+        previous = at;
+        at = S16(old, 78);
+    }
+    if (int32_t(order.size()) != count || previous != last)
+        return false;
+    OVObjectId below = 0;
+    for (OVObjectId id : order) {
+        if (!drawing.objects.MoveAfter(id, below))
+            return false;
+        below = id;
+    }
+    return true;
+}
+
+bool Flat48Reader::ConvertLines(int32_t position, const DrawingBlocks& blocks)
+{
+    OVDrawing* drawing = document_.GetDrawing(DrawingAt(position));
+    if (!drawing || blocks.lineCount == 0)
+        return drawing != nullptr;
+    // The first end record of each line.
+    std::vector<int32_t> endOf(size_t(blocks.lineCount), -1);
+    for (int32_t e = 0; e < blocks.lineEndCount; ++e) {
+        const int32_t line = S16(blocks.lineEnds + uint32_t(e) * kLineEndSize, 0) - 1;
+        if (line >= 0 && line < blocks.lineCount && endOf[size_t(line)] < 0)
+            endOf[size_t(line)] = e;
+    }
+    const int32_t pathField = document_.GetDataKeyField(kKeyLinePathInfo);
+    const int32_t pointsField = document_.GetDataKeyField(kKeyLinePts);
+    for (int32_t i = 0; i < blocks.lineCount; ++i) {
+        const uint8_t* line = blocks.lines + uint32_t(i) * kLineSize;
+        const int32_t e = endOf[size_t(i)];
+        if (e < 0)
+            continue;
+        const int32_t partner = S16(blocks.lineEnds + uint32_t(e) * kLineEndSize, 6) - 1;
+        if (partner < 0 || partner >= blocks.lineEndCount || partner == e)
+            continue;
+        const int16_t firstPoint = S16(line, 0);
+        const uint8_t* start = blocks.lineEnds + uint32_t(e) * kLineEndSize;
+        const uint8_t* other = blocks.lineEnds + uint32_t(partner) * kLineEndSize;
+        if (S16(other, 8) == firstPoint)
+            std::swap(start, other);
+
+        std::vector<VPoint> points;
+        std::vector<uint8_t> curves;
+        if (!CollectPoints(blocks, firstPoint, (line[15] & 0x10) != 0, points, curves))
+            return false;
+        const OVObjectId id = drawing->NewObject(kKindConnectingLine);
+        OVObjectRecord* record = drawing->GetObject(id);
+        if (!record)
+            return false;
+        if (points.size() < 2) {
+            drawing->DeleteObject(id);
+            continue;
+        }
+        record->bounds = VRect();
+        record->selected = line[25];
+        record->listed = line[27];
+        record->penWidth = OVOldAttributes::PenWidth(line[14]);
+        record->lineStyle = (line[15] & 0x30) >> 4;
+        record->penKind = record->fillKind = OVOldAttributes::Pattern(int8_t(line[16]));
+        record->penColor = record->fillColor = Rgb(line, 18);
+        record->beginLineEnd = OVOldAttributes::Arrowhead(S16(start, 10));
+        record->endLineEnd = OVOldAttributes::Arrowhead(S16(other, 10));
+        record->insideLineEnd = 0;
+        record->lineSetting = line[24];
+        OVAttributeLimits::Hold(*record);
+
+        OVLinePointBlock block;
+        for (size_t k = 0; k < points.size(); ++k)
+            block.points.push_back(OVLinePoint(points[k].v, points[k].h, curves[k]));
+        block.bounds = GetLinePointsBounds(block.points.data(), block.Count());
+        record->bounds = block.bounds;
+        const uint32_t fieldsRecord = record->fieldsRecord;
+        if (!block.WriteField(document_, fieldsRecord, pathField) ||
+            !block.WriteField(document_, fieldsRecord, pointsField))
+            return false;
+        const OVObjectId startSymbol = S16(start, 4);
+        const OVObjectId endSymbol = S16(other, 4);
+        const OVObjectRecord* from = drawing->GetObject(startSymbol);
+        const OVObjectRecord* to = drawing->GetObject(endSymbol);
+        if (!from || !to || startSymbol == id || endSymbol == id ||
+            !drawing->ConnectLine(id, startSymbol, from->bounds, endSymbol, to->bounds))
+            return false;
+        for (const uint8_t* end : {start, other}) {
+            const OVObjectId textId = S16(end, 16);
+            const OVObjectRecord* text = textId > 0 && textId != id ? drawing->GetObject(textId) : nullptr;
+            if (!text || text->kind != kKindText)
+                continue;
+            OVBoundTextInfo placement;
+            placement.fromStart = end == start ? 1 : 0;
+            placement.fromEnd = end == start ? 0 : 1;
+            const int32_t height = text->bounds.bottom - text->bounds.top - 2;
+            const int32_t width = text->bounds.right - text->bounds.left - 2;
+            placement.distance = std::max(height, width) / 2 + 5;
+            AttachBoundText(&document_, drawing->GetNumber(), textId, id, placement);
+        }
+        document_.QueueLineRoute(drawing->GetNumber(), id);
+    }
+    return true;
+}
+
+void Flat48Reader::ReadFontTable()
+{
+    const uint8_t* p = preferences_;
+    if (std::memcmp(p + 250, "FONT", 4) != 0)
+        return;
+    const int32_t offset = S32(p, 254);
+    const int32_t length = S32(p, 258);
+    if (offset < 0 || length < 8 || uint64_t(offset) + uint64_t(length) > file_.size())
+        return;
+    const uint8_t* table = file_.data() + offset;
+    if (std::memcmp(table, "FCen", 4) != 0 && std::memcmp(table, "MSWT", 4) != 0)
+        return;
+    const uint32_t count = ReadBig16(table + 6);
+    if (8 + uint64_t(count) * 14 > uint64_t(length))
+        return;
+    std::vector<uint8_t> info(4, 0);
+    uint32_t kept = 0;
+    auto put = [&](const void* bytes, size_t size) {
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        info.insert(info.end(), b, b + size);
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* entry = table + 8 + 14 * i;
+        const int32_t number = S32(entry, 2);
+        const int32_t nameAt = S32(entry, 10);
+        if (nameAt < 0 || nameAt >= length)
+            continue;
+        uint32_t nameLength = table[nameAt];
+        const char* name = reinterpret_cast<const char*>(table + nameAt + 1);
+        if (uint64_t(nameAt) + 1 + nameLength > uint64_t(length))
+            nameLength = 0;
+        // A zero ends the name there, keeping the characters before it.
+        for (uint32_t k = 0; k < nameLength; ++k)
+            if (name[k] == 0) {
+                nameLength = k;
+                break;
+            }
+        put(&number, 4);
+        if (nameLength == 0)
+            put("Unknown Font", 13);
+        else {
+            put(name, nameLength);
+            put("", 1);
+        }
+        ++kept;
+    }
+    std::memcpy(info.data(), &kept, 4);
+    FontManager* fonts = GetFontManager();
+    VIDMapper census;
+    if (!fonts || !census.Init())
+        return;
+    StoredReader reader(info.data(), uint32_t(info.size()));
+    if (fonts->ReadFontTable(&reader.Stream(), &census))
+        document_.RenumberFonts(&census);
+}
+
+} // namespace
+
+int OVDocument::ReadFlat48Header(const uint8_t* header, uint32_t length, int32_t* drawings, int32_t* shapes)
+{
+    if (!header || length < kHeaderSize)
+        return 0;
+    const int16_t count = S16(header, 4);
+    if (S16(header, 16) != 2 || count < 0 || count > S16(header, 14))
+        return 0;
+    if (drawings)
+        *drawings = count + 2;
+    if (shapes)
+        *shapes = S16(header, 12);
+    if (std::memcmp(header + 22, "ORVA", 4) == 0)
+        return 1;
+    if (std::memcmp(header + 22, "OPRF", 4) == 0)
+        return 3;
+    if (std::memcmp(header + 22, "PNDX", 4) == 0 || std::memcmp(header + 22, "NPXD", 4) == 0)
+        return 2;
+    return 5;
+}
+
+bool OVDocument::ReadFlat48Document(VFile* file, bool* headerAccepted)
+{
+    if (headerAccepted)
+        *headerAccepted = false;
+    if (!file || !IsPrepared() || file->Open(VStream::kRead) == 0)
+        return false;
+    // The header first: most files opened are not of this format.
+    std::vector<uint8_t> bytes;
+    const uint32_t size = file->GetSize();
+    uint8_t header[kHeaderSize] = {};
+    int kind = 0;
+    bool read = false;
+    if (size >= kHeaderSize && file->Read(header, kHeaderSize) == kHeaderSize)
+        kind = ReadFlat48Header(header, kHeaderSize, nullptr, nullptr);
+    if (kind != 0 && size <= kLargestFile) {
+        try {
+            bytes.resize(size);
+            file->SetPosition(0);
+            read = file->Read(bytes.data(), size) == size;
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
+    }
+    file->Close();
+    if (kind == 0)
+        return false;
+    if (headerAccepted)
+        *headerAccepted = true;
+    if (!read)
+        return false;
+    if (size < kHeaderSize + kPreferencesSize)
+        return false;
+    Flat48Reader reader(*this, bytes, kind);
+    return reader.Read();
+}

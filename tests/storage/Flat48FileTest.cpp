@@ -1,0 +1,476 @@
+// Documents of the older single-stream format with the 48-byte header,
+// built by hand: what each part of the file becomes in the document, and
+// damaged files (cut short, counts and offsets out of range, looping chains)
+// refused with "Read Error" and no document.
+#include <gtest/gtest.h>
+
+#include "foundation/VCommandCenter.h"
+#include "foundation/VFile.h"
+#include "framework/AfxProfile.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/VDBAccess.h"
+#include "support/Flat48File.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/TempFolder.h"
+#include "symbols/OVBoundText.h"
+#include "symbols/OVLinePointBlock.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+#include "symbols/SymbolManagerInstall.h"
+#include "text/FontManager.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using flat48::Object;
+
+struct DocumentDeleter {
+    void operator()(OVDocument* document) const
+    {
+        document->OnCloseDocument();
+        delete document;
+    }
+};
+using DocumentPtr = std::unique_ptr<OVDocument, DocumentDeleter>;
+
+// Ends the test program when a read does not finish in time: a read that
+// loops must fail the run, not hang it.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+                  std::fprintf(stderr, "watchdog: a read did not end\n");
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t length)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(length));
+}
+
+class Flat48FileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallSymbolManagers();
+        GetCommandCenter().Init();
+        previousProfile_ = AfxProfile::FileName();
+        AfxProfile::SetFileName(folder_.File("Orvanta.ini"));
+        fontsReady_ = CreateFontManager(::GetModuleHandleA(nullptr), folder_.File("fonts.ini").c_str());
+        path_ = folder_.File("old.ovc");
+    }
+    void TearDown() override
+    {
+        DestroyFontManager();
+        AfxProfile::SetFileName(previousProfile_);
+        GetCommandCenter().Init();
+    }
+
+    DocumentPtr Open(const flat48::File& file)
+    {
+        EXPECT_TRUE(file.Write(path_));
+        return OpenPath();
+    }
+    DocumentPtr OpenPath()
+    {
+        OVDocument* document = OVDocument::CreateObject();
+        document->SetAutoDelete(false);
+        if (!document->OnOpenDocument(path_.c_str())) {
+            delete document;
+            return nullptr;
+        }
+        return DocumentPtr(document);
+    }
+    // The file must be refused with the program's read error and no
+    // document.
+    void ExpectRefused(const std::string& what)
+    {
+        MessageBoxRecorder boxes;
+        DocumentPtr document = OpenPath();
+        EXPECT_FALSE(document) << what;
+        ASSERT_EQ(1u, boxes.Count()) << what;
+        EXPECT_EQ("Read Error", boxes.Last().caption) << what;
+    }
+
+    static OVDrawing* Top(OVDocument& document) { return document.GetDrawing(document.GetTopDrawing()); }
+    static std::vector<uint8_t> Field(OVDocument& document, const OVObjectRecord& record, uint32_t key)
+    {
+        VDBAccess* fields = document.GetFieldsDatabase();
+        const uint32_t field = uint32_t(document.GetDataKeyField(int(key)));
+        const uint32_t length = fields->GetFieldLength(record.fieldsRecord, field);
+        std::vector<uint8_t> bytes(length);
+        if (length)
+            fields->GetField(record.fieldsRecord, field, bytes.data(), length);
+        return bytes;
+    }
+
+    TempFolder folder_;
+    std::string previousProfile_;
+    std::string path_;
+    bool fontsReady_ = false;
+};
+
+// Two symbols with texts joined by a line, a round rectangle, an oval and
+// a text bound to the line's end.
+flat48::File SampleFile()
+{
+    flat48::File file;
+    flat48::Drawing& chart = file.drawings[2];
+    chart.title = "Chart";
+    chart.objects.push_back(Object(4, 10, 10, 50, 110));  // 1 rectangle
+    chart.objects.back().data = flat48::TextRecord("Start", "1", "Card", "Title");
+    chart.objects.push_back(Object(5, 100, 10, 140, 110));  // 2 round rectangle
+    chart.objects.back().Set16(98, 12);
+    chart.objects.push_back(Object(1, 200, 200, 220, 260));  // 3 text
+    chart.objects.back().data = flat48::TextRecord("Yes");
+    chart.objects.push_back(Object(6, 300, 10, 340, 110));  // 4 oval
+    chart.AddLine(1, 2, {{50, 60}, {80, 60}, {100, 60}}, 3);
+    return file;
+}
+
+TEST_F(Flat48FileTest, ASampleOpensUntitledAndModifiedWithItsObjectsLinesAndTexts)
+{
+    const flat48::File file = SampleFile();
+    ASSERT_TRUE(file.Write(path_));
+    const std::vector<uint8_t> before = FileBytes(path_);
+    DocumentPtr document = OpenPath();
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->GetPathName().empty());
+    EXPECT_EQ(path_, document->GetRememberedPath());
+    EXPECT_EQ(before, FileBytes(path_));
+
+    OVDrawing* top = Top(*document);
+    ASSERT_TRUE(top);
+    EXPECT_EQ("Chart", top->GetTitle());
+    ASSERT_TRUE(document->GetDrawing(document->GetMasterPageDrawing()));
+    EXPECT_NE(document->GetTopDrawing(), document->GetMasterPageDrawing());
+
+    const OVObjectRecord* rectangle = top->GetObject(1);
+    ASSERT_TRUE(rectangle);
+    EXPECT_EQ(kKindRectangle, rectangle->kind);
+    EXPECT_FALSE(Field(*document, *rectangle, kKeySymbolText).empty());
+    EXPECT_FALSE(Field(*document, *rectangle, kKeyNoteCard).empty());
+    const std::vector<uint8_t> title = Field(*document, *rectangle, kKeyNoteCardTitle);
+    EXPECT_EQ(std::string("Title", 6), std::string(title.begin(), title.end()));
+    EXPECT_EQ(12u, Field(*document, *rectangle, kKeySymbolNumber).size());
+
+    const OVObjectRecord* round = top->GetObject(2);
+    ASSERT_TRUE(round);
+    EXPECT_EQ(kKindRoundRect, round->kind);
+    EXPECT_EQ(12, round->cornerRounding);
+    const OVObjectRecord* text = top->GetObject(3);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(kKindText, text->kind);
+    // Grown by 1 on every side, then placed at the line's end.
+    EXPECT_EQ(22, text->bounds.bottom - text->bounds.top);
+    EXPECT_EQ(62, text->bounds.right - text->bounds.left);
+    EXPECT_EQ(kKindOval, top->GetObject(4)->kind);
+
+    // The line is the fifth object, connected from the first symbol to the
+    // second, its points stored twice, the text bound to it.
+    const OVObjectRecord* line = top->GetObject(5);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(kKindConnectingLine, line->kind);
+    OVLinePointBlock points;
+    ASSERT_TRUE(OVLinePointBlock::ReadField(*document, line->fieldsRecord,
+                                            document->GetDataKeyField(kKeyLinePathInfo), &points));
+    ASSERT_EQ(3, points.Count());
+    EXPECT_EQ(80, points.points[1].v);
+    EXPECT_EQ(Field(*document, *line, kKeyLinePathInfo), Field(*document, *line, kKeyLinePts));
+    EXPECT_EQ(30u, Field(*document, *line, kKeyLinePathInfo).size());
+    EXPECT_FALSE(Field(*document, *line, kKeySymConnInfo).empty());
+    EXPECT_FALSE(Field(*document, *top->GetObject(1), kKeyLineConnInfo).empty());
+    OVBoundTextInfo bound;
+    const std::vector<uint8_t> boundBytes = Field(*document, *text, kKeyBoundTxtInfo);
+    ASSERT_TRUE(OVBoundTextInfo::Read(boundBytes.data(), uint32_t(boundBytes.size()), &bound));
+    EXPECT_EQ(5, bound.line);
+    EXPECT_EQ(1, bound.fromEnd);
+}
+
+struct EdgeCase {
+    const char* name;
+    std::function<void(flat48::File&)> build;
+    std::function<void(OVDocument&)> check;
+};
+
+TEST_F(Flat48FileTest, EdgeCasesOfTheFormatReadAsTheFileSays)
+{
+    const std::vector<EdgeCase> cases = {
+        {"the related product's files have no custom shapes",
+         [](flat48::File& file) {
+             file.signature = "NPXD";
+             file.drawings[2].objects.push_back(Object(205, 10, 10, 50, 50));
+         },
+         [](OVDocument& document) {
+             EXPECT_EQ(262, Top(document)->GetObject(1)->kind);
+             EXPECT_EQ(0u, document.GetShapeArray()->GetCount());
+         }},
+        {"a chain ending before the master page still gives a white master page of at least a letter page",
+         [](flat48::File& file) {
+             file.drawings.emplace_back(400, 300);
+             file.drawings[2].Set16(142, 1);
+             file.drawings[1] = flat48::Drawing(100, 100);
+             flat48::PutRgb(file.drawings[1].r.data() + 102, 0, 0, 0xFFFF);
+             file.drawings[1].objects.push_back(Object(4, 10, 10, 50, 50));
+         },
+         [](OVDocument& document) {
+             OVDrawing* master = document.GetDrawing(document.GetMasterPageDrawing());
+             ASSERT_TRUE(master);
+             EXPECT_GE(master->GetSize().v, 792);
+             EXPECT_GE(master->GetSize().h, 612);
+             EXPECT_EQ(0xFFFF, master->stored.background.blue);
+             EXPECT_EQ(0xFFFF, master->stored.background.red);
+             EXPECT_EQ(0, master->objects.Count());
+         }},
+        {"no drawings besides the master page: its record becomes the top drawing and a new master page is made",
+         [](flat48::File& file) {
+             file.drawings.pop_back();
+             file.drawings[1] = flat48::Drawing(100, 100);
+         },
+         [](OVDocument& document) {
+             OVDrawing* top = Top(document);
+             ASSERT_TRUE(top);
+             EXPECT_EQ(VPoint(792, 612), top->GetSize());
+             ASSERT_NE(0, document.GetMasterPageDrawing());
+             EXPECT_NE(document.GetTopDrawing(), document.GetMasterPageDrawing());
+         }},
+        {"a line of one point is dropped",
+         [](flat48::File& file) {
+             flat48::Drawing& chart = file.drawings[2];
+             chart.objects.push_back(Object(4, 10, 10, 50, 50));
+             chart.objects.push_back(Object(4, 100, 10, 150, 50));
+             chart.AddLine(1, 2, {{50, 30}});
+         },
+         [](OVDocument& document) { EXPECT_EQ(2, Top(document)->objects.Count()); }},
+        {"a 3-pixel-wide picture becomes a bitmap with 4-byte rows",
+         [](flat48::File& file) {
+             Object picture(20, 10, 10, 12, 13);
+             picture.Set8(32, 10);
+             std::vector<uint8_t> data(16, 0);
+             std::memcpy(data.data(), "PCPX", 4);
+             flat48::Put16(data.data() + 6, 3);
+             flat48::Put16(data.data() + 8, 2);
+             data.resize(1040, 0);
+             for (uint8_t pixel : {1, 2, 3, 4, 5, 6})
+                 data.push_back(pixel);
+             picture.data = data;
+             file.drawings[2].objects.push_back(picture);
+         },
+         [](OVDocument& document) {
+             const OVObjectRecord* picture = Top(document)->GetObject(1);
+             ASSERT_EQ(kKindDib, picture->kind);
+             HGLOBAL block = reinterpret_cast<HGLOBAL>(uintptr_t(picture->pictureData));
+             ASSERT_TRUE(block);
+             ASSERT_EQ(40u + 1024 + 8, ::GlobalSize(block));
+             const auto* bytes = static_cast<const uint8_t*>(::GlobalLock(block));
+             const uint8_t* bits = bytes + 40 + 1024;
+             // Bottom-up: the file's second row first.
+             EXPECT_EQ(std::vector<uint8_t>({4, 5, 6, 0, 1, 2, 3, 0}), std::vector<uint8_t>(bits, bits + 8));
+             ::GlobalUnlock(block);
+         }},
+        {"a picture whose pixels pass its data keeps no picture",
+         [](flat48::File& file) {
+             Object picture(20, 10, 10, 12, 13);
+             picture.Set8(32, 10);
+             std::vector<uint8_t> data(1040, 0);
+             std::memcpy(data.data(), "PCPX", 4);
+             flat48::Put16(data.data() + 6, 0x7FFF);
+             flat48::Put16(data.data() + 8, 0x7FFF);
+             picture.data = data;
+             file.drawings[2].objects.push_back(picture);
+         },
+         [](OVDocument& document) { EXPECT_EQ(0u, Top(document)->GetObject(1)->pictureData); }},
+        {"an empty first drawing opens at its stored size",
+         [](flat48::File& file) { file.drawings[2] = flat48::Drawing(1000, 800); },
+         [](OVDocument& document) {
+             EXPECT_EQ(VPoint(1000, 800), Top(document)->GetSize());
+             EXPECT_EQ(0, Top(document)->objects.Count());
+         }},
+        {"the stacking order follows the file's links",
+         [](flat48::File& file) {
+             flat48::Drawing& chart = file.drawings[2];
+             chart.linkInOrder = false;
+             for (int k = 0; k < 3; ++k)
+                 chart.objects.push_back(Object(4, 10, 10, 50, 50));
+             // 2, 3, 1
+             chart.objects[1].Set16(76, 0).Set16(78, 3);
+             chart.objects[2].Set16(76, 2).Set16(78, 1);
+             chart.objects[0].Set16(76, 3).Set16(78, 0);
+             chart.Set16(22, 2).Set16(24, 1);
+         },
+         [](OVDocument& document) {
+             OVDrawing* top = Top(document);
+             EXPECT_EQ(2, top->objects.First());
+             EXPECT_EQ(3, top->objects.Next(2));
+             EXPECT_EQ(1, top->objects.Next(3));
+             EXPECT_EQ(1, top->objects.Last());
+         }},
+        {"a zero inside a font name keeps the characters before it",
+         [](flat48::File& file) {
+             file.fonts.push_back({7, std::string("Arial\0xx", 8)});
+             file.drawings[2].objects.push_back(Object(4, 10, 10, 50, 50));
+             flat48::Put16(file.preferences.data() + 38, 7);
+         },
+         [](OVDocument& document) {
+             FontManager* fonts = GetFontManager();
+             ASSERT_TRUE(fonts);
+             const int32_t font = Top(document)->GetObject(1)->fontNumber;
+             EXPECT_EQ(fonts->MatchFontName("Arial", 0), font);
+             EXPECT_NE(0, font);
+         }},
+    };
+    for (const EdgeCase& edge : cases) {
+        SCOPED_TRACE(edge.name);
+        flat48::File file;
+        edge.build(file);
+        DocumentPtr document = Open(file);
+        ASSERT_TRUE(document);
+        edge.check(*document);
+    }
+}
+
+// A file whose every block is needed: each cut ends inside something read.
+flat48::File DamageSample(bool withFonts)
+{
+    flat48::File file = SampleFile();
+    if (withFonts)
+        file.fonts = {{3, "Arial"}, {9, "Times New Roman"}};
+    file.drawings.emplace_back(500, 500);
+    file.drawings[3].objects.push_back(Object(4, 10, 10, 50, 50));
+    file.drawings[3].objects.back().data = flat48::TextRecord("Last");
+    return file;
+}
+
+TEST_F(Flat48FileTest, AFileCutAtAnyByteIsRefusedWithAReadError)
+{
+    std::vector<flat48::Field> fields;
+    const std::vector<uint8_t> bytes = DamageSample(false).Bytes(&fields);
+    Watchdog watchdog(240);
+    for (size_t length = 48; length < bytes.size(); ++length) {
+        WriteBytes(path_, bytes, length);
+        ExpectRefused("cut at " + std::to_string(length));
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST_F(Flat48FileTest, CountsLengthsAndOffsetsOutOfRangeEndInARefusalOrAWholeDocument)
+{
+    std::vector<flat48::Field> fields;
+    const std::vector<uint8_t> bytes = DamageSample(true).Bytes(&fields);
+    Watchdog watchdog(240);
+    const int64_t size = int64_t(bytes.size());
+    for (const flat48::Field& field : fields) {
+        for (int64_t value : {int64_t(0), int64_t(-1), int64_t(0x7FFF), size, size + 1}) {
+            std::vector<uint8_t> damaged = bytes;
+            if (field.width == 1)
+                damaged[field.offset] = uint8_t(value);
+            else if (field.width == 2)
+                flat48::Put16(damaged.data() + field.offset, int32_t(value));
+            else
+                flat48::Put32(damaged.data() + field.offset, int32_t(value));
+            WriteBytes(path_, damaged, damaged.size());
+            MessageBoxRecorder boxes;
+            DocumentPtr document = OpenPath();
+            const std::string what = "offset " + std::to_string(field.offset) + " = " + std::to_string(value);
+            if (document) {
+                EXPECT_EQ(0u, boxes.Count()) << what;
+                EXPECT_TRUE(Top(*document)) << what;
+            } else if (OVDocument::ReadFlat48Header(damaged.data(), 48, nullptr, nullptr) != 0) {
+                ASSERT_EQ(1u, boxes.Count()) << what;
+                EXPECT_EQ("Read Error", boxes.Last().caption) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Flat48FileTest, LoopingChainsAreRefused)
+{
+    Watchdog watchdog(60);
+    const std::vector<std::pair<const char*, std::function<void(flat48::File&)>>> loops = {
+        {"a drawing chain back to itself",
+         [](flat48::File& file) { file.drawings[2].Set16(142, 2); }},
+        {"a drawing chain that comes back",
+         [](flat48::File& file) {
+             file.drawings.emplace_back(100, 100);
+             file.drawings[2].Set16(142, 3);
+             file.drawings[3].Set16(142, 2);
+         }},
+        {"a point chain that loops",
+         [](flat48::File& file) { file.drawings[2].points[2].next = 1; }},
+        {"stacking links that loop",
+         [](flat48::File& file) {
+             flat48::Drawing& chart = file.drawings[2];
+             chart.linkInOrder = false;
+             chart.objects[0].Set16(76, 0).Set16(78, 2);
+             chart.objects[1].Set16(76, 1).Set16(78, 1);
+             chart.Set16(22, 1).Set16(24, 4);
+         }},
+        {"stacking links that leave an object out",
+         [](flat48::File& file) {
+             flat48::Drawing& chart = file.drawings[2];
+             chart.linkInOrder = false;
+             chart.objects[0].Set16(76, 0).Set16(78, 2);
+             chart.objects[1].Set16(76, 1).Set16(78, 0);
+             chart.Set16(22, 1).Set16(24, 2);
+         }},
+        {"a line ending on a symbol that does not exist",
+         [](flat48::File& file) { file.drawings[2].ends[1].symbol = 40; }},
+    };
+    for (const auto& [name, damage] : loops) {
+        flat48::File file = SampleFile();
+        damage(file);
+        ASSERT_TRUE(file.Write(path_));
+        ExpectRefused(name);
+    }
+}
+
+}  // namespace
