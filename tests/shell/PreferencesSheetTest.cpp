@@ -27,6 +27,7 @@
 #include "shell/HelpTopics.h"
 #include "shell/OVMainFrame.h"
 #include "shell/PreferenceDialog.h"
+#include "support/FileDialogRecorder.h"
 #include "support/LoopInput.h"
 #include "support/MessageBoxRecorder.h"
 #include "symbols/OVLineCrossing.h"
@@ -459,6 +460,34 @@ TEST_F(PreferencesSheet, TheOptionsAreStoredFromTheirControls)
     EXPECT_EQ(1, defaults->doubleClickFollowsLinks);
     EXPECT_EQ(0, defaults->drawingTitledFromSymbol);
     EXPECT_EQ("C:\\plans\\base.OVT", AfxProfile::GetString("OVAppPrefs", "OpenNewDoc", ""));
+}
+
+TEST_F(PreferencesSheet, BrowseChoosesTheNewFileTemplate)
+{
+    FileDialogRecorder files;
+    files.QueueCancel();
+    files.QueuePath("C:\\plans\\chosen.OVT");
+    std::string afterCancel, afterOk;
+    HWND pageShown = nullptr;
+    Run([&](HWND window) {
+        HWND page = Page(window, kOptions);
+        pageShown = page;
+        SetText(page, DocOptsPage::kTemplate, "kept");
+        Click(page, DocOptsPage::kBrowse);
+        afterCancel = Text(page, DocOptsPage::kTemplate);
+        Click(page, DocOptsPage::kBrowse);
+        afterOk = Text(page, DocOptsPage::kTemplate);
+        Ok(window);
+    });
+    ASSERT_EQ(2u, files.Count());
+    EXPECT_TRUE(files.Last().open);
+    EXPECT_EQ(pageShown, files.Last().owner);
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"Template Files", "*.OVT"}, {"Orvanta Files", "*.OV2"}, {"All Files (*.*)", "*.*"}}),
+              files.Last().filters);
+    EXPECT_EQ("kept", afterCancel);
+    EXPECT_EQ("C:\\plans\\chosen.OVT", afterOk);
+    EXPECT_EQ("C:\\plans\\chosen.OVT", AfxProfile::GetString("OVAppPrefs", "OpenNewDoc", ""));
 }
 
 // ---- Numbering ------------------------------------------------------------------------
