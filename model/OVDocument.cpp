@@ -14,6 +14,7 @@
 #include "model/VDBAccess.h"
 #include "resources/resource.h"
 #include "storage/OVOleDocObject.h"
+#include "storage/WebOpts.h"
 #include "symbols/OVShapeArray.h"
 
 #include <array>
@@ -63,6 +64,15 @@ OVDocument::OVDocument(bool frameworkDocument)
     // goes through before it holds drawings; the block store is made then.
     ResetPrinterSettings();
 }
+
+WebOpts& OVDocument::EnsureWebOptions()
+{
+    if (!m_webOptions)
+        m_webOptions = std::make_unique<WebOpts>();
+    return *m_webOptions;
+}
+
+void OVDocument::SetWebOptions(std::unique_ptr<WebOpts> options) { m_webOptions = std::move(options); }
 
 OVDocument::~OVDocument()
 {

@@ -46,6 +46,7 @@ class OVShapeArray;
 class VDBAccess;
 class VDirectory;
 class VMemoryPool;
+class WebOpts;
 
 class OVDocument : public COleServerDoc, public VCommandTarget {
     DECLARE_RUNTIME_CLASS(OVDocument)
@@ -402,6 +403,13 @@ public:
     void ClearPrinterCaches() { m_printer.ClearPrinterCaches(); }
     bool SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames) { return m_printer.SetPrinterHandles(devMode, devNames); }
 
+    // The web export's options; null until the first export or until a file
+    // holding them is read.
+    WebOpts* GetWebOptions() { return m_webOptions.get(); }
+    // The options, made with the defaults when the document has none.
+    WebOpts& EnsureWebOptions();
+    void SetWebOptions(std::unique_ptr<WebOpts> options);
+
     // Commands the document handles; false when `id` is not one of them.
     bool OnDocumentCommand(UINT id);
     bool OnUpdateDocumentCommand(UINT id, bool& enabled);
@@ -555,6 +563,7 @@ private:
     void DestroySymbolManagers();
 
     OVPrinterSettings m_printer;
+    std::unique_ptr<WebOpts> m_webOptions;
     SymbolManager* m_managers[kManagerSlotCount] = {};
     int m_printerResetGuard = 0;
 };

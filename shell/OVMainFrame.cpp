@@ -20,7 +20,6 @@
 #include <ctime>
 #include <new>
 
-const char kWebSiteAddress[] = "http://www.dornaly.example/";
 const char kProductUpdatesAddress[] = "http://www.dornaly.example/updates/";
 const char kOnlineSupportAddress[] = "http://www.dornaly.example/support/";
 

@@ -9,6 +9,7 @@
 #include "framework/CMDIFrameWnd.h"
 #include "framework/CStatusBar.h"
 #include "framework/CToolBar.h"
+#include "model/OVWebSite.h"
 #include "symbols/OVShapePaletteBar.h"
 #include "shell/OVBitmapMenu.h"
 
@@ -26,7 +27,6 @@ constexpr int kBarVersion = 259;
 constexpr int kBarVersionFrozen = 12345;
 
 // The maker's web pages.
-extern const char kWebSiteAddress[];
 extern const char kProductUpdatesAddress[];
 extern const char kOnlineSupportAddress[];
 

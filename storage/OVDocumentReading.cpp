@@ -18,6 +18,7 @@
 #include "storage/OVDocumentFile.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
+#include "storage/WebOpts.h"
 #include "symbols/OVIdList.h"
 #include "symbols/OVLineConnection.h"
 #include "symbols/OVObjectKind.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -834,6 +836,20 @@ bool OVDocument::ReadFromStorage(VDirectory& directory, bool openingDocument)
                     ::GlobalFree(devNames);
             }
         }
+    }
+
+    // The web options: a record that cannot be read is dropped and the next
+    // export starts from the defaults.
+    {
+        std::vector<uint8_t> bytes;
+        std::unique_ptr<WebOpts> options;
+        if (StoredStream::ReadAll(directory, L"OVWebOptions", kLargestStream, bytes)) {
+            StoredReader reader(bytes.data(), uint32_t(bytes.size()));
+            options = std::make_unique<WebOpts>();
+            if (!options->Read(reader))
+                options.reset();
+        }
+        SetWebOptions(std::move(options));
     }
 
     if (m_topDrawing == 0) {

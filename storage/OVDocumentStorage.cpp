@@ -18,6 +18,7 @@
 #include "storage/OVCntrItem.h"
 #include "storage/StoredPictures.h"
 #include "storage/StoredStream.h"
+#include "storage/WebOpts.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 #include "text/FontManager.h"
@@ -304,7 +305,11 @@ bool OVDocument::WriteRootRecords(VDirectory& directory)
         if (!table.WriteTo(directory, L"OVDefFields"))
             return false;
     }
-    // FIXME: the web-options record is written here once documents have one.
+    if (m_webOptions) {
+        StoredWriter options;
+        if (!m_webOptions->Write(options.Stream()) || !options.Good() || !options.WriteTo(directory, L"OVWebOptions"))
+            return false;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "storage/OVDocumentFile.h"
 #include "storage/StoredPictures.h"
+#include "storage/WebOpts.h"
 #include "foundation/VIDMapper.h"
 #include "text/FontManager.h"
 #include "symbols/OVBoundText.h"
@@ -1328,5 +1329,51 @@ TEST_F(DocumentFileTest, ABindingWithADeletedHalfIsGoneFromTheOtherHalfAfterOpen
     EXPECT_EQ(std::vector<int32_t>{boundText}, AttachedLines(*reopened, *read, line, kKeyBoundTxtInfo))
         << "the first line does not take the new text along";
     EXPECT_EQ(std::vector<int32_t>{newText}, AttachedLines(*reopened, *read, newLine, kKeyBoundTxtInfo));
+    EXPECT_EQ(0u, recorder.Count());
+}
+
+// The web options are saved with the document when it has them and come
+// back when it is opened; a record that cannot be read is dropped and the
+// document opens all the same.
+TEST_F(DamagedFileTest, WebOptionsAreSavedAndADamagedRecordIsDropped)
+{
+    MessageBoxRecorder recorder;
+    int32_t drawings = 0;
+    {
+        DocumentPtr document = Open(base_);
+        ASSERT_TRUE(document);
+        drawings = DrawingCount(*document);
+        EXPECT_EQ(nullptr, document->GetWebOptions());
+        WebOpts& options = document->EnsureWebOptions();
+        options.exportFolder = "C:\\Charts\\Base.web";
+        options.graphicFormat = 1;
+        options.topLevelName = "start";
+        options.customHtml[WebOpts::kAfterParentLink] = "";
+        ASSERT_TRUE(Save(*document, base_));
+    }
+    {
+        DocumentPtr document = Open(base_);
+        ASSERT_TRUE(document);
+        ASSERT_NE(nullptr, document->GetWebOptions());
+        EXPECT_EQ("C:\\Charts\\Base.web", document->GetWebOptions()->exportFolder);
+        EXPECT_EQ(1, document->GetWebOptions()->graphicFormat);
+        EXPECT_EQ("start", document->GetWebOptions()->topLevelName);
+        EXPECT_EQ("", document->GetWebOptions()->customHtml[WebOpts::kAfterParentLink].value_or("-"));
+    }
+    const std::vector<std::pair<const char*, void (*)(std::vector<uint8_t>&)>> damage = {
+        {"version 2", [](std::vector<uint8_t>& b) { b[0] = 2; }},
+        {"cut", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+        {"folder length beyond the end", [](std::vector<uint8_t>& b) { b[2] = 0xff, b[3] = 0x7f; }},
+    };
+    for (const auto& [name, edit] : damage) {
+        SCOPED_TRACE(name);
+        const std::string copy = folder_.File(std::string(name) + ".OV2");
+        ASSERT_TRUE(::CopyFileA(base_.c_str(), copy.c_str(), FALSE));
+        RewriteStream(copy, L"OVWebOptions", edit);
+        DocumentPtr document = Open(copy);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(nullptr, document->GetWebOptions());
+        EXPECT_EQ(drawings, DrawingCount(*document));
+    }
     EXPECT_EQ(0u, recorder.Count());
 }
