@@ -847,6 +847,45 @@ bool OVValue::Parse(const char* text)
     return false;
 }
 
+bool OVValue::ParseDecimal(const char* text)
+{
+    if (!text)
+        return false;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    // The whole text must be the number: a slip such as "1O" is refused,
+    // not read as 1.
+    std::string number;
+    const char* s = text;
+    if (*s == '-' || *s == '+') {
+        if (*s == '-')
+            number += '-';
+        ++s;
+    }
+    bool digits = false;
+    while (IsDigit(*s)) {
+        number += *s++;
+        digits = true;
+    }
+    if (*s == '.') {
+        number += *s++;
+        while (IsDigit(*s)) {
+            number += *s++;
+            digits = true;
+        }
+    }
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    if (!digits || *s != '\0')
+        return false;
+    OVValue parsed;
+    parsed.SetKind(kDecimal);
+    if (!parsed.number_.ParseDecimal(number.c_str()))
+        return false;
+    *this = parsed;
+    return true;
+}
+
 size_t OVValue::Format(char* buffer, size_t size) const
 {
     if (!buffer || size == 0)

@@ -65,6 +65,9 @@ public:
     // Sets the payload from text by the value's kind; false when the text
     // does not fit (the payload may then be partly filled).
     bool Parse(const char* text);
+    // A signed decimal number with '.' (blanks around it allowed) as a value
+    // of decimal kind. False, with the value as it was, for any other text.
+    bool ParseDecimal(const char* text);
     // The text form, at most size - 1 characters and a terminator.
     size_t Format(char* buffer, size_t size = kFormatSize) const;
 

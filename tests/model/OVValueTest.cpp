@@ -406,3 +406,30 @@ TEST(OVValue, LongAndOddTextsStayInBounds)
         }
     }
 }
+
+TEST(OVValue, ParseDecimalTakesOnlyAWholeSignedNumber)
+{
+    const struct {
+        const char* text;
+        const char* formatted; // null: refused
+        bool negative;
+    } cases[] = {
+        {"10", "10", false}, {" -2.5 ", "2.5", true}, {"+7", "7", false}, {".5", "0.5", false}, {"3.", "3", false},
+        {"", nullptr, false}, {"-", nullptr, false}, {"1O", nullptr, false}, {"abc", nullptr, false},
+        {"1.2.3", nullptr, false}, {"1 2", nullptr, false}, {"--1", nullptr, false}, {"1/2/99", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        OVValue value = OVValue::FromInt(99, OVValue::kCurrency);
+        const OVValue before = value;
+        const bool parsed = value.ParseDecimal(c.text);
+        EXPECT_EQ(c.formatted != nullptr, parsed);
+        if (c.formatted) {
+            EXPECT_EQ(OVValue::kDecimal, value.GetKind());
+            EXPECT_EQ(c.formatted, Text(value));
+            EXPECT_EQ(c.negative, value.Number().IsNegative());
+        } else {
+            EXPECT_EQ(0, std::memcmp(before.Bytes(), value.Bytes(), sizeof(OVValue))) << "a refused text changes nothing";
+        }
+    }
+}
