@@ -5,6 +5,7 @@
 #include "framework/CFrameWnd.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "view/ManualRenumber.h"
 #include "view/OVPolygonEditer.h"
 #include "view/OVRulerBar.h"
 #include "view/OVCommandRouter.h"
@@ -42,6 +43,7 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
     AddNotecardHandlers(map);
     AddLinkHandlers(map);
     AddExportHandlers(map);
+    AddMenuHandlers(map);
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;
@@ -66,6 +68,9 @@ OVChartWindow::~OVChartWindow()
     if (polygonEditor_)
         polygonEditor_->ForgetView();
     delete polygonEditor_;
+    if (manualRenumber_)
+        manualRenumber_->ForgetView();
+    delete manualRenumber_;
     if (OVDocument* document = GetOVDocument())
         if (document->GetFirstChartView() == this)
             document->SetFirstChartView(nullptr);

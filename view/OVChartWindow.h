@@ -7,10 +7,12 @@
 // ruler pair of its frame in step with its zoom and scrolling.
 #pragma once
 
+#include "model/OVValue.h"
 #include "view/OVWindow.h"
 
 #include <functional>
 
+class ManualRenumber;
 class MstPagePanelBar;
 class OVPolygonEditer;
 class CSEWPanelBar;
@@ -117,6 +119,29 @@ public:
     // The "Other..." items of Format > Size and View.
     void OnOtherTextSize();
     void OnOtherZoom();
+
+    // ---- The remaining menu items (OVChartWindowMenuHandlers.cpp) ------------
+
+    static constexpr UINT kDrawingAttributesCommand = 32049;
+    static constexpr UINT kRenumberCommand = 32134;
+    static constexpr UINT kSetNextNumberCommand = 32135;
+    static constexpr UINT kNotecardTitleCommand = 32145;
+    static constexpr UINT kChooseOnPaletteCommand = 32901;
+    static constexpr UINT kShowHierarchyCommand = 32843;
+    void OnDrawingAttributes();
+    void OnRenumber();
+    void OnSetNextNumber();
+    void OnChangeNotecardTitle();
+    void OnLineDistance();
+    // Without a selection it sets the default corner size.
+    void OnRoundRectCorners();
+    void OnChooseSymbolOnPalette();
+    void OnShowHierarchy();
+    // Puts the view into click-to-number mode (ManualRenumber); false when
+    // it cannot start.
+    bool StartManualRenumber(int32_t options, const OVValue& start, const OVValue& increment);
+    // The click-to-number mode while it runs, else null.
+    ManualRenumber* GetManualRenumber() const;
 
     // ---- Notecards (OVChartWindowNotecards.cpp) -------------------------------
 
@@ -445,6 +470,17 @@ protected:
     void OnUpdatePasteSpecial(CCmdUI* ui);
     void OnUpdateLinkCommand(CCmdUI* ui);
     void OnUpdateDeleteOffPage(CCmdUI* ui);
+    // The usual condition: a drawing that is neither a shape being edited
+    // nor the master page.
+    void OnUpdateOrdinaryDrawing(CCmdUI* ui);
+    void OnUpdateAlways(CCmdUI* ui);
+    void OnUpdateChangeNotecardTitle(CCmdUI* ui);
+    void OnUpdateRoundRectCorners(CCmdUI* ui);
+    void OnUpdateChooseSymbolOnPalette(CCmdUI* ui);
+    bool HasOneNotecardSelected() const;
+    bool CanSetCornerSize() const;
+    // A symbol leaving the listing also leaves the click-to-number order.
+    void OnObjectListed(bool listed, OVObjectId object) override;
     // Their entries in the message map.
     static void AddClipboardHandlers(MessageMap& map);
     static void AddItemHandlers(MessageMap& map);
@@ -453,6 +489,7 @@ protected:
     static void AddNotecardHandlers(MessageMap& map);
     static void AddLinkHandlers(MessageMap& map);
     static void AddExportHandlers(MessageMap& map);
+    static void AddMenuHandlers(MessageMap& map);
 
 public:
     // File > Import and File > Export (OVChartWindowPictureFiles.cpp,
@@ -551,6 +588,7 @@ private:
     const char* promptText_ = "";
     OVTracker* tracker_ = nullptr;
     OVPolygonEditer* polygonEditor_ = nullptr;
+    ManualRenumber* manualRenumber_ = nullptr;
     int contextMenuRequests_ = 0;
     // A Ctrl+key already handled as a virtual key: its character is next.
     uint32_t controlCharHandled_ = 0;

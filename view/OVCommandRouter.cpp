@@ -258,6 +258,20 @@ bool RouteRanges(Context& c, UINT id, CmdCode code, CCmdUI* ui)
             Post(c, OVCommandRange::kSymbolAttribute, id);
         return true;
     }
+    if (id == OVCommandRouter::kBiggerPen || id == OVCommandRouter::kSmallerPen) {
+        // One step of the common pen width (0 hairline to 4), on the
+        // selection or on the defaults.
+        const bool bigger = id == OVCommandRouter::kBiggerPen;
+        const int32_t width = c.values.penWidth;
+        const bool enabled = c.Agrees(Summary::kPenWidth) && (bigger ? width < 4 : width != 0);
+        if (update) {
+            Answer(ui, enabled, false);
+        } else if (command && enabled) {
+            const int32_t to = bigger ? (width < 3 ? width + 1 : 4) : (width < 2 ? 0 : width - 1);
+            Post(c, OVCommandRange::kSymbolAttribute, OVCommandRouter::kFirstPenWidth + UINT(to));
+        }
+        return true;
+    }
     if (In(id, OVCommandRouter::kFirstPenColor, OVCommandRouter::kLastPaletteCell)) {
         if (update) {
             bool checked = false;

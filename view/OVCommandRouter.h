@@ -32,6 +32,7 @@ public:
     static constexpr UINT kFirstEndArrow = 32808, kLastEndArrow = 32831;
     static constexpr UINT kFirstLinePath = 32092, kLastLinePath = 32103;
     static constexpr UINT kFirstPenWidth = 32834, kLastPenWidth = 32838;
+    static constexpr UINT kBiggerPen = 32895, kSmallerPen = 32051;
     static constexpr UINT kFirstPenColor = 50200, kFirstFillColor = 50300, kFirstShadowColor = 50400;
     static constexpr UINT kFirstPenPattern = 50500, kFirstFillPattern = 50600, kFirstShadowStyle = 50700;
     static constexpr UINT kLastPaletteCell = 50799;

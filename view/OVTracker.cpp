@@ -4,6 +4,7 @@
 #include "model/OVDrawing.h"
 #include "symbols/SymbolManager.h"
 #include "view/OVChartWindow.h"
+#include "view/OVXorHighlight.h"
 
 bool OVTracker::Start(OVChartWindow* view, VPoint anchor, bool allowDragOut)
 {
@@ -20,20 +21,10 @@ bool OVTracker::Start(OVChartWindow* view, VPoint anchor, bool allowDragOut)
 
 void OVTracker::DrawXorHighlight(OVObjectId object, imgPort* port)
 {
-    OVDrawing* drawing = view_ && object ? view_->GetDrawing() : nullptr;
-    SymbolManager* manager = drawing ? drawing->GetObjectManager(object) : nullptr;
-    if (manager && port)
-        manager->DrawXorOutline(view_->GetDrawingNumber(), object, port);
+    OVXorHighlight::Draw(view_, object, port);
 }
 
 void OVTracker::ToggleXorHighlight(OVObjectId object)
 {
-    VModalityHost* window = Owner();
-    if (!window || !object)
-        return;
-    if (imgPort* port = window->AcquirePort()) {
-        DrawXorHighlight(object, port);
-        port->SetPenMode(kPenCopy);
-        window->ReleasePort(port);
-    }
+    OVXorHighlight::Toggle(Owner(), view_, object);
 }
