@@ -128,6 +128,8 @@ public:
     static constexpr UINT kNotecardTitleCommand = 32145;
     static constexpr UINT kChooseOnPaletteCommand = 32901;
     static constexpr UINT kShowHierarchyCommand = 32843;
+    static constexpr UINT kFindCommand = 32028;
+    static constexpr UINT kFindAgainCommand = 32029;
     void OnDrawingAttributes();
     void OnRenumber();
     void OnSetNextNumber();
@@ -137,6 +139,8 @@ public:
     void OnRoundRectCorners();
     void OnChooseSymbolOnPalette();
     void OnShowHierarchy();
+    void OnFindAndReplace();
+    void OnFindAgain();
     // Puts the view into click-to-number mode (ManualRenumber); false when
     // it cannot start.
     bool StartManualRenumber(int32_t options, const OVValue& start, const OVValue& increment);
@@ -474,6 +478,8 @@ protected:
     // nor the master page.
     void OnUpdateOrdinaryDrawing(CCmdUI* ui);
     void OnUpdateAlways(CCmdUI* ui);
+    void OnUpdateFindAndReplace(CCmdUI* ui);
+    void OnUpdateFindAgain(CCmdUI* ui);
     void OnUpdateChangeNotecardTitle(CCmdUI* ui);
     void OnUpdateRoundRectCorners(CCmdUI* ui);
     void OnUpdateChooseSymbolOnPalette(CCmdUI* ui);

@@ -1,11 +1,13 @@
 // The chart view's remaining Edit, Format and Symbols items: the dialogs of
 // Drawing Attributes, Renumber, Set Next Number, Change Notecard Title,
 // Line Distance, Round Rect Corners and Show Hierarchy, Choose Symbol on
-// Palette, and the click-to-number mode that Renumber's Manual order starts.
+// Palette, Find and Replace, Find Again, and the click-to-number mode that
+// Renumber's Manual order starts.
 // A view of a shape being edited or of the master page greys the items that
 // work on an ordinary drawing.
 #include "view/OVChartWindow.h"
 
+#include "commands/FindAndReplace.h"
 #include "commands/OVDrawingAttrDlg.h"
 #include "commands/OVNoteCardTitleDlg.h"
 #include "commands/OVRenumberDlg.h"
@@ -71,6 +73,10 @@ void OVChartWindow::AddMenuHandlers(MessageMap& map)
     map.OnUpdate(kChooseOnPaletteCommand, &OVChartWindow::OnUpdateChooseSymbolOnPalette);
     map.OnCommand(kShowHierarchyCommand, &OVChartWindow::OnShowHierarchy);
     map.OnUpdate(kShowHierarchyCommand, &OVChartWindow::OnUpdateOrdinaryDrawing);
+    map.OnCommand(kFindCommand, &OVChartWindow::OnFindAndReplace);
+    map.OnUpdate(kFindCommand, &OVChartWindow::OnUpdateFindAndReplace);
+    map.OnCommand(kFindAgainCommand, &OVChartWindow::OnFindAgain);
+    map.OnUpdate(kFindAgainCommand, &OVChartWindow::OnUpdateFindAgain);
 }
 
 // ---- The items ------------------------------------------------------------------------
@@ -138,6 +144,14 @@ void OVChartWindow::OnShowHierarchy()
     dialog.DoModal();
 }
 
+void OVChartWindow::OnFindAndReplace()
+{
+    if (GetOVDocument())
+        OpenFindAndReplace(this);
+}
+
+void OVChartWindow::OnFindAgain() { FindAgain(this); }
+
 // ---- Their states -----------------------------------------------------------------------
 
 bool OVChartWindow::HasOneNotecardSelected() const
@@ -170,6 +184,10 @@ void OVChartWindow::OnUpdateOrdinaryDrawing(CCmdUI* ui)
 }
 
 void OVChartWindow::OnUpdateAlways(CCmdUI* ui) { ui->Enable(true); }
+
+void OVChartWindow::OnUpdateFindAndReplace(CCmdUI* ui) { ui->Enable(GetOVDocument() != nullptr); }
+
+void OVChartWindow::OnUpdateFindAgain(CCmdUI* ui) { ui->Enable(CanFindAgain(this)); }
 
 void OVChartWindow::OnUpdateChangeNotecardTitle(CCmdUI* ui) { ui->Enable(HasOneNotecardSelected()); }
 

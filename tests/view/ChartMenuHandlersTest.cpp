@@ -5,12 +5,15 @@
 #include "ChartViewFixture.h"
 
 #include "commands/OVDrawingAttrDlg.h"
+#include "commands/OVFindReplaceDlg.h"
 #include "commands/OVNoteCardTitleDlg.h"
 #include "commands/OVShowHierarchyDlg.h"
 #include "foundation/VCommandCenter.h"
 #include "framework/ModalSeam.h"
+#include "framework/ShellSeam.h"
 #include "model/OVDataKey.h"
 #include "model/VDBAccess.h"
+#include "shell/OVApp.h"
 #include "shell/OVOtherDlg.h"
 #include "support/LoopInput.h"
 #include "support/MessageBoxRecorder.h"
@@ -34,6 +37,7 @@ protected:
     void SetUp() override
     {
         ChartViewTest::SetUp();
+        BeforeView();
         GetCommandCenter().Init();
         OVCommandMakers::Reset();
         ASSERT_TRUE(NewView());
@@ -49,6 +53,7 @@ protected:
         GetCommandCenter().Init();
         ChartViewTest::TearDown();
     }
+    virtual void BeforeView() {}
     // Whether the main frame's update pass leaves the menu item enabled.
     bool EnabledInMenu(UINT id)
     {
@@ -271,6 +276,47 @@ TEST_F(ChartMenuHandlers, DrawingAttributesSetNextNumberAndShowHierarchyOpenThei
               DialogsOf([&] { Command(OVChartWindow::kDrawingAttributesCommand); }));
     EXPECT_EQ((std::vector<int>{int(OVShowHierarchyDlg::kTemplateId)}),
               DialogsOf([&] { Command(OVChartWindow::kShowHierarchyCommand); }));
+}
+
+} // namespace
+
+namespace {
+
+// With the program's application object, which keeps the last search.
+class FindMenuItems : public ChartMenuHandlers {
+protected:
+    void BeforeView() override { program.m_pMainWnd = mainFrame; }
+    void SetUp() override
+    {
+        ChartMenuHandlers::SetUp();
+        previousBeep = ShellSeam::SetBeepHandler([this](UINT) { ++beeps; });
+    }
+    void TearDown() override
+    {
+        ShellSeam::SetBeepHandler(previousBeep);
+        program.m_pMainWnd = nullptr;
+        ChartMenuHandlers::TearDown();
+    }
+
+    OVApp program; // made after the fixture's application: it is the program's
+    int beeps = 0;
+    ShellSeam::BeepHandler previousBeep;
+};
+
+TEST_F(FindMenuItems, CtrlFOpensFindAndReplaceAndF3RepeatsTheLastSearch)
+{
+    AddObject(kKindRectangle, VRect(20, 20, 60, 100));
+    EXPECT_TRUE(EnabledInMenu(OVChartWindow::kFindCommand));
+    EXPECT_EQ((std::vector<int>{int(OVFindReplaceDlg::kTemplateId)}),
+              DialogsOf([&] { PressKeyThroughLoop(app, view_->m_hWnd, 'F', kLoopControl); }));
+    EXPECT_FALSE(EnabledInMenu(OVChartWindow::kFindAgainCommand)) << "nothing searched yet";
+    EXPECT_TRUE(DialogsOf([&] { PressKeyThroughLoop(app, view_->m_hWnd, VK_F3); }).empty());
+    EXPECT_EQ(0, beeps);
+    program.m_hasLastFind = true;
+    program.m_pszLastFind = "nowhere";
+    EXPECT_TRUE(EnabledInMenu(OVChartWindow::kFindAgainCommand));
+    EXPECT_TRUE(DialogsOf([&] { PressKeyThroughLoop(app, view_->m_hWnd, VK_F3); }).empty());
+    EXPECT_EQ(1, beeps) << "searched again, found nowhere";
 }
 
 } // namespace
