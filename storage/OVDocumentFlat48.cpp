@@ -26,6 +26,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <new>
 #include <string>
@@ -90,6 +91,7 @@ struct DrawingBlocks {
     const uint8_t* points = nullptr;
     std::vector<const uint8_t*> data;  // per object, its variable data or null
     std::vector<uint32_t> dataLength;
+    const uint8_t* shapes = nullptr;  // the shape library's shape records
 };
 
 class Flat48Reader {
@@ -105,7 +107,13 @@ private:
     bool ReadDrawingRecords(int32_t fileRecords);
     bool ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlocks& blocks);
     bool ConvertObjects(int32_t position, const DrawingBlocks& blocks);
-    bool ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks, int32_t index);
+    // The new object's id, 0 on failure; in a drawing the id must be the
+    // old index.
+    OVObjectId ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks, int32_t index,
+                             bool inShape);
+    void ConvertShapes(const DrawingBlocks& library);
+    bool ConvertShape(const uint8_t* shape, const DrawingBlocks& library);
+    void MapCustomKinds();
     bool SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks);
     bool ConvertLines(int32_t position, const DrawingBlocks& blocks);
     bool CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved, std::vector<VPoint>& points,
@@ -132,6 +140,7 @@ private:
     std::vector<int32_t> numbers_;
     int32_t masterPosition_ = 0;
     int32_t offpageShape_ = -1;  // -1 not yet asked for, 0 none
+    std::vector<std::pair<int32_t, int32_t>> customKinds_;  // old custom kind to shape id
     bool numbersShown_ = false;
 };
 
@@ -158,6 +167,8 @@ bool Flat48Reader::Read()
         DrawingBlocks blocks;
         if (!ReadBlocks(cursor, position, blocks))
             return false;
+        if (position == 1 && kind_ != 2)
+            ConvertShapes(blocks);
         if (position >= 2 && DrawingAt(position) != 0) {
             numbersShown_ = document_.GetDefaults()->numberNewSymbols != 0;
             if (!ConvertObjects(position, blocks) || !ConvertLines(position, blocks))
@@ -169,6 +180,7 @@ bool Flat48Reader::Read()
         position = next;
     }
 
+    MapCustomKinds();
     ReadFontTable();
     if (document_.GetTopDrawing() == 0)
         return false;
@@ -303,7 +315,10 @@ bool Flat48Reader::ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlock
     if (!blocks.objects)
         return false;
     if (position == 1) {
-        if (!cursor.Take(1, kShapeSize) || !cursor.Take(shapeRecords_, kShapeSize))
+        if (!cursor.Take(1, kShapeSize))
+            return false;
+        blocks.shapes = cursor.Take(shapeRecords_, kShapeSize);
+        if (!blocks.shapes)
             return false;
     } else {
         blocks.lineEndCount = S16(record, 34);
@@ -374,20 +389,23 @@ bool Flat48Reader::ConvertObjects(int32_t position, const DrawingBlocks& blocks)
     defaults.numberNewSymbols = 0;
     bool converted = true;
     for (int32_t i = 0; i < blocks.objectCount && converted; ++i)
-        converted = ConvertObject(*drawing, blocks.objects + uint32_t(i) * kObjectSize, blocks, i);
+        converted = ConvertObject(*drawing, blocks.objects + uint32_t(i) * kObjectSize, blocks, i, false) != 0;
     defaults.numberNewSymbols = numbering;
     return converted && SetStacking(*drawing, position, blocks);
 }
 
-bool Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks, int32_t index)
+OVObjectId Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks,
+                                       int32_t index, bool inShape)
 {
     if (S16(old, 8) != index + 1)
-        return false;
-    const int32_t kind = MapKind(S16(old, 10));
+        return 0;
+    const int16_t type = S16(old, 10);
+    // A shape's elements never add the off-page connector.
+    const int32_t kind = inShape && type == 19 ? kKindRectangle : MapKind(type);
     const OVObjectId id = drawing.NewObject(kind);
     OVObjectRecord* record = drawing.GetObject(id);
-    if (id != index + 1 || !record)
-        return false;
+    if ((!inShape && id != index + 1) || !record)
+        return 0;
     VRect bounds(S16(old, 0), S16(old, 2), S16(old, 4), S16(old, 6));
     if (kind == kKindText)
         bounds = VRect(Held16(bounds.top - 1), Held16(bounds.left - 1), Held16(bounds.bottom + 1),
@@ -434,25 +452,25 @@ bool Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, const D
         std::vector<VPoint> points;
         std::vector<uint8_t> curves;
         if (!CollectPoints(blocks, S16(old, 98), (old[38] & 0x10) != 0, points, curves))
-            return false;
+            return 0;
         record = drawing.GetObject(id);
         if (!points.empty() && record &&
             !WriteLinePathInfo(document_, record->fieldsRecord, curves.data(), points.data(),
                                int32_t(points.size()), nullptr))
-            return false;
+            return 0;
     }
     const uint8_t* data = blocks.data[size_t(index)];
     const uint32_t length = blocks.dataLength[size_t(index)];
     record = drawing.GetObject(id);
     if (!data || !record)
-        return record != nullptr;
+        return record ? id : 0;
     if (kind == kKindMacPicture)
         ConvertPicture(*record, old, data, length);
     else if (kind == kKindGroup)
         ConvertGroup(*record, drawing.GetNumber(), data, length);
     else
         ConvertText(*record, old, data, length);
-    return true;
+    return id;
 }
 
 bool Flat48Reader::CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved,
@@ -594,6 +612,162 @@ void Flat48Reader::ConvertGroup(OVObjectRecord& record, int32_t drawing, const u
     }
     fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeyGroupInfo)), info.data(),
                      uint32_t(info.size()));
+}
+
+void Flat48Reader::ConvertShapes(const DrawingBlocks& library)
+{
+    OVDocDefaults& defaults = *document_.GetDefaults();
+    const uint8_t numbering = defaults.numberNewSymbols;
+    defaults.numberNewSymbols = 0;
+    numbersShown_ = false;
+    for (int32_t i = 0; i < shapeRecords_; ++i)
+        if (!ConvertShape(library.shapes + uint32_t(i) * kShapeSize, library))
+            break;
+    defaults.numberNewSymbols = numbering;
+}
+
+bool Flat48Reader::ConvertShape(const uint8_t* shape, const DrawingBlocks& library)
+{
+    OVShapeArray* shapes = document_.GetShapeArray();
+    const int32_t id = shapes ? shapes->NewShape() : 0;
+    OVDrawing* drawing = id ? shapes->GetShapeDrawing(id) : nullptr;
+    if (!drawing)
+        return false;
+    const int16_t type = S16(shape, 136);
+    if (type > 199)
+        customKinds_.push_back({type + 57, id});
+    drawing->stored.flags = 9;
+    drawing->stored.designRect = VRect();
+    drawing->stored.minimumSize = 0;
+    std::memcpy(drawing->stored.stamp + 6, &id, 4);
+    const uint32_t nameLength = std::min<uint32_t>(shape[48], 15);
+    if (nameLength > 0)
+        drawing->SetTitle(std::string(reinterpret_cast<const char*>(shape + 49), nameLength).c_str());
+
+    // The elements, from the first to the last along the stacking links;
+    // each library object once.
+    std::map<int32_t, OVObjectId> newIds;
+    const int32_t last = S16(shape, 122);
+    std::vector<uint8_t> seen(size_t(library.objectCount) + 1, 0);
+    for (int32_t at = S16(shape, 120); at >= 1 && at <= library.objectCount && !seen[size_t(at)];) {
+        seen[size_t(at)] = 1;
+        const uint8_t* old = library.objects + uint32_t(at - 1) * kObjectSize;
+        const OVObjectId element = ConvertObject(*drawing, old, library, at - 1, true);
+        if (element == 0)
+            return false;
+        newIds[at] = element;
+        if (at == last)
+            break;
+        at = S16(old, 78);
+    }
+    VDBAccess* fields = document_.GetFieldsDatabase();
+    const uint32_t groupField = uint32_t(document_.GetDataKeyField(kKeyGroupInfo));
+    for (const auto& entry : newIds) {
+        OVObjectRecord* element = drawing->GetObject(entry.second);
+        if (!element)
+            continue;
+        if (element->groupId != 0) {
+            auto found = newIds.find(element->groupId);
+            element->groupId = found == newIds.end() ? 0 : found->second;
+        }
+        if (element->kind == kKindGroup && fields && element->fieldsRecord) {
+            const uint32_t length = fields->GetFieldLength(element->fieldsRecord, groupField);
+            if (length >= 28) {
+                std::vector<uint8_t> info(length);
+                fields->GetField(element->fieldsRecord, groupField, info.data(), length);
+                const int32_t number = drawing->GetNumber();
+                std::memcpy(info.data() + 12, &number, 4);
+                for (uint32_t at = 28; at + 12 <= length; at += 12) {
+                    int32_t member = 0;
+                    std::memcpy(&member, info.data() + at, 4);
+                    if (member != 0) {
+                        auto found = newIds.find(member);
+                        member = found == newIds.end() ? 0 : found->second;
+                        std::memcpy(info.data() + at, &member, 4);
+                    }
+                }
+                fields->SetField(element->fieldsRecord, groupField, info.data(), length);
+            }
+        }
+    }
+    if (shape[117])
+        drawing->stored.flags |= 2;
+    const VPoint size = drawing->GetSize();
+    if (shape[116]) {
+        const OVObjectId text = drawing->NewObject(kKindFieldPlaceholder);
+        if (OVObjectRecord* element = drawing->GetObject(text)) {
+            element->bounds = VRect(std::max<int16_t>(0, S16(shape, 78)), std::max<int16_t>(0, S16(shape, 80)),
+                                    std::min<int16_t>(size.v, S16(shape, 82)), std::min<int16_t>(size.h, S16(shape, 84)));
+            element->elementFlags = OVOldAttributes::StyleFlags(ReadBig32(shape + 138));
+            element->fieldId = document_.GetDataKeyField(kKeySymbolText);
+        }
+    }
+    VRect bounds(32767, 32767, -32768, -32768);
+    for (OVObjectId at = drawing->objects.First(); at != 0; at = drawing->objects.Next(at)) {
+        const OVObjectRecord* element = drawing->GetObject(at);
+        if (!element || !element->IsListed())
+            continue;
+        bounds.top = std::min(bounds.top, element->bounds.top);
+        bounds.left = std::min(bounds.left, element->bounds.left);
+        bounds.bottom = std::max(bounds.bottom, element->bounds.bottom);
+        bounds.right = std::max(bounds.right, element->bounds.right);
+    }
+    if (bounds.top > bounds.bottom || bounds.left > bounds.right)
+        bounds = VRect();
+    drawing->stored.designRect = bounds;
+    if (shape[114]) {
+        drawing->stored.flags |= 4;
+        const int32_t v = S16(shape, 110);
+        const int32_t h = S16(shape, 112);
+        int32_t half = std::min(bounds.right - h, h - bounds.left);
+        if (half < 0)
+            half = -half > 10 ? -half : 10;
+        int32_t top = v - 8, bottom = v + 8, left = h - half, right = h + half;
+        if (bottom > bounds.bottom) {
+            top -= bottom - bounds.bottom;
+            bottom = bounds.bottom;
+        }
+        if (top < bounds.top) {
+            bottom += bounds.top - top;
+            top = bounds.top;
+        }
+        if (right > bounds.right) {
+            left -= right - bounds.right;
+            right = bounds.right;
+        }
+        if (left < bounds.left) {
+            right += bounds.left - left;
+            left = bounds.left;
+        }
+        const OVObjectId number = drawing->NewObject(kKindFieldPlaceholder);
+        if (OVObjectRecord* element = drawing->GetObject(number)) {
+            element->bounds = VRect(Held16(top), Held16(left), Held16(bottom), Held16(right));
+            element->elementFlags = OVOldAttributes::StyleFlags(ReadBig32(shape + 142));
+            element->fieldId = document_.GetDataKeyField(kKeySymbolNumber);
+        }
+    }
+    return true;
+}
+
+void Flat48Reader::MapCustomKinds()
+{
+    if (customKinds_.empty() || document_.GetTopDrawing() == 0)
+        return;
+    for (int32_t number : document_.DrawingsInBranch(document_.GetTopDrawing())) {
+        OVDrawing* drawing = document_.GetDrawing(number);
+        if (!drawing)
+            continue;
+        for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
+            OVObjectRecord* record = drawing->GetObject(id);
+            if (!record || record->kind <= kKindLastPlain)
+                continue;
+            for (const auto& entry : customKinds_)
+                if (entry.first == record->kind) {
+                    record->kind = entry.second;
+                    break;
+                }
+        }
+    }
 }
 
 bool Flat48Reader::SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks)

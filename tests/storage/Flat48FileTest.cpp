@@ -23,6 +23,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -252,6 +253,43 @@ TEST_F(Flat48FileTest, EdgeCasesOfTheFormatReadAsTheFileSays)
          [](OVDocument& document) {
              EXPECT_EQ(262, Top(document)->GetObject(1)->kind);
              EXPECT_EQ(0u, document.GetShapeArray()->GetCount());
+         }},
+        {"a shape record becomes a custom shape with its elements, text and number, and backs its old type",
+         [](flat48::File& file) {
+             flat48::Drawing& library = file.drawings[0];
+             library.objects.push_back(Object(4, 0, 0, 40, 100));
+             library.objects.push_back(Object(6, 10, 10, 30, 90));
+             std::array<uint8_t, 212> shape{};
+             shape[48] = 8;
+             std::memcpy(shape.data() + 49, "Decision", 8);
+             flat48::Put16(shape.data() + 136, 205);
+             flat48::Put16(shape.data() + 120, 1);
+             flat48::Put16(shape.data() + 122, 2);
+             shape[116] = 1;
+             flat48::Put16(shape.data() + 78, 5);
+             flat48::Put16(shape.data() + 80, 5);
+             flat48::Put16(shape.data() + 82, 35);
+             flat48::Put16(shape.data() + 84, 95);
+             shape[114] = 1;
+             flat48::Put16(shape.data() + 110, 20);
+             flat48::Put16(shape.data() + 112, 50);
+             file.shapes.push_back(shape);
+             file.drawings[2].objects.push_back(Object(205, 10, 10, 50, 110));
+         },
+         [](OVDocument& document) {
+             OVShapeArray* shapes = document.GetShapeArray();
+             ASSERT_EQ(1u, shapes->GetCount());
+             const int32_t id = shapes->GetShapeAt(1);
+             EXPECT_EQ(id, Top(document)->GetObject(1)->kind);
+             OVDrawing* design = shapes->GetShapeDrawing(id);
+             ASSERT_TRUE(design);
+             EXPECT_EQ("Decision", design->GetTitle());
+             EXPECT_EQ(4, design->objects.Count());
+             EXPECT_EQ(VRect(0, 0, 40, 100), design->stored.designRect);
+             const OVObjectRecord* number = design->GetObject(design->objects.Last());
+             EXPECT_EQ(kKindFieldPlaceholder, number->kind);
+             EXPECT_EQ(document.GetDataKeyField(kKeySymbolNumber), number->fieldId);
+             EXPECT_EQ(VRect(12, 0, 28, 100), number->bounds);
          }},
         {"a chain ending before the master page still gives a white master page of at least a letter page",
          [](flat48::File& file) {

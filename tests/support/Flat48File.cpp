@@ -123,7 +123,8 @@ std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
     const int32_t master = n + 2;
     uint8_t header[48] = {};
     Put16(header + 4, n);
-    Put16(header + 12, shapeRecordCount);
+    const int32_t shapeCount = shapes.empty() ? shapeRecordCount : int32_t(shapes.size());
+    Put16(header + 12, shapeCount);
     Put16(header + 14, n);
     Put16(header + 16, 2);
     std::memcpy(header + 22, signature.data(), std::min<size_t>(4, signature.size()));
@@ -193,7 +194,16 @@ std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
             out.Mark(at + 64, 4);
         }
         if (index == 0) {
-            out.bytes.resize(out.bytes.size() + 212 * (1 + size_t(std::max<int16_t>(0, shapeRecordCount))), 0);
+            out.bytes.resize(out.bytes.size() + 212, 0);
+            if (shapes.empty())
+                out.bytes.resize(out.bytes.size() + 212 * size_t(std::max<int16_t>(0, shapeRecordCount)), 0);
+            for (const auto& shape : shapes) {
+                const uint32_t at = uint32_t(out.bytes.size());
+                out.Put(shape.data(), shape.size());
+                out.Mark(at + 120, 2);
+                out.Mark(at + 122, 2);
+                out.Mark(at + 48, 1);
+            }
         } else {
             for (const LineEnd& e : d.ends) {
                 uint8_t r[22] = {};

@@ -93,6 +93,9 @@ public:
     std::string signature = "ORVA";
     std::array<uint8_t, 324> preferences{};
     int16_t shapeRecordCount = 0;
+    // Shape records of the shape library; when given, their count is the
+    // header's shape-record count.
+    std::vector<std::array<uint8_t, 212>> shapes;
     // File order: 0 the shape library, 1 the master page, then the
     // drawings; positions 2 and up chain in order unless a record's next
     // index (142) says otherwise.
