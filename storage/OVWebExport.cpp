@@ -7,6 +7,7 @@
 #include "model/OVLinkRecord.h"
 #include "model/OVObjectFilter.h"
 #include "model/VDBAccess.h"
+#include "storage/OVExportOptions.h"
 #include "storage/OVWebPage.h"
 #include "storage/WebOpts.h"
 #include "symbols/OVLinePointBlock.h"
@@ -33,9 +34,25 @@ WebPictureWriter& InstalledWriter()
     return writer;
 }
 
-// Without a picture library the program has no way to make the pictures:
-// each one is reported as not written and its page goes without it.
-bool NoPictureWriter(OVDrawing&, const WebPictureRequest&, WebPictureResult&) { return false; }
+// The drawing's own picture export; the area and scale it used come back.
+bool DrawingPictureWriter(OVDrawing& drawing, const WebPictureRequest& request, WebPictureResult& result)
+{
+    OVExportOptions options;
+    options.selectedOnly = request.selectedOnly ? 1 : 0;
+    options.paintBackground = request.drawBackground ? 1 : 0;
+    options.withMasterItems = request.masterItems ? 1 : 0;
+    options.trimToObjects = request.usedAreaOnly ? 1 : 0;
+    int16_t wanted[2] = {int16_t(std::clamp(request.fitHeight, 1, 32767)),
+                         int16_t(std::clamp(request.fitWidth, 1, 32767))};
+    if (request.fitWidth > 0 && request.fitHeight > 0)
+        options.wantedSize = wanted;
+    options.scalePercent = request.scalePercent;
+    if (!drawing.ExportGraphicFile(request.path.c_str(), request.imageType, &options))
+        return false;
+    result.scalePercent = options.scalePercent;
+    result.bounds = options.area;
+    return true;
+}
 
 struct FileCloser {
     void operator()(HANDLE file) const { ::CloseHandle(file); }
@@ -271,7 +288,7 @@ bool WebExport::ExportPicture(size_t index)
     request.scalePercent = m_options.scalingMode == 1 ? m_options.scalePercent : 100;
     WebPictureResult result;
     const WebPictureWriter& writer = InstalledWriter();
-    if (!(writer ? writer(*drawing, request, result) : NoPictureWriter(*drawing, request, result)))
+    if (!(writer ? writer(*drawing, request, result) : DrawingPictureWriter(*drawing, request, result)))
         return false;
     OVWebPage& page = m_pages[index];
     page.picture = PictureName(number);

@@ -32,7 +32,8 @@ struct WebPictureResult {
 };
 // Writes a drawing's picture file; false when it could not.
 using WebPictureWriter = std::function<bool(OVDrawing&, const WebPictureRequest&, WebPictureResult&)>;
-// Installs the picture writer; an empty one restores the program's own.
+// Installs the picture writer; an empty one restores the program's own,
+// the drawing's picture export.
 // Answers the one installed before.
 WebPictureWriter SetWebPictureWriter(WebPictureWriter writer);
 

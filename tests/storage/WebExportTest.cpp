@@ -16,6 +16,7 @@
 #include "storage/OVWebExport.h"
 #include "storage/OVWebPage.h"
 #include "storage/WebOpts.h"
+#include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
@@ -402,4 +403,44 @@ TEST_F(WebExportTest, TheFolderQuestions)
     options_.exportFolder.clear();
     EXPECT_EQ(kWebExportFailed, Export());
     EXPECT_EQ(asked, recorder_.Count());
+}
+
+TEST_F(WebExportTest, APolygonsAreaFollowsItsPointsOntoItsRectangle)
+{
+    options_.hierarchyFrame = 0;
+    options_.scalingMode = 1;
+    options_.scalePercent = 200;
+    const OVObjectId id = Add(top_, kKindPolygon, VRect(100, 100, 200, 300));
+    // Points stored for a rectangle half as wide: stretched onto the object's.
+    OVLinePointBlock block;
+    block.bounds = VRect(100, 100, 200, 200);
+    block.points = {OVLinePoint(100, 100), OVLinePoint(200, 200), OVLinePoint(200, 100)};
+    const std::vector<uint8_t> bytes = block.Bytes();
+    SetKey(top_, id, kKeyLinePts, bytes.data(), uint32_t(bytes.size()));
+    SetLink(top_, id, OVLinkRecord::kWeb, "www.example.com");
+    ASSERT_EQ(kWebExportDone, Export());
+    const std::string page = Page("index.htm");
+    EXPECT_NE(std::string::npos,
+              page.find("<AREA shape=poly coords=\"200, 200, 600, 400, 200, 400\"  HREF=\"http://www.example.com\">"))
+        << page;
+}
+
+TEST_F(WebExportTest, ThePicturesAreTheDrawingsOwn)
+{
+    SetWebPictureWriter({});
+    options_.hierarchyFrame = 0;
+    Add(top_, kKindRectangle, VRect(10, 10, 50, 50));
+    ASSERT_EQ(kWebExportDone, Export());
+    const std::string picture = Page("Dwg1.JPG");
+    ASSERT_GE(picture.size(), 2u);
+    EXPECT_EQ("\xFF\xD8", picture.substr(0, 2));
+    EXPECT_NE(std::string::npos, Page("index.htm").find("<IMG SRC=\"Dwg1.JPG\" border=0>"));
+    // Fitted into 10 x 10 pixels, a drawing reaching this far gives no picture.
+    options_.exportFolder = folder_.File("Far.web");
+    options_.scalingMode = 2;
+    options_.scalePercent = 10;
+    options_.fitHeight = 10;
+    Add(top_, kKindRectangle, VRect(10, 3000, 50, 3100));
+    EXPECT_EQ(kWebExportFailed, Export());
+    EXPECT_EQ((std::set<std::string>{"index.htm"}), Names(options_.exportFolder));
 }
