@@ -27,6 +27,7 @@
 #include "view/ChartViewInstall.h"
 #include "view/LinkLauncher.h"
 #include "view/OVChartWindow.h"
+#include "view/OVChartDragOut.h"
 
 #include <ole2.h>
 #include <shellapi.h>
@@ -76,6 +77,8 @@ bool OVApp::InitInstance()
     g_nStartShowCmd = m_nCmdShow;
     GetCommandCenter().Init();
     InstallSymbolManagers();
+    // A selection moved out of a chart view leaves by drag and drop.
+    OVDragOut::Install(&OVChartDragOut::Instance());
     InstallDrawingRenderers();
     InstallChartViews();
     InstallCommandRouterHooks();

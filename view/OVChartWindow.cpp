@@ -1,4 +1,5 @@
 #include "view/OVChartWindow.h"
+#include "view/OVDropTarget.h"
 
 #include "framework/CCreateContext.h"
 #include "framework/CDocTemplate.h"
@@ -47,6 +48,26 @@ BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
 END_MESSAGE_MAP()
 
 OVChartWindow::OVChartWindow() = default;
+
+int OVChartWindow::OnCreate(CREATESTRUCTA* cs)
+{
+    const int created = OVWindow::OnCreate(cs);
+    if (created == -1)
+        return created;
+    dropTarget_ = std::make_unique<OVDropTarget>(this);
+    // Without OLE the view only takes no drops.
+    if (!dropTarget_->Register(this))
+        dropTarget_.reset();
+    return created;
+}
+
+void OVChartWindow::OnDestroy()
+{
+    if (dropTarget_)
+        dropTarget_->Revoke();
+    dropTarget_.reset();
+    OVWindow::OnDestroy();
+}
 
 bool OVChartWindow::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
 {

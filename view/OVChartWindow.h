@@ -11,11 +11,13 @@
 #include "view/OVWindow.h"
 
 #include <functional>
+#include <memory>
 
 class ManualRenumber;
 class MstPagePanelBar;
 class OVPolygonEditer;
 class CSEWPanelBar;
+class OVDropTarget;
 class OVRulerBar;
 class OVRulerHost;
 class OVTracker;
@@ -249,6 +251,9 @@ public:
     // server and undoable; false, leaving nothing, when it cannot be made.
     bool PasteEmbeddedItem(IDataObject* data, VPoint at);
 
+    // The view's drop target, registered while its window exists.
+    OVDropTarget* GetDropTarget() const { return dropTarget_.get(); }
+
     // The last press, the anchor of zoom changes (document coordinates).
     VPoint GetLastPress() const { return lastPress_; }
     bool PressSeen() const { return pressSeen_ != 0; }
@@ -436,6 +441,9 @@ public:
     static OVDrawingWindow* OpenWindow(OVDocument* document, int32_t drawing, HWND* frame);
 
 protected:
+    // The window takes drops from the moment it exists until it goes.
+    int OnCreate(CREATESTRUCTA* cs) override;
+    void OnDestroy() override;
     bool OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int ClientCursor() const override { return cursor_; }
     void OnSize(UINT type, int width, int height) override;
@@ -541,6 +549,7 @@ public:
 private:
     friend class OVObjectConnecter; // its status prompts in click mode
     friend class OVPolygonEditer;   // its prompts and the trackers it starts
+    friend class OVDropTarget;      // the rulers follow its scrolling
     OVRulerHost* RulerHost() const;
     // Whether the frame shows rulers at all (document defaults, not in place).
     bool RulersAllowed() const;
@@ -595,6 +604,7 @@ private:
     OVTracker* tracker_ = nullptr;
     OVPolygonEditer* polygonEditor_ = nullptr;
     ManualRenumber* manualRenumber_ = nullptr;
+    std::unique_ptr<OVDropTarget> dropTarget_;
     int contextMenuRequests_ = 0;
     // A Ctrl+key already handled as a virtual key: its character is next.
     uint32_t controlCharHandled_ = 0;
