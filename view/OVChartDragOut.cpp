@@ -82,6 +82,7 @@ bool OVChartDragOut::Prepare(OVChartWindow* view, OVShapeSizer* sizer)
         LockedStepAside aside(*drawing);
         if (drawing->CountSelected() == 0)
             return false;
+        origin_ = document->GetSelectionOrigin(drawing->GetNumber());
         try {
             transfer_.reset(document->CreateTransferDocument(drawing->GetNumber(), false, false));
         } catch (const std::bad_alloc&) {
@@ -116,6 +117,7 @@ OVDragOut::Result OVChartDragOut::Run(OVChartWindow* view, OVShapeSizer* sizer)
     running.sourceDrawing = view->GetDrawingNumber();
     running.view = view;
     running.sizer = sizer;
+    running.origin = origin_;
     DragRuns() = true;
     OVApp* app = GetOVApp();
     if (app) {

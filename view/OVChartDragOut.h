@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/VComPtr.h"
+#include "foundation/VPoint.h"
 #include "model/OVIdentityStamp.h"
 #include "view/OVDragOut.h"
 
@@ -34,6 +35,7 @@ public:
         int32_t sourceDrawing = 0;
         OVChartWindow* view = nullptr;     // the dragging view
         OVShapeSizer* sizer = nullptr;     // and its tracker
+        VPoint origin;                     // where the dragged selection's top-left was
     };
     // Null while no drag runs.
     static const Running* Current();
@@ -50,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<OVDocument> transfer_;
+    VPoint origin_;
     VComPtr<IDataObject> data_;
     VComPtr<IDropSource> source_;
 };

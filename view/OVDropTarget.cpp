@@ -331,8 +331,9 @@ DWORD OVDropTarget::DropOwn(IDataObject*, DWORD dropDefault, POINT point)
         return DROPEFFECT_NONE;
     const VPoint at = ToDocument(point);
     const VPoint offset = ConstrainThroughTracker(at, false);
-    VRect bounds;
-    VDragOutline::GetOutlinesBounds(tracker_->Outlines(), offset, bounds, 0);
+    // The copy goes where the selection's outlines are shown; the outlines
+    // of lines stretching to symbols left behind do not move it.
+    const VPoint topLeft = Moved(drag->origin, offset);
     const OVChartWindow* source = tracker_->View();
     const bool sameDrawing = source && source->GetOVDocument() == document &&
                              source->GetDrawingNumber() == view_->GetDrawingNumber();
@@ -344,7 +345,7 @@ DWORD OVDropTarget::DropOwn(IDataObject*, DWORD dropDefault, POINT point)
     }
     // A copy of what the drag carries: the very objects, as Paste copies
     // them within one process.
-    if (!drag->transfer->CopyDrawingObjects(drag->transferDrawing, document, drawing->GetNumber(), bounds.TopLeft(),
+    if (!drag->transfer->CopyDrawingObjects(drag->transferDrawing, document, drawing->GetNumber(), topLeft,
                                             view_->IsShapeEditing(), view_, true))
         return DROPEFFECT_NONE;
     return dropDefault;

@@ -4,6 +4,7 @@
 // targets are driven through IDropTarget as OLE drives them.
 #include "ChartViewFixture.h"
 
+#include "commands/CreateSymbolCmd.h"
 #include "foundation/VCommandCenter.h"
 #include "framework/COleDropTarget.h"
 #include "framework/Clock.h"
@@ -383,6 +384,27 @@ TEST_F(DragDropTest, AnotherDocumentGetsCopiesOfTheUnlockedSelectionOnly)
     EXPECT_EQ(VRect(30, 30, 130, 130), other->GetDrawing()->GetObject(copies[0])->bounds);
     EXPECT_FALSE(Record(moving)->IsListed());
     EXPECT_TRUE(Record(locked)->IsListed()) << "left behind, not doubled";
+}
+
+TEST_F(DragDropTest, ACopyLandsWhereTheSymbolsOutlineWasNotWhereItsStretchedLinesReach)
+{
+    const OVObjectId left = AddObject(kKindRectangle, VRect(100, 100, 200, 200));
+    const OVObjectId right = AddObject(kKindRectangle, VRect(100, 300, 200, 400));
+    auto* join = new CreateSymbolCmd;
+    ASSERT_TRUE(join->Init(Drawing(), false));
+    ASSERT_TRUE(join->AutoConnect(Drawing(), left, right));
+    ASSERT_TRUE(first_->PostCommand(join));
+    GetCommandCenter().RunPendingCommands();
+    ASSERT_EQ(3u, Listed(*Drawing()).size());
+    OVChartWindow* other = OtherDocumentWindow();
+    ASSERT_NE(nullptr, other);
+    Select({right});
+    // The line to the symbol left behind stretches with the outline.
+    DragOut(VPoint(150, 350), DropOn(other, VPoint(250, 450), 0));
+    EXPECT_EQ(DWORD(DROPEFFECT_MOVE), dropped);
+    std::vector<OVObjectId> copies = Listed(*other->GetDrawing());
+    ASSERT_EQ(1u, copies.size()) << "the line to a symbol left behind stays";
+    EXPECT_EQ(VRect(200, 400, 300, 500), other->GetDrawing()->GetObject(copies[0])->bounds);
 }
 
 TEST_F(DragDropTest, ASymbolIsNotMovedIntoItsOwnLowerLevel)
