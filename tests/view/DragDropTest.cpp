@@ -560,6 +560,35 @@ TEST_F(ForeignDropTest, FeedbackIsDrawnAndErasedLeavingTheViewAsItWas)
     data->Release();
 }
 
+TEST_F(ForeignDropTest, ADragNearAnEdgeScrollsTheView)
+{
+    OVChartWindow* other = OtherDocumentWindow();
+    ASSERT_NE(nullptr, other);
+    view_ = other;
+    SizeFrame(300, 200);
+    view_ = first_;
+    IDataObject* data = server.NewClipboardData();
+    IDropTarget* target = Target(other);
+    DWORD effect = DROPEFFECT_MOVE;
+    target->DragEnter(data, MK_LBUTTON, Screen(other, VPoint(100, 100)), &effect);
+    EXPECT_EQ(0, other->GetScrollPosition().y);
+    // Inside: no scrolling.
+    effect = DROPEFFECT_MOVE;
+    target->DragOver(MK_LBUTTON, Screen(other, VPoint(120, 150)), &effect);
+    EXPECT_EQ(DWORD(DROPEFFECT_MOVE), effect);
+    EXPECT_EQ(0, other->GetScrollPosition().y);
+    // Near the bottom edge: down by a step, and the drag goes on.
+    effect = DROPEFFECT_MOVE;
+    target->DragOver(MK_LBUTTON, Screen(other, VPoint(195, 150)), &effect);
+    EXPECT_EQ(DWORD(DROPEFFECT_MOVE | DROPEFFECT_SCROLL), effect);
+    EXPECT_EQ(LONG(COleDropTarget::kScrollStep), other->GetScrollPosition().y);
+    EXPECT_EQ(0, other->GetScrollPosition().x);
+    EXPECT_TRUE(other->GetDropTarget()->IsFeedbackShown());
+    target->DragLeave();
+    EXPECT_FALSE(other->GetDropTarget()->IsFeedbackShown());
+    data->Release();
+}
+
 TEST_F(ForeignDropTest, DamagedOrForgedDataIsRefusedAndChangesNothing)
 {
     OVClipPrivateRecord forged;
