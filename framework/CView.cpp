@@ -4,6 +4,7 @@
 #include "framework/CDocument.h"
 #include "framework/CFrameWnd.h"
 #include "framework/COleDocument.h"
+#include "framework/CPreviewWnd.h"
 
 IMPLEMENT_RUNTIME_CLASS(CView, CWnd)
 
@@ -66,6 +67,7 @@ void CView::OnPaint()
 
 void CView::OnDestroy()
 {
+    CPreviewWnd::CloseFor(this);
     // Objects of other programs active in the view close with it.
     if (auto* document = dynamic_cast<COleDocument*>(m_pDocument))
         document->ItemsLoseView(this);

@@ -6,6 +6,7 @@
 #include "framework/CWnd.h"
 
 class CDocument;
+class CPrintInfo;
 struct CCreateContext;
 
 class CView : public CWnd {
@@ -29,6 +30,30 @@ public:
     // Before drawing: the device context's mapping (a scroll view moves the origin).
     virtual void OnPrepareDC(HDC dc);
     virtual void OnDraw(HDC dc) = 0;
+
+    // ---- Printing ---------------------------------------------------------
+    // A job (print or preview) asks the view for its pages and printer
+    // (OnPreparePrinting, false to give up), then brackets its pages with
+    // OnBeginPrinting and OnEndPrinting and draws each by OnPrint. Before
+    // each page OnPrepareDC may end the job (m_bContinuePrinting): by
+    // default a job of unknown length prints one page.
+    //
+    // DoPreparePrinting runs the print dialog (or, for a direct job or a
+    // preview, takes the printer without asking); false for Cancel or when
+    // no printer device context can be had.
+    virtual bool DoPreparePrinting(CPrintInfo* info);
+    virtual bool OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+    virtual void OnBeginPrinting(HDC, CPrintInfo*) {}
+    virtual void OnPrint(HDC dc, CPrintInfo*) { OnDraw(dc); }
+    virtual void OnEndPrinting(HDC, CPrintInfo*) {}
+    virtual void OnPrepareDC(HDC dc, CPrintInfo* info);
+    // The framework's print job with the print dialog, and without it
+    // (command 57608); false when nothing was printed or it failed.
+    bool PrintJob(bool direct);
+    void OnFilePrint() { PrintJob(false); }
+    void OnFilePrintDirect() { PrintJob(true); }
+    // Print Preview (command 57609): the pages in a preview window.
+    void OnFilePrintPreview();
 
     bool OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui) override;
 

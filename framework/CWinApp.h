@@ -39,6 +39,8 @@ public:
     CWnd* m_pActiveWnd = nullptr;
     // Owned; made by AddDocTemplate when the program installs none.
     CDocManager* m_pDocManager = nullptr;
+    // Pages Print Preview shows at once (1 or 2).
+    int m_nNumPreviewPages = 1;
 
     virtual bool InitApplication();
     virtual bool InitInstance();

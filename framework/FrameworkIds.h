@@ -13,6 +13,8 @@
 #define ID_FILE_SAVE_AS         57604
 #define ID_FILE_PRINT_SETUP     57606
 #define ID_FILE_PRINT           57607
+#define ID_FILE_PRINT_DIRECT    57608
+#define ID_FILE_PRINT_PREVIEW   57609
 #define ID_FILE_MRU_FILE1       57616
 #define ID_FILE_MRU_LAST        57631
 #define ID_EDIT_UNDO            57643
@@ -57,6 +59,23 @@
 #define AFX_IDS_SAVEFILE        61441
 #define AFX_IDS_ALLFILTER       61442
 #define AFX_IDP_FAILED_TO_CREATE_DOC 61700
+// Printing: the preview's page description, Print to File's dialog, and the
+// message of a print document that cannot be started.
+#define AFX_IDS_PREVIEWPAGEDESC 61508
+#define AFX_IDS_PRINTDEFAULTEXT 61509
+#define AFX_IDS_PRINTDEFAULT    61510
+#define AFX_IDS_PRINTFILTER     61511
+#define AFX_IDS_PRINTCAPTION    61512
+#define AFX_IDS_PREVIEW_ONEPAGE 61513
+#define AFX_IDS_PREVIEW_TWOPAGE 61514
+#define AFX_IDP_FAILED_TO_START_PRINT 61702
+// The buttons of the print preview.
+#define AFX_ID_PREVIEW_CLOSE    0xE300
+#define AFX_ID_PREVIEW_NUMPAGE  0xE301
+#define AFX_ID_PREVIEW_NEXT     0xE302
+#define AFX_ID_PREVIEW_PREV     0xE303
+#define AFX_ID_PREVIEW_PRINT    0xE304
+#define AFX_ID_PREVIEW_ZOOM     0xE305
 #define AFX_IDP_PARSE_INT       61710
 #define AFX_IDP_PARSE_INT_RANGE 61711
 #define AFX_IDP_PARSE_STRING_SIZE 61712

@@ -381,6 +381,12 @@ public:
     using ClearTextLayoutHook = void (*)(VDBAccess& fields, uint32_t record, uint32_t fieldId);
     // Answers the hook that was installed before.
     static ClearTextLayoutHook SetClearTextLayoutHook(ClearTextLayoutHook hook);
+
+    // File > Print Setup's dialog: the program's own (with its print scale
+    // and fit options) once the shell installs it, else the plain one.
+    // Answers IDOK or IDCANCEL.
+    using PrintSetupHook = INT_PTR (*)(OVDocument& document, DWORD flags);
+    static void SetPrintSetupHook(PrintSetupHook hook);
     void InvalidateTextLayouts();
     void SetPageSize(VPoint size, int32_t scale);
     // The page size with 612 x 792 for a half that is 0.

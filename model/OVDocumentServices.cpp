@@ -377,17 +377,27 @@ INT_PTR OVDocument::DoPrintDialog(PRINTDLGA& dialog)
 
 // ---- Commands -------------------------------------------------------------------------
 
+namespace {
+OVDocument::PrintSetupHook g_printSetupHook = nullptr;
+} // namespace
+
+void OVDocument::SetPrintSetupHook(PrintSetupHook hook) { g_printSetupHook = hook; }
+
 void OVDocument::OnPrintSetup()
 {
     if (KeyState::IsDown(VK_CONTROL) && KeyState::IsDown(VK_MENU)) {
         ResetPrinterSettings();
         ResetPageFromPrinter();
     }
-    PRINTDLGA dialog = {};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = MainWindow();
-    dialog.Flags = kPrintSetupFlags | PD_PRINTSETUP;
-    DoPrintDialog(dialog);
+    if (g_printSetupHook) {
+        g_printSetupHook(*this, kPrintSetupFlags);
+    } else {
+        PRINTDLGA dialog = {};
+        dialog.lStructSize = sizeof(dialog);
+        dialog.hwndOwner = MainWindow();
+        dialog.Flags = kPrintSetupFlags | PD_PRINTSETUP;
+        DoPrintDialog(dialog);
+    }
     ClearPrinterCaches();
     ResetPageFromPrinter();
 }

@@ -1,6 +1,7 @@
 #include "model/OVPrinterSettings.h"
 
 #include "framework/AppPrinterSelection.h"
+#include "framework/PrintDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -117,37 +118,49 @@ bool OVPrinterSettings::MeasurePrinter(OVPrinterPage& page)
     dialog.lStructSize = sizeof(dialog);
     if (!GetPrinterDefaults(dialog) || !dialog.hDevNames)
         return false;
-    GlobalLockGuard names(dialog.hDevNames);
-    GlobalLockGuard mode(dialog.hDevMode);
+    OVPrinterCaps caps;
+    if (QueryPrinter(dialog.hDevNames, dialog.hDevMode, caps) != kQueried)
+        return false;
+    return ComputePage(caps.resolutionX, caps.resolutionY, caps.pixelsWide, caps.pixelsHigh, fitToPage != 0,
+                       printScale, page);
+}
+
+OVPrinterSettings::QueryResult OVPrinterSettings::QueryPrinter(HGLOBAL devNamesBlock, HGLOBAL devModeBlock,
+                                                               OVPrinterCaps& caps)
+{
+    GlobalLockGuard names(devNamesBlock);
+    GlobalLockGuard mode(devModeBlock);
     const auto* devNames = static_cast<const DEVNAMES*>(names.Address());
-    if (!devNames || (dialog.hDevMode && !mode.Address()))
-        return false;
-    // The blocks may come from a file: a DEVNAMES too short for its offsets,
-    // offsets outside it, or a DEVMODE whose sizes reach past its block are
-    // refused before the system reads them.
-    const SIZE_T size = GlobalSize(dialog.hDevNames);
+    if (!devNames || (devModeBlock && !mode.Address()))
+        return kBadBlocks;
+    // A DEVNAMES too short for its offsets, offsets outside it, or a
+    // DEVMODE whose sizes reach past its block are refused.
+    const SIZE_T size = GlobalSize(devNamesBlock);
     if (size < sizeof(DEVNAMES))
-        return false;
+        return kBadBlocks;
     if (devNames->wDriverOffset >= size || devNames->wDeviceOffset >= size || devNames->wOutputOffset >= size)
-        return false;
+        return kBadBlocks;
     if (const auto* devMode = static_cast<const DEVMODEA*>(mode.Address())) {
-        const SIZE_T modeSize = GlobalSize(dialog.hDevMode);
+        const SIZE_T modeSize = GlobalSize(devModeBlock);
         if (modeSize < offsetof(DEVMODEA, dmFields) || devMode->dmSize < offsetof(DEVMODEA, dmFields) ||
             SIZE_T(devMode->dmSize) + devMode->dmDriverExtra > modeSize)
-            return false;
+            return kBadBlocks;
     }
     const char* base = reinterpret_cast<const char*>(devNames);
     if (!memchr(base + devNames->wDriverOffset, 0, size - devNames->wDriverOffset) ||
         !memchr(base + devNames->wDeviceOffset, 0, size - devNames->wDeviceOffset) ||
         !memchr(base + devNames->wOutputOffset, 0, size - devNames->wOutputOffset))
-        return false;
-    InfoContext ic(CreateICA(base + devNames->wDriverOffset, base + devNames->wDeviceOffset,
-                             base + devNames->wOutputOffset, static_cast<const DEVMODEA*>(mode.Address())));
+        return kBadBlocks;
+    PrintDevice& device = PrintDevice::Current();
+    InfoContext ic(device.CreateDC(base + devNames->wDriverOffset, base + devNames->wDeviceOffset,
+                                   base + devNames->wOutputOffset, static_cast<const DEVMODEA*>(mode.Address())));
     if (!ic.Get())
-        return false;
-    return ComputePage(GetDeviceCaps(ic.Get(), LOGPIXELSX), GetDeviceCaps(ic.Get(), LOGPIXELSY),
-                       GetDeviceCaps(ic.Get(), HORZRES), GetDeviceCaps(ic.Get(), VERTRES), fitToPage != 0,
-                       printScale, page);
+        return kNoContext;
+    caps.resolutionX = device.GetDeviceCaps(ic.Get(), LOGPIXELSX);
+    caps.resolutionY = device.GetDeviceCaps(ic.Get(), LOGPIXELSY);
+    caps.pixelsWide = device.GetDeviceCaps(ic.Get(), HORZRES);
+    caps.pixelsHigh = device.GetDeviceCaps(ic.Get(), VERTRES);
+    return kQueried;
 }
 
 void OVPrinterSettings::ClearPrinterCaches()

@@ -16,8 +16,23 @@ struct OVPrinterPage {
     int32_t scale = 0;
 };
 
+// What a printer's information context says of its page.
+struct OVPrinterCaps {
+    int resolutionX = 0;
+    int resolutionY = 0;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+};
+
 class OVPrinterSettings {
 public:
+    // Asks the printer the blocks name (through the print device) for its
+    // resolution and printable area. The blocks may come from a file and
+    // are checked before the system reads them. kBadBlocks when they do not
+    // pass, kNoContext when no information context can be made.
+    enum QueryResult { kBadBlocks, kNoContext, kQueried };
+    static QueryResult QueryPrinter(HGLOBAL devNames, HGLOBAL devMode, OVPrinterCaps& caps);
+
     OVPrinterSettings() = default;
     ~OVPrinterSettings();
     OVPrinterSettings(const OVPrinterSettings&) = delete;

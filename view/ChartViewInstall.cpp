@@ -1,7 +1,9 @@
 #include "view/ChartViewInstall.h"
 
 #include "foundation/VCommandCenter.h"
+#include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "shell/OVPrintDlg.h"
 #include "symbols/OVShapePaletteBar.h"
 #include "view/OVChartWindow.h"
 
@@ -32,4 +34,5 @@ void InstallChartViews()
     hooks.setColorWell = &SetColorWell;
     hooks.updateMenusForShapeEdit = &UpdateMenusForShapeEdit;
     OVDrawing::SetSelectionSummaryHooks(hooks);
+    OVDocument::SetPrintSetupHook(&OVPrintDlg::RunPrintSetup);
 }

@@ -1,6 +1,8 @@
 #include "view/OVChartWindow.h"
 #include "view/OVDropTarget.h"
 
+#include "framework/FrameworkIds.h"
+
 #include "framework/CCreateContext.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CFrameWnd.h"
@@ -19,6 +21,7 @@
 IMPLEMENT_DYNCREATE(OVChartWindow, OVWindow)
 
 BEGIN_MESSAGE_MAP(OVChartWindow, OVWindow)
+    map.OnUpdate(ID_FILE_PRINT_PREVIEW, &ThisClass::OnUpdateFilePrintPreview);
     map.OnCommand(kIncreaseViewCommand, &ThisClass::OnIncreaseView);
     map.OnUpdate(kIncreaseViewCommand, &ThisClass::OnUpdateIncreaseView);
     map.OnCommand(kDecreaseViewCommand, &ThisClass::OnDecreaseView);

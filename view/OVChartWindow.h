@@ -58,6 +58,13 @@ public:
     // ---- Painting ------------------------------------------------------
 
     void OnDraw(HDC dc) override;
+    // Printing: the pages of the drawing's size (the dialog bound to the
+    // drawing), the job record from its used area, one page tile per OnPrint.
+    bool OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(HDC printer, CPrintInfo* info) override;
+    void OnPrint(HDC printer, CPrintInfo* info) override;
+    void OnEndPrinting(HDC printer, CPrintInfo* info) override;
+    void OnUpdateFilePrintPreview(CCmdUI* ui);
     // Each takes the area to draw in document coordinates (null: the
     // window). False without document, drawing or defaults.
     bool DrawBackground(imgPort* port, const VRect* rect);

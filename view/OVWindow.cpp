@@ -1,5 +1,7 @@
 #include "view/OVWindow.h"
 
+#include "framework/FrameworkIds.h"
+
 #include "foundation/VCommandCenter.h"
 #include "foundation/VModality.h"
 #include "foundation/VTracker.h"
@@ -53,6 +55,11 @@ BEGIN_MESSAGE_MAP(OVWindow, CScrollView)
     map.OnCommand(kCancelInPlaceItemCommand, &ThisClass::OnCancelInPlaceItem);
     map.OnCommand(kInsertObjectCommand, &ThisClass::OnInsertObject);
     map.OnCommand(kCancelInPlaceServerCommand, &ThisClass::OnCancelInPlaceServer);
+    map.OnCommand(ID_FILE_PRINT, &ThisClass::OnFilePrint);
+    map.OnUpdate(ID_FILE_PRINT, &ThisClass::OnUpdateFilePrint);
+    map.OnCommand(ID_FILE_PRINT_DIRECT, &ThisClass::OnFilePrintDirect);
+    map.OnUpdate(ID_FILE_PRINT_DIRECT, &ThisClass::OnUpdateFilePrint);
+    map.OnCommand(ID_FILE_PRINT_PREVIEW, &ThisClass::OnFilePrintPreview);
 END_MESSAGE_MAP()
 
 OVWindow::OVWindow() = default;

@@ -19,11 +19,16 @@
 #include "text/TEInPlaceEditor.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class COleClientItem;
 class OVCntrItem;
 class OVDocument;
+class OVPrintDlg;
+class OVPrintingDlg;
+class CPrintInfo;
+class CCmdUI;
 struct OVDrawing;
 class VCommand;
 class VModality;
@@ -177,6 +182,22 @@ public:
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
     void OnDraw(HDC) override {}
 
+    // ---- Printing ----------------------------------------------------------
+
+    // The print dialog (or, for a direct job or a preview, the document's
+    // printer without asking) and a printer device context; the common
+    // dialog's failures are reported in a "Print Error" box.
+    bool DoPreparePrinting(CPrintInfo* info) override;
+    // File > Print (57607): the program's own job over one drawing, its
+    // branch or the whole document, with notecards, copies and collation,
+    // the Printing dialog and Cancel.
+    void OnFilePrint();
+    void OnUpdateFilePrint(CCmdUI* ui);
+    // Prints one notecard of `drawing` during File > Print; false only when
+    // a page failed or the user cancelled.
+    virtual bool PrintNotecard(int32_t drawing, OVObjectId symbol, int32_t zoom, VPoint pageSize, CPrintInfo& info,
+                               HDC printer, OVPrintingDlg& printing);
+
     // ---- What the command centre and the drawing ask ----------------------
 
     void CommandChangedTarget() override { SetModified(true); }
@@ -239,6 +260,11 @@ protected:
     OVObjectId selectedItemObject_ = 0;
 
 private:
+    // File > Print's passes over the drawings once the print document has
+    // started; false when the job is to be aborted.
+    bool PrintJobPages(CPrintInfo& info, OVPrintDlg& dialog, HDC printer, OVPrintingDlg& printing,
+                       const std::string& title);
+
     struct LentPort {
         imgPort* port;
         HDC dc;

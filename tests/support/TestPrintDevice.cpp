@@ -1,0 +1,158 @@
+#include "TestPrintDevice.h"
+
+#include <algorithm>
+
+COLORREF TestPrintDevice::Page::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return CLR_INVALID;
+    const DWORD value = pixels[size_t(y) * size_t(width) + size_t(x)];
+    return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+int TestPrintDevice::Page::CountPixels(const RECT& area, COLORREF color) const
+{
+    int count = 0;
+    for (int y = std::max(0, int(area.top)); y < std::min(height, int(area.bottom)); ++y)
+        for (int x = std::max(0, int(area.left)); x < std::min(width, int(area.right)); ++x)
+            if (Pixel(x, y) == color)
+                ++count;
+    return count;
+}
+
+int TestPrintDevice::Page::CountInk(const RECT& area) const
+{
+    int count = 0;
+    for (int y = std::max(0, int(area.top)); y < std::min(height, int(area.bottom)); ++y)
+        for (int x = std::max(0, int(area.left)); x < std::min(width, int(area.right)); ++x)
+            if (Pixel(x, y) != RGB(255, 255, 255))
+                ++count;
+    return count;
+}
+
+TestPrintDevice::TestPrintDevice(int dpi, int width, int height, bool keepPages)
+    : dotsPerInch(dpi), pageWidth(width), pageHeight(height), keepPages_(keepPages),
+      previous_(PrintDevice::Install(this))
+{
+}
+
+TestPrintDevice::~TestPrintDevice()
+{
+    PrintDevice::Install(previous_);
+    for (const Surface& surface : surfaces_)
+        ::DeleteObject(surface.bitmap); // the DCs are their receivers' to delete
+}
+
+HDC TestPrintDevice::NewDC()
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = pageWidth;
+    info.bmiHeader.biHeight = -pageHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!bitmap || !dc) {
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        if (dc)
+            ::DeleteDC(dc);
+        return nullptr;
+    }
+    ::SelectObject(dc, bitmap);
+    std::fill_n(static_cast<DWORD*>(bits), size_t(pageWidth) * size_t(pageHeight), 0x00FFFFFF);
+    surfaces_.push_back({dc, bitmap, static_cast<DWORD*>(bits)});
+    return dc;
+}
+
+const TestPrintDevice::Surface* TestPrintDevice::Find(HDC dc) const
+{
+    for (const Surface& surface : surfaces_)
+        if (surface.dc == dc)
+            return &surface;
+    return nullptr;
+}
+
+HDC TestPrintDevice::CreateDC(const char*, const char*, const char*, const DEVMODEA*) { return NewDC(); }
+
+int TestPrintDevice::GetDeviceCaps(HDC dc, int index)
+{
+    if (!Find(dc))
+        return ::GetDeviceCaps(dc, index);
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return dotsPerInch;
+    case HORZRES:
+    case PHYSICALWIDTH:
+        return pageWidth;
+    case VERTRES:
+    case PHYSICALHEIGHT:
+        return pageHeight;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY:
+        return 0;
+    case TECHNOLOGY:
+        return DT_RASPRINTER;
+    default:
+        return ::GetDeviceCaps(dc, index);
+    }
+}
+
+int TestPrintDevice::SetAbortProc(HDC, ABORTPROC procedure)
+{
+    abortProc = procedure;
+    return 1;
+}
+
+int TestPrintDevice::StartDoc(HDC, const DOCINFOA& info)
+{
+    events.push_back("StartDoc");
+    documentNames.push_back(info.lpszDocName ? info.lpszDocName : "");
+    outputNames.push_back(info.lpszOutput ? info.lpszOutput : "");
+    return startDocResult;
+}
+
+int TestPrintDevice::StartPage(HDC dc)
+{
+    events.push_back("StartPage");
+    if (const Surface* surface = Find(dc)) {
+        ::GdiFlush();
+        std::fill_n(surface->bits, size_t(pageWidth) * size_t(pageHeight), 0x00FFFFFF);
+    }
+    return startPageResult;
+}
+
+int TestPrintDevice::EndPage(HDC dc)
+{
+    events.push_back("EndPage");
+    ++endedPages_;
+    if (keepPages_) {
+        Page page;
+        page.width = pageWidth;
+        page.height = pageHeight;
+        if (const Surface* surface = Find(dc)) {
+            ::GdiFlush();
+            page.pixels.assign(surface->bits, surface->bits + size_t(pageWidth) * size_t(pageHeight));
+        }
+        pages.push_back(std::move(page));
+    }
+    if (onEndPage)
+        onEndPage(endedPages_ - 1);
+    return endPageResult;
+}
+
+int TestPrintDevice::EndDoc(HDC)
+{
+    events.push_back("EndDoc");
+    return 1;
+}
+
+int TestPrintDevice::AbortDoc(HDC)
+{
+    events.push_back("AbortDoc");
+    return 1;
+}

@@ -1,0 +1,508 @@
+// File > Print and the framework's print roads on a chart view, printed on a
+// test printer through the print-dialog seam; pages are read back as pixels.
+#include "ChartViewFixture.h"
+
+#include "foundation/VCommandCenter.h"
+#include "framework/AfxProfile.h"
+#include "framework/AppPrinterSelection.h"
+#include "framework/CPreviewWnd.h"
+#include "framework/FrameworkIds.h"
+#include "framework/PrintAbort.h"
+#include "shell/OVPrintDlg.h"
+#include "support/LoopInput.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/StandInPrintDialog.h"
+#include "support/TestPrintDevice.h"
+#include "view/OVPrintLayout.h"
+#include "view/OVPrintingDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cderr.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A printer at 72 dpi with a page of 612 x 792 points; the document prints
+// at 200 percent, so a page tile is 306 x 396 points at zoom 200.
+constexpr int kDpi = 72;
+constexpr int kPageWidth = 612;
+constexpr int kPageHeight = 792;
+constexpr int kTileWidth = 306;
+constexpr int kTileHeight = 396;
+
+class PrintJob : public ChartViewTest {
+protected:
+    void SetUp() override
+    {
+        ChartViewTest::SetUp();
+        NewView();
+        ASSERT_NE(view_, nullptr);
+        Document()->GetPrinterSettings().printScale = 200;
+        // Lower levels are made without asking for their titles.
+        Document()->GetDefaults()->askDrawingTitle = 0;
+    }
+    void TearDown() override
+    {
+        ChartViewTest::TearDown();
+        AppPrinterSelection::Instance().SelectPrinter(nullptr, nullptr);
+    }
+
+    // The pixel of a page where the drawing point (v, h) of tile `page`
+    // lands at the printer zoom, tiles of `across` columns.
+    static POINT PixelOf(int page, int across, int v, int h)
+    {
+        const int column = (page - 1) % across;
+        const int row = (page - 1) / across;
+        return POINT{(h - (column * kTileWidth - 1)) * 2, (v - (row * kTileHeight - 1)) * 2};
+    }
+    static bool Black(const TestPrintDevice::Page& page, POINT at) { return page.Pixel(at.x, at.y) == RGB(0, 0, 0); }
+    int PagesInked() const
+    {
+        int count = 0;
+        for (const auto& page : device.pages)
+            count += page.CountInk(RECT{0, 0, page.width, page.height}) > 0 ? 1 : 0;
+        return count;
+    }
+    // Which of the marked places (one black square per page tile) each
+    // printed page shows: 0 for none.
+    std::vector<int> PageSignatures(const std::vector<VPoint>& marks, int across) const
+    {
+        std::vector<int> out;
+        for (const auto& page : device.pages) {
+            int found = 0;
+            for (size_t i = 0; i < marks.size(); ++i)
+                if (Black(page, PixelOf(int(i) + 1, across, marks[i].v, marks[i].h)))
+                    found = int(i) + 1;
+            out.push_back(found);
+        }
+        return out;
+    }
+    // One 20-point square on each tile of a grid, each at a place of its
+    // own within its tile, so a page shows which tile it is.
+    std::vector<VPoint> MarkTiles(int across, int down)
+    {
+        std::vector<VPoint> marks;
+        for (int row = 0; row < down; ++row)
+            for (int column = 0; column < across; ++column) {
+                const int index = int(marks.size());
+                const int16_t v = int16_t(row * kTileHeight + 60 + 40 * index);
+                const int16_t h = int16_t(column * kTileWidth + 60 + 40 * index);
+                AddObject(1, VRect(int16_t(v - 10), int16_t(h - 10), int16_t(v + 10), int16_t(h + 10)));
+                marks.push_back(VPoint(v, h));
+            }
+        return marks;
+    }
+    void Print() { Command(ID_FILE_PRINT); }
+
+    TestPrintDevice device{kDpi, kPageWidth, kPageHeight};
+    StandInPrintDialog standIn{device};
+};
+
+TEST_F(PrintJob, TwoByTwoPagesPrintEachTileWithItsObjectsAtThePrinterZoom)
+{
+    const std::vector<VPoint> marks = MarkTiles(2, 2);
+    PressKeyThroughLoop(app, view_->m_hWnd, 'P', kLoopControl);
+
+    ASSERT_EQ(device.pages.size(), 4u);
+    EXPECT_EQ(device.events.front(), "StartDoc");
+    EXPECT_EQ(device.events.back(), "EndDoc");
+    EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{1, 2, 3, 4}));
+    // The square's fill covers 20 x 20 points at zoom 200 on its own page.
+    const TestPrintDevice::Page& last = device.pages[3];
+    const POINT corner = PixelOf(4, 2, marks[3].v - 10, marks[3].h - 10);
+    EXPECT_EQ(last.CountPixels(RECT{corner.x + 2, corner.y + 2, corner.x + 38, corner.y + 38}, RGB(0, 0, 0)),
+              36 * 36);
+    EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+    EXPECT_EQ(OVPrintingDlg::Current(), nullptr);
+}
+
+TEST_F(PrintJob, ScaleDrawingToPagePrintsOnePage)
+{
+    MarkTiles(2, 2);
+    Document()->GetPrinterSettings().fitToPage = 1;
+    Print();
+    ASSERT_EQ(device.pages.size(), 1u);
+    EXPECT_GT(device.pages[0].CountPixels(RGB(0, 0, 0)), 0);
+}
+
+TEST_F(PrintJob, PageCountFollowsTheUsedAreaFromTheOrigin)
+{
+    struct Case {
+        const char* name;
+        VRect bounds;
+        size_t pages;
+    } cases[] = {
+        {"one page width", VRect(100, 100, 200, 306), 1},
+        {"a point wider", VRect(100, 100, 200, 307), 2},
+        {"one page height", VRect(100, 100, 396, 200), 1},
+        {"a point higher", VRect(100, 100, 397, 200), 2},
+        {"both", VRect(100, 100, 397, 307), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OVObjectId id = AddObject(1, c.bounds);
+        device.pages.clear();
+        Print();
+        EXPECT_EQ(device.pages.size(), c.pages);
+        Drawing()->DeleteObject(id);
+    }
+}
+
+TEST_F(PrintJob, AnEmptyDrawingPrintsOneEmptyPage)
+{
+    Print();
+    ASSERT_EQ(device.pages.size(), 1u);
+    EXPECT_EQ(device.pages[0].CountInk(RECT{0, 0, kPageWidth, kPageHeight}), 0);
+}
+
+TEST_F(PrintJob, FromThreeToTwoPrintsPagesTwoAndThree)
+{
+    const std::vector<VPoint> marks = MarkTiles(2, 2);
+    standIn.user = [](HWND dialog) {
+        ::CheckDlgButton(dialog, 1056, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, 1058, BST_CHECKED);
+        ::SetDlgItemTextA(dialog, 1152, "3");
+        ::SetDlgItemTextA(dialog, 1153, "2");
+        return true;
+    };
+    Print();
+    EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{2, 3}));
+}
+
+TEST_F(PrintJob, ToBeyondTheCountStopsAtTheCount)
+{
+    const std::vector<VPoint> marks = MarkTiles(2, 1);
+    standIn.user = [](HWND dialog) {
+        ::CheckDlgButton(dialog, 1056, BST_UNCHECKED);
+        ::CheckDlgButton(dialog, 1058, BST_CHECKED);
+        ::SetDlgItemTextA(dialog, 1152, "2");
+        ::SetDlgItemTextA(dialog, 1153, "9");
+        return true;
+    };
+    Print();
+    EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{2}));
+}
+
+TEST_F(PrintJob, CopiesRepeatEachPageUncollatedAndTheJobCollated)
+{
+    const std::vector<VPoint> marks = MarkTiles(2, 1);
+    standIn.copies = 3;
+    Print();
+    EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{1, 1, 1, 2, 2, 2}));
+
+    device.pages.clear();
+    standIn.collate = true;
+    Print();
+    EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{1, 2, 1, 2, 1, 2}));
+}
+
+TEST_F(PrintJob, ThisBranchAndEntireDocumentPrintDepthFirstInStackingOrder)
+{
+    // top: A (-> d1: C (-> d3)), B (-> d2)
+    OVDocument* document = Document();
+    const int32_t top = view_->GetDrawingNumber();
+    AddObject(1, VRect(100, 100, 120, 120));
+    const OVObjectId a = AddObject(1, VRect(200, 100, 220, 120));
+    const OVObjectId b = AddObject(1, VRect(300, 100, 320, 120));
+    const int32_t d1 = document->NewDrawing(top, a, false);
+    const int32_t d2 = document->NewDrawing(top, b, false);
+    ASSERT_NE(d1, 0);
+    ASSERT_NE(d2, 0);
+    Drawing()->GetObject(a)->lowerDrawing = d1;
+    Drawing()->GetObject(b)->lowerDrawing = d2;
+    OVDrawing* one = document->GetDrawing(d1);
+    const OVObjectId c = one->NewObject(1);
+    one->GetObject(c)->bounds = VRect(100, 250, 120, 270);
+    const int32_t d3 = document->NewDrawing(d1, c, false);
+    one->GetObject(c)->lowerDrawing = d3;
+    // Each drawing marks its own place, so a page tells whose it is.
+    auto mark = [&](int32_t number, int16_t v) {
+        OVDrawing* drawing = document->GetDrawing(number);
+        const OVObjectId id = drawing->NewObject(1);
+        drawing->GetObject(id)->bounds = VRect(v, 200, int16_t(v + 20), 220);
+    };
+    mark(d1, 100);
+    mark(d2, 150);
+    mark(d3, 200);
+    mark(top, 340);
+    auto whose = [&](const TestPrintDevice::Page& page) {
+        for (auto [number, v] : {std::pair<int32_t, int>{top, 340}, {d1, 100}, {d2, 150}, {d3, 200}})
+            if (Black(page, PixelOf(1, 1, v + 10, 210)))
+                return number;
+        return 0;
+    };
+
+    struct Case {
+        const char* name;
+        int range;
+        int32_t view;
+        std::vector<int32_t> order;
+    } cases[] = {
+        {"entire document", 3, top, {top, d1, d3, d2}},
+        {"this branch", 2, d1, {d1, d3}},
+        {"this drawing", 1, d1, {d1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(view_->AttachDrawing(c.view));
+        document->GetPrinterSettings().printOption2 = int16_t(c.range);
+        device.pages.clear();
+        Print();
+        std::vector<int32_t> order;
+        for (const auto& page : device.pages)
+            order.push_back(whose(page));
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(view_->GetDrawingNumber(), c.view);
+    }
+}
+
+TEST_F(PrintJob, CancelInThePrintingDialogEndsTheJobAfterThePageWithAbortDoc)
+{
+    MarkTiles(2, 2);
+    device.onEndPage = [](int) {
+        ASSERT_NE(OVPrintingDlg::Current(), nullptr);
+        ::SendMessageA(::GetDlgItem(OVPrintingDlg::Current()->Window(), IDCANCEL), BM_CLICK, 0, 0);
+    };
+    Document()->SetPageSize(VPoint(100, 100), 100);
+    Print();
+    EXPECT_EQ(device.pages.size(), 1u);
+    EXPECT_EQ(device.events.back(), "AbortDoc");
+    EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+    // The document's page is measured again from the printer.
+    EXPECT_EQ(Document()->GetPageSize().h, kTileWidth);
+}
+
+TEST_F(PrintJob, ThePrintingDialogShowsTitlePlaceAndPage)
+{
+    MarkTiles(1, 1);
+    std::vector<std::string> seen;
+    device.onEndPage = [&](int) {
+        HWND printing = OVPrintingDlg::Current()->Window();
+        char text[256];
+        for (int id : {201, 203, 204}) {
+            ::GetDlgItemTextA(printing, id, text, sizeof(text));
+            seen.push_back(text);
+        }
+        ::GetWindowTextA(printing, text, sizeof(text));
+        seen.push_back(text);
+    };
+    Print();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], Document()->GetTitle() + "::" + Drawing()->GetTitle());
+    EXPECT_EQ(seen[1], "on TEST:");
+    EXPECT_EQ(seen[2], "Page 1");
+    EXPECT_EQ(seen[3], app.m_strAppName);
+}
+
+TEST_F(PrintJob, APrintDocumentThatCannotStartSaysSoAndEnablesTheMainWindow)
+{
+    device.startDocResult = SP_ERROR;
+    MessageBoxRecorder boxes;
+    Print();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, "Failed to start print job.");
+    EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+    EXPECT_EQ(OVPrintingDlg::Current(), nullptr);
+}
+
+TEST_F(PrintJob, CancelInThePrintDialogPrintsNothing)
+{
+    standIn.user = [](HWND) { return false; };
+    Print();
+    EXPECT_TRUE(device.events.empty());
+    EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+}
+
+TEST_F(PrintJob, PrintToFileNamesTheChosenFileInTheDocumentAndThePlace)
+{
+    standIn.printToFile = true;
+    std::vector<std::string> places;
+    device.onEndPage = [&](int) {
+        char text[256];
+        ::GetDlgItemTextA(OVPrintingDlg::Current()->Window(), 203, text, sizeof(text));
+        places.push_back(text);
+    };
+    const std::string path = folder.File("out.prn");
+    ModalSeam::FileDialogHandler previous = ModalSeam::SetFileDialogHandler([&](bool open, OPENFILENAMEA& dialog) {
+        EXPECT_FALSE(open);
+        EXPECT_STREQ(dialog.lpstrTitle, "Print to File");
+        lstrcpynA(dialog.lpstrFile, path.c_str(), int(dialog.nMaxFile));
+        return TRUE;
+    });
+    Print();
+    ModalSeam::SetFileDialogHandler(previous);
+    ASSERT_EQ(device.outputNames.size(), 1u);
+    EXPECT_EQ(device.outputNames[0], path);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places[0], "to " + path);
+}
+
+TEST_F(PrintJob, PrintErrorsAreReportedByTheirCommonDialogCode)
+{
+    struct Case {
+        DWORD code;
+        int answer;
+        UINT buttons;
+        const char* start;
+    } cases[] = {
+        {PDERR_NODEFAULTPRN, IDOK, MB_OK, "A default printer does not exist."},
+        {PDERR_SETUPFAILURE, IDOK, MB_OK, "The PrintDlg function failed to load the required resources."},
+        {0x1234, IDOK, MB_OK, "The printer has reported and unknown error."},
+        {0, IDABORT, MB_ABORTRETRYIGNORE, "The printer driver has reported and unknown error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        standIn.withoutDC = true;
+        standIn.errorAfterOK = c.code;
+        MessageBoxRecorder boxes(c.answer);
+        device.events.clear();
+        Print();
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().caption, "Print Error");
+        EXPECT_EQ(boxes.Last().text.rfind(c.start, 0), 0u) << boxes.Last().text;
+        EXPECT_EQ(boxes.Last().style, c.buttons | MB_ICONWARNING);
+        EXPECT_TRUE(device.events.empty());
+        EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+    }
+}
+
+TEST_F(PrintJob, RetryAfterAnUnknownErrorMakesThePrinterContextAndPrints)
+{
+    MarkTiles(1, 1);
+    standIn.withoutDC = true;
+    MessageBoxRecorder boxes(IDRETRY);
+    Print();
+    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(device.pages.size(), 1u);
+}
+
+TEST_F(PrintJob, PrinterZoomTakesScalesFrom5To400AndTheDeviceResolution)
+{
+    struct Resolution {
+        int dpi;
+        int32_t zoom;
+    } resolutions[] = {{72, 100}, {300, 416}, {360, 500}, {600, 833}};
+    for (const Resolution& r : resolutions) {
+        SCOPED_TRACE(r.dpi);
+        TestPrintDevice printer(r.dpi, 64, 64);
+        HDC dc = printer.NewDC();
+        EXPECT_EQ(OVPrintLayout::PrinterZoom(dc, 100), r.zoom);
+        ::DeleteDC(dc);
+    }
+    HDC printer = device.NewDC();
+    struct Case {
+        int scale;
+        int32_t zoom;
+    } cases[] = {{100, 100}, {4, 100}, {401, 100}, {5, 5}, {400, 400}, {50, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(OVPrintLayout::PrinterZoom(printer, c.scale), c.zoom);
+    }
+    EXPECT_EQ(OVPrintLayout::PrintablePageSize(printer, 200).h, 306);
+    EXPECT_EQ(OVPrintLayout::PrintablePageSize(printer, 200).v, 396);
+    // The profile key is written as 0 on its first read.
+    EXPECT_EQ(app.GetProfileInt("OVAppInfo", "IgnoreDevResolution", 7), 0u);
+    ::DeleteDC(printer);
+
+    // Ignoring the resolution, a 300 dpi page of 2550 x 3300 pixels is
+    // 612 x 792 points at zoom 100.
+    app.WriteProfileInt("OVAppInfo", "IgnoreDevResolution", 1);
+    TestPrintDevice fine(300, 64, 64);
+    HDC dc = fine.NewDC();
+    fine.pageWidth = 2550; // what the device says, not its surface
+    fine.pageHeight = 3300;
+    EXPECT_EQ(OVPrintLayout::PrinterZoom(dc, 100), 100);
+    EXPECT_EQ(OVPrintLayout::PrinterZoom(dc, 50), 50);
+    EXPECT_EQ(OVPrintLayout::PrintablePageSize(dc, 100).h, 612);
+    EXPECT_EQ(OVPrintLayout::PrintablePageSize(dc, 100).v, 792);
+    ::DeleteDC(dc);
+}
+
+TEST(PrintLayout, FitFactorShrinksAnAreaThatDoesNotFitAndKeepsOneThatDoes)
+{
+    struct Case {
+        const char* name;
+        VRect bounds;
+        int32_t zoom;
+        VPoint page;
+    } cases[] = {
+        {"fits", VRect(10, 10, 700, 500), 200, VPoint(792, 612)},
+        // (top + bottom) 1584 down, (left + right) 612 across: factor 0.5.
+        {"twice as high", VRect(0, 0, 1584, 300), 100, VPoint(1584, 1224)},
+        {"wide", VRect(100, 100, 200, 1124), 100, VPoint(1584, 1224)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VPoint page(792, 612);
+        int32_t zoom = 200;
+        int32_t columns = 0;
+        int32_t rows = 0;
+        EXPECT_EQ(OVPrintLayout::ComputePageGrid(page, zoom, c.bounds, true, columns, rows), 1);
+        EXPECT_EQ(zoom, c.zoom);
+        EXPECT_EQ(page.h, c.page.h);
+        EXPECT_EQ(page.v, c.page.v);
+    }
+}
+
+TEST(PrintLayout, TilesBeyondSixteenBitsAreHeldAtTheLimitNotWrapped)
+{
+    // At 5 percent a Letter page at 300 dpi is 16500 points high: the
+    // second row's bottom passes 32767.
+    const VRect second = OVPrintLayout::TileRect(2, 1, VPoint(16500, 12750), 1);
+    EXPECT_EQ(second.top, 16499);
+    EXPECT_EQ(second.bottom, 32767);
+    EXPECT_LT(second.top, second.bottom);
+}
+
+TEST_F(PrintJob, DirectPrintingTakesTheDocumentsPrinterWithoutAsking)
+{
+    MarkTiles(2, 1);
+    Command(ID_FILE_PRINT_DIRECT);
+    EXPECT_TRUE(standIn.shownFlags.empty());
+    EXPECT_EQ(device.pages.size(), 2u);
+    EXPECT_EQ(device.events.back(), "EndDoc");
+}
+
+TEST_F(PrintJob, PreviewShowsThePagesAndNextAndCloseWork)
+{
+    const std::vector<VPoint> marks = MarkTiles(2, 1);
+    Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewWnd* preview = CPreviewWnd::Current();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(standIn.shownFlags.empty());
+    EXPECT_EQ(preview->CurrentPage(), 1u);
+
+    // The page as the preview shows it, drawn at the printer's size.
+    auto shows = [&](UINT page, int mark) {
+        HENHMETAFILE picture = preview->RenderPage(page);
+        EXPECT_NE(picture, nullptr);
+        DibSurface surface(kPageWidth, kPageHeight);
+        RECT whole = {0, 0, kPageWidth, kPageHeight};
+        ENHMETAHEADER header = {};
+        ::GetEnhMetaFileHeader(picture, sizeof(header), &header);
+        RECT bounds = {header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                       header.rclBounds.bottom + 1};
+        ::PlayEnhMetaFile(surface.DC(), picture, &bounds);
+        ::DeleteEnhMetaFile(picture);
+        (void)whole;
+        const POINT at = PixelOf(mark, 2, marks[mark - 1].v, marks[mark - 1].h);
+        return surface.Pixel(at.x, at.y) == RGB(0, 0, 0);
+    };
+    EXPECT_TRUE(shows(1, 1));
+    HWND next = ::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_NEXT);
+    EXPECT_TRUE(::IsWindowEnabled(next));
+    ::SendMessageA(next, BM_CLICK, 0, 0);
+    EXPECT_EQ(preview->CurrentPage(), 2u);
+    EXPECT_TRUE(shows(2, 2));
+    EXPECT_FALSE(::IsWindowEnabled(next));
+    ::UpdateWindow(preview->m_hWnd);
+
+    ::SendMessageA(::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_CLOSE), BM_CLICK, 0, 0);
+    EXPECT_EQ(CPreviewWnd::Current(), nullptr);
+    EXPECT_TRUE(device.events.empty());
+}
+
+} // namespace
