@@ -2,6 +2,7 @@
 
 #include "framework/AfxMessageBox.h"
 #include "framework/CDocument.h"
+#include "framework/CMiniDockFrameWnd.h"
 #include "framework/CView.h"
 #include "framework/CWinApp.h"
 
@@ -18,12 +19,38 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     map.OnMessage(WM_MENUSELECT, &ThisClass::OnMenuSelectMessage);
     map.OnMessage(WM_IDLEUPDATECMDUI, &ThisClass::OnIdleUpdateCmdUI);
     map.OnMessage(WM_SETMESSAGESTRING, &ThisClass::OnSetMessageString);
+    map.OnMessage(WM_ENABLE, &ThisClass::OnEnableFrame);
     map.OnUpdate(ID_INDICATOR_CAPS, &ThisClass::OnUpdateKeyIndicator);
     map.OnUpdate(ID_INDICATOR_NUM, &ThisClass::OnUpdateKeyIndicator);
     map.OnUpdate(ID_INDICATOR_SCRL, &ThisClass::OnUpdateKeyIndicator);
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
+
+namespace {
+
+struct FloatingBars {
+    HWND owner;
+    BOOL enable;
+};
+
+BOOL CALLBACK EnableFloatingBar(HWND window, LPARAM parameter)
+{
+    const auto* bars = reinterpret_cast<const FloatingBars*>(parameter);
+    if (::GetWindow(window, GW_OWNER) == bars->owner &&
+        dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(window)))
+        ::EnableWindow(window, bars->enable);
+    return TRUE;
+}
+
+} // namespace
+
+LRESULT CFrameWnd::OnEnableFrame(WPARAM wParam, LPARAM)
+{
+    FloatingBars bars = {m_hWnd, wParam ? TRUE : FALSE};
+    ::EnumThreadWindows(::GetCurrentThreadId(), EnableFloatingBar, reinterpret_cast<LPARAM>(&bars));
+    return Default();
+}
 
 CFrameWnd::~CFrameWnd()
 {

@@ -118,6 +118,9 @@ protected:
     LRESULT OnMenuSelectMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    // The floating tool bars it owns are disabled and enabled with it (a
+    // modal dialog or a print job disables it), so none acts meanwhile.
+    LRESULT OnEnableFrame(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI* ui);
 
     void OnFileClose();

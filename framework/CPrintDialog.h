@@ -35,6 +35,8 @@ public:
     // print device), replacing the one held; null when it cannot.
     HDC GetPrinterDC() const { return m_pd.hDC; }
     HDC CreatePrinterDC();
+    // Takes over `dc` as the dialog's printer device context.
+    void AdoptPrinterDC(HDC dc) { ReplaceDC(dc); }
 
     int GetCopies() const;
     bool PrintCollate() const { return (m_pd.Flags & PD_COLLATE) != 0; }

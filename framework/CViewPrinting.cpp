@@ -23,6 +23,12 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
         return false;
     if (info->m_bPreview || info->m_bDirect) {
         if (!dialog->GetPrinterDC()) {
+            // A /pt start names its printer.
+            if (CWinApp* app = AfxGetApp())
+                if (HDC named = app->CreatePrintToDC())
+                    dialog->AdoptPrinterDC(named);
+        }
+        if (!dialog->GetPrinterDC()) {
             if (!AppPrinterSelection::Instance().GetPrinterDeviceDefaults(dialog->m_pd) &&
                 dialog->DoModal() != IDOK)
                 return false;

@@ -11,6 +11,7 @@
 #include "framework/CWnd.h"
 #include "framework/ClassesRegistry.h"
 #include "framework/FrameworkIds.h"
+#include "framework/PrintDevice.h"
 #include "resources/resource.h"
 
 #include <cstdlib>
@@ -235,14 +236,26 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info)
         return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-        // FIXME: print the document and end once printing exists; until then
-        // a print start opens the document and ends.
-        OpenDocumentFile(info.m_strFileName.c_str());
+        // The document prints without asking and the program ends.
+        if (OpenDocumentFile(info.m_strFileName.c_str()) && m_pMainWnd && m_pMainWnd->m_hWnd) {
+            printingCommandLine_ = &info;
+            ::SendMessageA(m_pMainWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
+            printingCommandLine_ = nullptr;
+        }
         return false;
     case CCommandLineInfo::FileNothing:
         return true;
     }
     return false;
+}
+
+HDC CWinApp::CreatePrintToDC() const
+{
+    if (!printingCommandLine_ || printingCommandLine_->m_nShellCommand != CCommandLineInfo::FilePrintTo)
+        return nullptr;
+    return PrintDevice::Current().CreateDC(printingCommandLine_->m_strDriverName.c_str(),
+                                           printingCommandLine_->m_strPrinterName.c_str(),
+                                           printingCommandLine_->m_strPortName.c_str(), nullptr);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)

@@ -73,9 +73,13 @@ public:
     CRecentFileList* GetRecentFileList() const { return recentFiles_.get(); }
 
     void ParseCommandLine(CCommandLineInfo& info);
-    // Does what the command line asks: a new document, open (or print) a
-    // file; nothing for an OLE start. False when it failed.
+    // Does what the command line asks: a new document, open a file, or
+    // print one (command 57608 to its view) and end; nothing for an OLE
+    // start. False when it failed or the program is to end.
     bool ProcessShellCommand(CCommandLineInfo& info);
+    // While a /pt start prints: a device context of the printer it names
+    // (the caller's to delete), else null.
+    HDC CreatePrintToDC() const;
 
     void AddDocTemplate(CDocTemplate* docTemplate);
     virtual CDocument* OpenDocumentFile(const char* path);
@@ -109,6 +113,7 @@ public:
     void RunBeforeMessageSteps();
 
 private:
+    const CCommandLineInfo* printingCommandLine_ = nullptr;
     MSG currentMessage_ = {};
     POINT lastMousePosition_ = {-1, -1};
     UINT lastMouseMessage_ = 0;

@@ -90,6 +90,12 @@ bool OVWindow::DoPreparePrinting(CPrintInfo* info)
     OVDocument* document = GetOVDocument();
     if (dialog && (info->m_bPreview || info->m_bDirect)) {
         if (!dialog->GetPrinterDC()) {
+            // A /pt start names its printer.
+            if (CWinApp* app = AfxGetApp())
+                if (HDC named = app->CreatePrintToDC())
+                    dialog->AdoptPrinterDC(named);
+        }
+        if (!dialog->GetPrinterDC()) {
             const bool defaults = document ? document->GetPrinterDefaults(dialog->m_pd)
                                            : AppPrinterSelection::Instance().GetPrinterDeviceDefaults(dialog->m_pd);
             if (!defaults && (!document || document->DoPrintDialog(dialog->m_pd) != IDOK))

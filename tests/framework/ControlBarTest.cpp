@@ -382,4 +382,16 @@ TEST_F(ControlBars, DialogBarIsMadeFromItsTemplateAndDocksAlongAnEdge)
     bar.DestroyWindow();
 }
 
+TEST_F(ControlBars, AFloatingBarIsDisabledAndEnabledWithItsFrame)
+{
+    frame->FloatControlBar(&frame->toolBar, POINT{100, 100});
+    CMiniDockFrameWnd* mini = frame->toolBar.GetMiniFrame();
+    ASSERT_NE(mini, nullptr);
+    // As a modal dialog or a print job does to its owner.
+    ::EnableWindow(frame->m_hWnd, FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(mini->m_hWnd));
+    ::EnableWindow(frame->m_hWnd, TRUE);
+    EXPECT_TRUE(::IsWindowEnabled(mini->m_hWnd));
+}
+
 } // namespace

@@ -505,4 +505,27 @@ TEST_F(PrintJob, PreviewShowsThePagesAndNextAndCloseWork)
     EXPECT_TRUE(device.events.empty());
 }
 
+TEST_F(PrintJob, APrintStartPrintsItsFileWithoutAskingAndEnds)
+{
+    const std::vector<VPoint> marks = MarkTiles(2, 1);
+    const std::string path = folder.File("printed.OV2");
+    ASSERT_TRUE(Document()->OnSaveDocument(path.c_str()));
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"/p", {"/p", path}},
+        {"/pt", {"/pt", path, "Test Printer", "winspool", "TEST:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCommandLineInfo info;
+        info.ParseWords(c.words);
+        device.pages.clear();
+        EXPECT_FALSE(app.ProcessShellCommand(info));
+        EXPECT_TRUE(standIn.shownFlags.empty());
+        EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{1, 2}));
+    }
+}
+
 } // namespace
