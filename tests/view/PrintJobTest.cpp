@@ -510,6 +510,8 @@ TEST_F(PrintJob, APrintStartPrintsItsFileWithoutAskingAndEnds)
     const std::vector<VPoint> marks = MarkTiles(2, 1);
     const std::string path = folder.File("printed.OV2");
     ASSERT_TRUE(Document()->OnSaveDocument(path.c_str()));
+    app.CloseAllDocuments(false);
+    view_ = nullptr;
     struct Case {
         const char* name;
         std::vector<std::string> words;
@@ -525,6 +527,7 @@ TEST_F(PrintJob, APrintStartPrintsItsFileWithoutAskingAndEnds)
         EXPECT_FALSE(app.ProcessShellCommand(info));
         EXPECT_TRUE(standIn.shownFlags.empty());
         EXPECT_EQ(PageSignatures(marks, 2), (std::vector<int>{1, 2}));
+        app.CloseAllDocuments(false);
     }
 }
 
