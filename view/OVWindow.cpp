@@ -57,9 +57,9 @@ BEGIN_MESSAGE_MAP(OVWindow, CScrollView)
     map.OnCommand(kCancelInPlaceServerCommand, &ThisClass::OnCancelInPlaceServer);
     map.OnCommand(ID_FILE_PRINT, &ThisClass::OnFilePrint);
     map.OnUpdate(ID_FILE_PRINT, &ThisClass::OnUpdateFilePrint);
-    map.OnCommand(ID_FILE_PRINT_DIRECT, &ThisClass::OnFilePrintDirect);
+    map.OnCommand(ID_FILE_PRINT_DIRECT, &ThisClass::OnPrintDirect);
     map.OnUpdate(ID_FILE_PRINT_DIRECT, &ThisClass::OnUpdateFilePrint);
-    map.OnCommand(ID_FILE_PRINT_PREVIEW, &ThisClass::OnFilePrintPreview);
+    map.OnCommand(ID_FILE_PRINT_PREVIEW, &ThisClass::OnPrintPreview);
 END_MESSAGE_MAP()
 
 OVWindow::OVWindow() = default;

@@ -193,6 +193,9 @@ public:
     // the Printing dialog and Cancel.
     void OnFilePrint();
     void OnUpdateFilePrint(CCmdUI* ui);
+    // The framework's direct print and preview of the view.
+    void OnPrintDirect();
+    void OnPrintPreview();
     // Prints one notecard of `drawing` during File > Print; false only when
     // a page failed or the user cancelled.
     virtual bool PrintNotecard(int32_t drawing, OVObjectId symbol, int32_t zoom, VPoint pageSize, CPrintInfo& info,

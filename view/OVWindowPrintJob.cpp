@@ -53,6 +53,8 @@ private:
 
 void OVWindow::OnFilePrint()
 {
+    if (GetNotecardObject() != 0)
+        return; // see OnUpdateFilePrint
     CPrintInfo info;
     if (!OnPreparePrinting(&info))
         return;

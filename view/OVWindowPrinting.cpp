@@ -131,4 +131,21 @@ bool OVWindow::DoPreparePrinting(CPrintInfo* info)
     return true;
 }
 
-void OVWindow::OnUpdateFilePrint(CCmdUI* ui) { ui->Enable(GetOVDocument() != nullptr); }
+void OVWindow::OnUpdateFilePrint(CCmdUI* ui)
+{
+    // FIXME: a notecard view cannot print its notecard yet; until it can,
+    // its print commands are grey rather than a dialog that prints nothing.
+    ui->Enable(GetOVDocument() != nullptr && GetNotecardObject() == 0);
+}
+
+void OVWindow::OnPrintDirect()
+{
+    if (GetNotecardObject() == 0)
+        CView::OnFilePrintDirect();
+}
+
+void OVWindow::OnPrintPreview()
+{
+    if (GetNotecardObject() == 0)
+        CView::OnFilePrintPreview();
+}
