@@ -83,7 +83,8 @@ private:
     VRect usedBounds_;
     int16_t estimate_ = 0;
     int16_t firstPage_ = 0;
-    int16_t fromPage_ = 0;
-    int16_t toPage_ = 0;
+    // All pages until OK reads the range.
+    int16_t fromPage_ = 1;
+    int16_t toPage_ = 32767;
     OVObjectId notecardSymbol_ = 0;
 };

@@ -1,0 +1,2 @@
+// The chart view fixture of the view tests, for the printer tests.
+#include "view/ChartViewFixture.cpp"
