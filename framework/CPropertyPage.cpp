@@ -12,17 +12,17 @@ CPropertyPage::CPropertyPage(UINT templateId) : CDialog(templateId) {}
 
 CPropertyPage::~CPropertyPage() = default;
 
-PROPSHEETPAGEA CPropertyPage::MakePageSpec()
+PROPSHEETPAGEA CPropertyPage::MakePageDescription()
 {
-    PROPSHEETPAGEA spec = {};
+    PROPSHEETPAGEA page = {};
     // The system walks an array of descriptions by their sizes.
-    spec.dwSize = sizeof(PROPSHEETPAGEA);
-    spec.dwFlags = PSP_DEFAULT;
-    spec.hInstance = ::GetModuleHandleA(nullptr);
-    spec.pszTemplate = MAKEINTRESOURCEA(GetTemplateId());
-    spec.pfnDlgProc = PageProc;
-    spec.lParam = reinterpret_cast<LPARAM>(this);
-    return spec;
+    page.dwSize = sizeof(PROPSHEETPAGEA);
+    page.dwFlags = PSP_DEFAULT;
+    page.hInstance = ::GetModuleHandleA(nullptr);
+    page.pszTemplate = MAKEINTRESOURCEA(GetTemplateId());
+    page.pfnDlgProc = PageProc;
+    page.lParam = reinterpret_cast<LPARAM>(this);
+    return page;
 }
 
 bool CPropertyPage::OnSetActive() { return true; }

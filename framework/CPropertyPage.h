@@ -21,7 +21,7 @@ public:
     // The sheet the page was added to; null before AddPage.
     CPropertySheet* GetSheet() const { return sheet_; }
     // The page's description for the system's sheet.
-    PROPSHEETPAGEA MakePageSpec();
+    PROPSHEETPAGEA MakePageDescription();
 
     // A page has no modal loop of its own.
     INT_PTR DoModal() override { return -1; }

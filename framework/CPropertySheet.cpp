@@ -142,10 +142,10 @@ INT_PTR CPropertySheet::DoModal()
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&controls);
 
-    std::vector<PROPSHEETPAGEA> specs;
-    specs.reserve(pages_.size());
+    std::vector<PROPSHEETPAGEA> descriptions;
+    descriptions.reserve(pages_.size());
     for (CPropertyPage* page : pages_)
-        specs.push_back(page->MakePageSpec());
+        descriptions.push_back(page->MakePageDescription());
     HWND owner = parent_ ? parent_->m_hWnd : AfxGetMainWindowHandle();
 
     PROPSHEETHEADERA header = {};
@@ -154,9 +154,9 @@ INT_PTR CPropertySheet::DoModal()
     header.hwndParent = owner;
     header.hInstance = ::GetModuleHandleA(nullptr);
     header.pszCaption = caption_.c_str();
-    header.nPages = UINT(specs.size());
-    header.nStartPage = startPage_ < specs.size() ? startPage_ : 0;
-    header.ppsp = specs.data();
+    header.nPages = UINT(descriptions.size());
+    header.nStartPage = startPage_ < descriptions.size() ? startPage_ : 0;
+    header.ppsp = descriptions.data();
 
     ended_ = false;
     result_ = IDCANCEL;
