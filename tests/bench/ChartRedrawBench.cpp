@@ -5,6 +5,7 @@
 // then a 50-pixel scroll with the repaint of its strip at 100 %. Best of
 // several runs. Prints one line per figure, `name value unit`; lines that
 // start with # describe the run.
+#include "ChartScene.h"
 #include "ChartViewBench.h"
 #include "foundation/VMemoryHandle.h"
 #include "foundation/imgPort.h"
@@ -29,72 +30,12 @@
 
 namespace {
 
+using namespace chart_scene;
+
 constexpr int kSymbols = 2000;
-constexpr int kColumns = 60;
-constexpr int kSymbolWidth = 60, kSymbolHeight = 30;
-constexpr int kCellWidth = 80, kCellHeight = 45;
 constexpr int kLabelSize = 16;
 constexpr int kViewWidth = 1920, kViewHeight = 1080;
 constexpr int kRuns = 7;
-
-// The stored block of a styled text laid out for `frame`.
-std::vector<uint8_t> StyledLabel(const char* text, const VRect& frame, int size)
-{
-    std::vector<uint8_t> bytes;
-    HDC screen = ::GetDC(nullptr);
-    imgPort port;
-    port.BeginDraw(screen);
-    auto* editor = new TEEditModality();
-    OVTextAttr attr;
-    attr.font = 1;
-    attr.size = size;
-    attr.justification = OVTextAttr::kCenter | OVTextAttr::kMiddle;
-    attr.background = OVTextAttr::kTransparent;
-    if (editor->Open(nullptr, &attr, frame, 36, TEEditModality::kUnshownMode)) {
-        editor->LendPort(&port, 10000);
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text));
-        editor->DoCommand(TEEditModality::kRelayoutCommand, 0);
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) && editor->WriteAll(&stream)) {
-            const auto* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            if (data)
-                bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-        editor->LendPort(nullptr, 0);
-    }
-    editor->Release();
-    port.EndDraw();
-    ::ReleaseDC(nullptr, screen);
-    return bytes;
-}
-
-struct SceneSymbol {
-    VRect rect;
-    std::string label;
-};
-struct SceneLine {
-    OVLinePoint points[4];
-};
-
-// The symbols in a grid of 60 columns, each with a line to its right
-// neighbour (down to the next row at the end of a row) in three segments.
-void BuildScene(std::vector<SceneSymbol>& symbols, std::vector<SceneLine>& lines)
-{
-    for (int i = 0; i < kSymbols; ++i) {
-        const int x = 10 + (i % kColumns) * kCellWidth, y = 10 + (i / kColumns) * kCellHeight;
-        symbols.push_back({VRect(int16_t(y), int16_t(x), int16_t(y + kSymbolHeight), int16_t(x + kSymbolWidth)),
-                           std::to_string(i + 1)});
-        SceneLine line;
-        const int16_t top = int16_t(y + 8), low = int16_t(y + 22);
-        const int16_t from = int16_t(x + kSymbolWidth), to = int16_t(x + kCellWidth), mid = int16_t(x + 70);
-        line.points[0] = OVLinePoint(top, from);
-        line.points[1] = OVLinePoint(top, mid);
-        line.points[2] = OVLinePoint(low, mid);
-        line.points[3] = OVLinePoint(low, to);
-        lines.push_back(line);
-    }
-}
 
 } // namespace
 
@@ -120,7 +61,7 @@ int main()
     // The scene in the drawing.
     std::vector<SceneSymbol> symbols;
     std::vector<SceneLine> sceneLines;
-    BuildScene(symbols, sceneLines);
+    BuildScene(kSymbols, symbols, sceneLines);
     OVDocDefaults* defaults = document->GetDefaults();
     defaults->gridVisible = 0;
     defaults->pageBreaksShown = 0;
