@@ -2,10 +2,15 @@
 // drawing of it: the routing benchmark's chart of 8000 symbols and 8000
 // routed connecting lines, each symbol with a styled label, drawn by the
 // view (background and objects at 100 %) into a DIB section of the drawing's
-// size, then rendered as a metafile picture and as a bitmap. Each surface is
-// made, timed and freed before the next, since one is about 200 MB. Best of
-// several runs. Prints one line per figure, `name value unit`; lines that
-// start with # describe the run.
+// size, then rendered as a metafile picture and as a bitmap. Every run of
+// each figure makes its own surface, as a render makes its picture, and
+// frees it before the next is made, since one is about 200 MB. The system
+// hands a new surface's memory over page by page as it is first written,
+// which for this size costs about half what drawing the objects does; a
+// surface kept between runs would leave that cost out of the redraw alone.
+// The figures take turns run by run, so that the machine's load falls on all
+// of them alike; each is the best of several runs. Prints one line per
+// figure, `name value unit`; lines that start with # describe the run.
 #include "ChartViewBench.h"
 #include "RoutingChart.h"
 #include "foundation/VMemoryHandle.h"
@@ -86,24 +91,68 @@ bool BuildChart(OVDocument& document)
     return true;
 }
 
-// The shortest of `runs` renders, in milliseconds; each picture is freed
-// after its time is taken. A render that answers null counts a failure.
-double BestRender(int runs, const std::function<HANDLE()>& render, const std::function<void(HANDLE)>& free,
-                  int* failures)
-{
+// One figure: `make` makes a picture or surface of the whole drawing and
+// draws it, answering its handle (null when it could not be made); `free`
+// frees it, untimed, as the caller of a render does.
+struct Figure {
+    std::function<HANDLE()> make;
+    std::function<void(HANDLE)> free;
     double best = 1e30;
+};
+
+// Runs the figures in turn `runs` times, keeping each one's shortest time in
+// milliseconds. A make that answers null counts a failure.
+void RunInTurn(int runs, std::vector<Figure*> figures, int* failures)
+{
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        HANDLE picture = render();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!picture) {
-            ++*failures;
-            continue;
+        for (Figure* figure : figures) {
+            const auto start = std::chrono::steady_clock::now();
+            HANDLE made = figure->make();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (!made) {
+                ++*failures;
+                continue;
+            }
+            figure->free(made);
+            figure->best = std::min(figure->best, ms);
         }
-        free(picture);
-        best = std::min(best, ms);
     }
-    return best;
+}
+
+// A DIB section of `width` x `height` 32-bit pixels, top-down.
+HBITMAP MakeDibSection(int width, int height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+// The view's drawing of the whole drawing at 100 % into `dib`.
+void RedrawInto(OVChartWindow& view, HBITMAP dib, const VRect& whole)
+{
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
+    imgPort port;
+    port.BeginDraw(dc, nullptr, false);
+    port.SetZoom(100);
+    VRect area = whole;
+    view.DrawBackground(&port, &area);
+    view.DrawObjects(&port, &area);
+    port.EndDraw();
+    ::GdiFlush();
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteDC(dc);
+}
+
+void FreeBitmap(HANDLE handle)
+{
+    ::DeleteObject(static_cast<HBITMAP>(handle));
 }
 
 } // namespace
@@ -133,65 +182,38 @@ int main()
     const VRect whole(0, 0, size.v, size.h);
     std::printf("# %d symbols and %d lines on %d x %d points\n", kSymbols, kSymbols, size.h, size.v);
 
-    // The view's drawing of the whole drawing at 100 %.
-    double redraw = 0;
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = size.h;
-        info.bmiHeader.biHeight = -size.v;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        if (!dib || !dc) {
-            std::printf("# no surface of the drawing's size\n");
-            return 1;
-        }
-        HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
-        redraw = chart_view_bench::BestOf(kRuns, [&] {
-            imgPort port;
-            port.BeginDraw(dc, nullptr, false);
-            port.SetZoom(100);
-            VRect area = whole;
-            view->DrawBackground(&port, &area);
-            view->DrawObjects(&port, &area);
-            port.EndDraw();
-            ::SelectClipRgn(dc, nullptr);
-            ::GdiFlush();
-        });
-        ::SelectObject(dc, oldBitmap);
-        ::DeleteDC(dc);
-        ::DeleteObject(dib);
-    }
-
-    // The renders as RenderDrawing answers them; freeing the picture is the
-    // caller's and is not timed.
     int failures = 0;
+    // The view's drawing into a surface made for it, as a render makes its
+    // picture.
+    Figure redraw;
+    redraw.make = [&]() -> HANDLE {
+        HBITMAP dib = MakeDibSection(size.h, size.v);
+        if (dib)
+            RedrawInto(*view, dib, whole);
+        return dib;
+    };
+    redraw.free = FreeBitmap;
+    // The renders as RenderDrawing answers them.
     size_t metafileBytes = 0;
-    const double metafile = BestRender(kRuns, [&] { return document->RenderDrawing(CF_METAFILEPICT, 1, 0, 0); },
-                                       [&](HANDLE handle) {
-                                           auto block = static_cast<HGLOBAL>(handle);
-                                           const auto* picture = static_cast<const METAFILEPICT*>(::GlobalLock(block));
-                                           if (picture) {
-                                               metafileBytes = ::GetMetaFileBitsEx(picture->hMF, 0, nullptr);
-                                               ::DeleteMetaFile(picture->hMF);
-                                               ::GlobalUnlock(block);
-                                           }
-                                           ::GlobalFree(block);
-                                       },
-                                       &failures);
-    const double bitmap = BestRender(kRuns, [&] { return document->RenderDrawing(CF_BITMAP, 1, 0, 0); },
-                                     [](HANDLE handle) { ::DeleteObject(static_cast<HBITMAP>(handle)); }, &failures);
-    if (failures) {
-        std::printf("# %d pictures could not be made\n", failures);
-        return 1;
-    }
-    std::printf("# the metafile holds %zu bytes\n", metafileBytes);
-    // What any new bitmap of this size costs before anything is drawn: the
+    Figure metafile;
+    metafile.make = [&] { return document->RenderDrawing(CF_METAFILEPICT, 1, 0, 0); };
+    metafile.free = [&](HANDLE handle) {
+        auto block = static_cast<HGLOBAL>(handle);
+        const auto* picture = static_cast<const METAFILEPICT*>(::GlobalLock(block));
+        if (picture) {
+            metafileBytes = ::GetMetaFileBitsEx(picture->hMF, 0, nullptr);
+            ::DeleteMetaFile(picture->hMF);
+            ::GlobalUnlock(block);
+        }
+        ::GlobalFree(block);
+    };
+    Figure bitmap;
+    bitmap.make = [&] { return document->RenderDrawing(CF_BITMAP, 1, 0, 0); };
+    bitmap.free = FreeBitmap;
+    // What a new bitmap of this size costs before anything is drawn: the
     // system hands its memory over page by page as it is first written.
-    const double fresh = BestRender(kRuns, [&]() -> HANDLE {
+    Figure fresh;
+    fresh.make = [&]() -> HANDLE {
         HDC screen = ::GetDC(nullptr);
         HBITMAP made = ::CreateCompatibleBitmap(screen, size.h, size.v);
         HDC memory = ::CreateCompatibleDC(screen);
@@ -202,14 +224,34 @@ int main()
         ::DeleteDC(memory);
         ::ReleaseDC(nullptr, screen);
         return made;
-    }, [](HANDLE handle) { ::DeleteObject(static_cast<HBITMAP>(handle)); }, &failures);
-    std::printf("# a new bitmap of the drawing's size, made and written once: %.2f ms\n", fresh);
+    };
+    fresh.free = FreeBitmap;
+    RunInTurn(kRuns, {&redraw, &metafile, &bitmap, &fresh}, &failures);
 
-    std::printf("redraw_8000 %.2f ms\n", redraw);
-    std::printf("render_metafile_8000 %.2f ms\n", metafile);
-    std::printf("render_bitmap_8000 %.2f ms\n", bitmap);
-    std::printf("metafile_ratio %.2f x\n", redraw > 0 ? metafile / redraw : 0.0);
-    std::printf("bitmap_ratio %.2f x\n", redraw > 0 ? bitmap / redraw : 0.0);
+    // The view's drawing again and again into one surface, its memory
+    // written before the first timed run, as a window's drawing is.
+    double redrawKept = 0;
+    if (HBITMAP dib = MakeDibSection(size.h, size.v)) {
+        RedrawInto(*view, dib, whole);
+        redrawKept = chart_view_bench::BestOf(kRuns, [&] { RedrawInto(*view, dib, whole); });
+        ::DeleteObject(dib);
+    } else {
+        ++failures;
+    }
+    if (failures) {
+        std::printf("# %d pictures or surfaces could not be made\n", failures);
+        return 1;
+    }
+    std::printf("# the metafile holds %zu bytes\n", metafileBytes);
+    std::printf("# a new bitmap of the drawing's size, made and written once: %.2f ms\n", fresh.best);
+    std::printf("# the view's drawing into one surface kept between runs: %.2f ms (the bitmap %.2f x of it)\n",
+                redrawKept, redrawKept > 0 ? bitmap.best / redrawKept : 0.0);
+
+    std::printf("redraw_8000 %.2f ms\n", redraw.best);
+    std::printf("render_metafile_8000 %.2f ms\n", metafile.best);
+    std::printf("render_bitmap_8000 %.2f ms\n", bitmap.best);
+    std::printf("metafile_ratio %.2f x\n", redraw.best > 0 ? metafile.best / redraw.best : 0.0);
+    std::printf("bitmap_ratio %.2f x\n", redraw.best > 0 ? bitmap.best / redraw.best : 0.0);
 
     chart_view_bench::CloseChartView(app);
     DestroyFontManager();
