@@ -70,8 +70,14 @@ bool CPropertySheet::SetActivePage(int index)
 
 void CPropertySheet::SetWizardButtons(DWORD flags)
 {
-    if (m_hWnd)
-        PropSheet_SetWizButtons(m_hWnd, flags);
+    HWND sheet = m_hWnd;
+    // The first page becomes active while the system makes the sheet, before
+    // this object holds its window: the page's window leads to it.
+    for (size_t i = 0; !sheet && i < pages_.size(); ++i)
+        if (pages_[i]->m_hWnd)
+            sheet = ::GetParent(pages_[i]->m_hWnd);
+    if (sheet)
+        PropSheet_SetWizButtons(sheet, flags);
 }
 
 void CPropertySheet::PressButton(int button)

@@ -208,6 +208,46 @@ TEST_F(PropertySheetRun, AWizardGoesNextAndEndsWithFinish)
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), "two finish"), g_events.end());
 }
 
+// A wizard page that sets the sheet's buttons as it becomes active.
+class ButtonsPage : public CPropertyPage {
+public:
+    ButtonsPage(UINT templateId, DWORD buttons) : CPropertyPage(templateId), buttons_(buttons) {}
+
+protected:
+    bool OnSetActive() override
+    {
+        GetSheet()->SetWizardButtons(buttons_);
+        return CPropertyPage::OnSetActive();
+    }
+
+private:
+    DWORD buttons_;
+};
+
+TEST_F(PropertySheetRun, TheFirstWizardPageSetsItsButtonsAsTheSheetIsMade)
+{
+    // The first page becomes active while the system makes the sheet.
+    ButtonsPage first(IDD_TEST_PAGE_ONE, PSWIZB_NEXT);
+    ButtonsPage second(IDD_TEST_PAGE_TWO, PSWIZB_BACK | PSWIZB_FINISH);
+    CPropertySheet sheet("Wizard");
+    sheet.SetWizardMode();
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    auto usable = [](HWND window, int id) {
+        HWND button = ::GetDlgItem(window, id);
+        return button && (::GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE) && ::IsWindowEnabled(button);
+    };
+    std::vector<bool> onFirst, onSecond;
+    Run(sheet, [&](HWND window) {
+        onFirst = {usable(window, ID_WIZBACK), usable(window, ID_WIZNEXT), usable(window, ID_WIZFINISH)};
+        sheet.PressButton(PSBTN_NEXT);
+        Settle(window);
+        onSecond = {usable(window, ID_WIZBACK), usable(window, ID_WIZNEXT), usable(window, ID_WIZFINISH)};
+    });
+    EXPECT_EQ((std::vector<bool>{false, true, false}), onFirst);
+    EXPECT_EQ((std::vector<bool>{true, false, true}), onSecond);
+}
+
 TEST_F(PropertySheetRun, EndDialogEndsTheLoopWithItsResult)
 {
     CPropertySheet sheet("Sheet");
