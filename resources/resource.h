@@ -143,3 +143,11 @@
 #define IDS_NOTECARD_FOR_TITLE      35475
 // Copying to the clipboard: the lower-level question.
 #define IDS_COPY_LOWER_LEVELS       35459
+
+// The web export's wizard: its caption and its pages.
+#define IDS_WEB_WIZARD_CAPTION  110
+#define IDD_WEB_EXPORT_OPTIONS  351
+#define IDD_WEB_SIZE_OPTIONS    352
+#define IDD_WEB_COLORS          353
+#define IDD_WEB_CUSTOM_HTML     354
+#define IDD_WEB_MISC_OPTIONS    355
