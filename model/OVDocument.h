@@ -415,6 +415,9 @@ public:
     // The options, made with the defaults when the document has none.
     WebOpts& EnsureWebOptions();
     void SetWebOptions(std::unique_ptr<WebOpts> options);
+    // File > Export > Web Files: the wizard over the document's web options,
+    // then the export (storage/OVDocumentWebFiles.cpp).
+    void OnExportWebFiles();
 
     // Commands the document handles; false when `id` is not one of them.
     bool OnDocumentCommand(UINT id);

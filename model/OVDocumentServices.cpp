@@ -426,6 +426,9 @@ bool OVDocument::OnDocumentCommand(UINT id)
     case ID_WINDOW_FONT_MANAGER:
         OnFontManager();
         return true;
+    case ID_FILE_EXPORT_WEB:
+        OnExportWebFiles();
+        return true;
     default:
         return false;
     }
@@ -439,6 +442,7 @@ bool OVDocument::OnUpdateDocumentCommand(UINT id, bool& enabled)
     case ID_FILE_SAVE_TEMPLATE:
     case ID_FILE_IMPORT_SHAPES:
     case ID_WINDOW_FONT_MANAGER:
+    case ID_FILE_EXPORT_WEB:
         enabled = true;
         return true;
     default:
