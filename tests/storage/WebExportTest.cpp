@@ -226,6 +226,25 @@ TEST_F(WebExportTest, PagesAreNumberedBreadthFirstInStackingOrder)
         << contents;
 }
 
+TEST_F(WebExportTest, ADeepHierarchyHoldsTheContentsFrameTo300)
+{
+    // Seven levels: 20 x 7 + 170 = 310 columns, held to 300; the contents
+    // table is not held, 20 narrower than the unheld width.
+    int32_t drawing = top_;
+    for (int level = 2; level <= 7; ++level) {
+        const OVObjectId owner = Add(drawing, kKindRectangle, VRect(10, 10, 50, 50));
+        drawing = AddLower(drawing, owner, ("Level " + std::to_string(level)).c_str());
+    }
+    ASSERT_EQ(kWebExportDone, Export());
+    EXPECT_NE(std::string::npos, Page("index.htm").find("<FRAMESET COLS=300,*>\r\n"));
+    const std::string contents = Page("frame.htm");
+    EXPECT_NE(std::string::npos, contents.find("<TABLE CELLSPACING=0 BORDER=0 CELLPADDING=0 WIDTH=290>\r\n")) << contents;
+    EXPECT_NE(std::string::npos,
+              contents.find("<TR><TD COLSPAN=6><P ALIGN=\"RIGHT\"><LI> </LI></P></TD>\r\n\t<TD COLSPAN=2><P ALIGN=\"LEFT\">"
+                            "<A HREF=\"Dwg7.htm\" target=\"dwginfo\">Level 7</A></P></TD></TR>\r\n"))
+        << contents;
+}
+
 TEST_F(WebExportTest, AreasByShapeAndScale)
 {
     options_.hierarchyFrame = 0;
