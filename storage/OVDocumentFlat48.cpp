@@ -14,6 +14,7 @@
 #include "model/VDBAccess.h"
 #include "storage/BuildStyledText.h"
 #include "storage/OVByteOrder.h"
+#include "storage/OVFlatFileParts.h"
 #include "storage/OVMacStyledText.h"
 #include "storage/OVOldAttributes.h"
 #include "storage/StoredStream.h"
@@ -36,6 +37,9 @@ namespace {
 
 using OVByteOrder::ReadBig16;
 using OVByteOrder::ReadBig32;
+using OVFlatFile::FileCursor;
+using OVFlatFile::Held16;
+using OVFlatFile::RecordBlock;
 
 constexpr uint32_t kHeaderSize = 48;
 constexpr uint32_t kPreferencesSize = 324;
@@ -45,8 +49,6 @@ constexpr uint32_t kShapeSize = 212;
 constexpr uint32_t kLineEndSize = 22;
 constexpr uint32_t kLineSize = 34;
 constexpr uint32_t kPointSize = 14;
-// Larger files are not documents of these formats.
-constexpr uint32_t kLargestFile = 0x10000000;
 
 int16_t S16(const uint8_t* record, uint32_t offset) { return int16_t(ReadBig16(record + offset)); }
 int32_t S32(const uint8_t* record, uint32_t offset) { return int32_t(ReadBig32(record + offset)); }
@@ -55,31 +57,6 @@ VColor Rgb(const uint8_t* record, uint32_t offset)
     return OVOldAttributes::Colour(ReadBig16(record + offset), ReadBig16(record + offset + 2),
                                    ReadBig16(record + offset + 4));
 }
-int16_t Held16(int32_t value) { return int16_t(std::max<int32_t>(-32768, std::min<int32_t>(32767, value))); }
-
-// Walks the file's blocks in order; nothing is taken past its end.
-class FileCursor {
-public:
-    FileCursor(const std::vector<uint8_t>& bytes, uint32_t at) : bytes_(bytes), at_(at) {}
-    // `count` records of `size` bytes; null (with a count of 0, the end)
-    // when they do not fit.
-    const uint8_t* Take(int64_t count, uint32_t size)
-    {
-        if (count < 0)
-            return nullptr;
-        const uint64_t length = uint64_t(count) * size;
-        if (at_ > bytes_.size() || length > bytes_.size() - at_)
-            return nullptr;
-        const uint8_t* here = bytes_.data() + at_;
-        at_ += uint32_t(length);
-        return here;
-    }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    uint32_t at_;
-};
-
 struct DrawingBlocks {
     int32_t objectCount = 0;
     const uint8_t* objects = nullptr;
@@ -476,65 +453,20 @@ OVObjectId Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, c
 bool Flat48Reader::CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved,
                                  std::vector<VPoint>& points, std::vector<uint8_t>& flags)
 {
-    // Point records are counted from 1; a chain that visits a record twice
-    // is damage.
-    std::vector<uint8_t> seen(size_t(blocks.pointCount) + 1, 0);
-    for (int32_t at = first; at != 0;) {
-        if (at < 0 || at > blocks.pointCount || seen[size_t(at)])
-            return false;
-        seen[size_t(at)] = 1;
-        const uint8_t* point = blocks.points + uint32_t(at - 1) * kPointSize;
-        points.push_back(VPoint(S16(point, 0), S16(point, 2)));
-        flags.push_back(allCurved || point[8] ? OVLinePoint::kCurve : 0);
-        at = S16(point, 10);
-    }
-    return true;
+    return OVFlatFile::CollectPoints(RecordBlock{blocks.points, blocks.pointCount, kPointSize}, first, 10, 8,
+                                     allCurved, points, flags);
 }
 
 void Flat48Reader::ConvertText(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length)
 {
-    std::vector<uint8_t> copy(data, data + length);
-    OVMacStyledText text(copy.data(), length);
-    if (!text.ToIntel())
-        return;
-    VDBAccess* fields = document_.GetFieldsDatabase();
-    if (!fields || record.fieldsRecord == 0)
-        return;
-    const uint8_t* bytes = nullptr;
-    uint32_t count = 0;
-    if (text.GetCountedString(OVMacStyledText::kSymbolNumber, &bytes, &count) && count > 0) {
-        OVValue value;
-        value.Parse(std::string(reinterpret_cast<const char*>(bytes), count).c_str());
-        value.SetHidden(!(old[40] && numbersShown_));
-        fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeySymbolNumber)), value.Bytes(), 12);
-    }
-    const uint8_t* runs = nullptr;
-    uint32_t runsLength = 0;
-    std::vector<uint8_t> block;
-    if (text.GetSection(OVMacStyledText::kText, &bytes, &count) && count > 0) {
-        if (!text.GetSection(OVMacStyledText::kTextRuns, &runs, &runsLength) || runsLength == 0)
-            runs = nullptr;
-        const uint16_t j = record.justification;
-        const uint16_t horizontal = (j & 1) ? kStyledLeft : (j & 4) ? kStyledRight : kStyledCentre;
-        const uint16_t vertical = (j & 0x10) ? kStyledTop : (j & 0x40) ? kStyledBottom : kStyledMiddle;
-        if (BuildStyledText(bytes, count, runs, runsLength, horizontal, old[32] == 1, vertical, &block))
-            fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeySymbolText)), block.data(),
-                             uint32_t(block.size()));
-    }
-    if (text.GetSection(OVMacStyledText::kNoteCard, &bytes, &count) && count > 0) {
-        if (!text.GetSection(OVMacStyledText::kNoteCardRuns, &runs, &runsLength) || runsLength == 0)
-            runs = nullptr;
-        const uint16_t horizontal = OVOldAttributes::TextEditJustification(text.ItemJustification(2));
-        if (BuildStyledText(bytes, count, runs, runsLength, horizontal, false, kStyledTop, &block))
-            fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeyNoteCard)), block.data(),
-                             uint32_t(block.size()));
-    }
-    if (text.GetCountedString(OVMacStyledText::kNoteCardTitle, &bytes, &count) && count > 0) {
-        std::vector<uint8_t> title(bytes, bytes + count);
-        title.push_back(0);
-        fields->SetField(record.fieldsRecord, uint32_t(document_.GetDataKeyField(kKeyNoteCardTitle)), title.data(),
-                         uint32_t(title.size()));
-    }
+    OVFlatFile::MacTextSettings settings;
+    const uint16_t j = record.justification;
+    settings.textJustification = (j & 1) ? kStyledLeft : (j & 4) ? kStyledRight : kStyledCentre;
+    settings.textVertical = (j & 0x10) ? kStyledTop : (j & 0x40) ? kStyledBottom : kStyledMiddle;
+    settings.transparent = old[32] == 1;
+    settings.numberShown = old[40] && numbersShown_;
+    settings.notecardTitle = true;
+    OVFlatFile::StoreMacText(document_, record, data, length, settings);
 }
 
 void Flat48Reader::ConvertPicture(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length)
@@ -577,15 +509,8 @@ void Flat48Reader::ConvertPicture(OVObjectRecord& record, const uint8_t* old, co
         ::GlobalUnlock(block);
         record.kind = kKindDib;
     } else {
-        block = ::GlobalAlloc(GMEM_MOVEABLE, length);
-        void* bytes = block ? ::GlobalLock(block) : nullptr;
-        if (!bytes) {
-            if (block)
-                ::GlobalFree(block);
-            return;
-        }
-        std::memcpy(bytes, data, length);
-        ::GlobalUnlock(block);
+        OVFlatFile::StoreMacPicture(record, data, length);
+        return;
     }
     record.pictureData = uint32_t(reinterpret_cast<uintptr_t>(block));
 }
@@ -702,46 +627,13 @@ bool Flat48Reader::ConvertShape(const uint8_t* shape, const DrawingBlocks& libra
             element->fieldId = document_.GetDataKeyField(kKeySymbolText);
         }
     }
-    VRect bounds(32767, 32767, -32768, -32768);
-    for (OVObjectId at = drawing->objects.First(); at != 0; at = drawing->objects.Next(at)) {
-        const OVObjectRecord* element = drawing->GetObject(at);
-        if (!element || !element->IsListed())
-            continue;
-        bounds.top = std::min(bounds.top, element->bounds.top);
-        bounds.left = std::min(bounds.left, element->bounds.left);
-        bounds.bottom = std::max(bounds.bottom, element->bounds.bottom);
-        bounds.right = std::max(bounds.right, element->bounds.right);
-    }
-    if (bounds.top > bounds.bottom || bounds.left > bounds.right)
-        bounds = VRect();
+    const VRect bounds = OVFlatFile::ListedBounds(*drawing);
     drawing->stored.designRect = bounds;
     if (shape[114]) {
         drawing->stored.flags |= 4;
-        const int32_t v = S16(shape, 110);
-        const int32_t h = S16(shape, 112);
-        int32_t half = std::min(bounds.right - h, h - bounds.left);
-        if (half < 0)
-            half = -half > 10 ? -half : 10;
-        int32_t top = v - 8, bottom = v + 8, left = h - half, right = h + half;
-        if (bottom > bounds.bottom) {
-            top -= bottom - bounds.bottom;
-            bottom = bounds.bottom;
-        }
-        if (top < bounds.top) {
-            bottom += bounds.top - top;
-            top = bounds.top;
-        }
-        if (right > bounds.right) {
-            left -= right - bounds.right;
-            right = bounds.right;
-        }
-        if (left < bounds.left) {
-            right += bounds.left - left;
-            left = bounds.left;
-        }
         const OVObjectId number = drawing->NewObject(kKindFieldPlaceholder);
         if (OVObjectRecord* element = drawing->GetObject(number)) {
-            element->bounds = VRect(Held16(top), Held16(left), Held16(bottom), Held16(right));
+            element->bounds = OVFlatFile::NumberElementRect(bounds, S16(shape, 110), S16(shape, 112));
             element->elementFlags = OVOldAttributes::StyleFlags(ReadBig32(shape + 142));
             element->fieldId = document_.GetDataKeyField(kKeySymbolNumber);
         }
@@ -772,37 +664,9 @@ void Flat48Reader::MapCustomKinds()
 
 bool Flat48Reader::SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks)
 {
-    const int32_t count = blocks.objectCount;
-    if (count == 0)
-        return true;
     const uint8_t* record = records_[size_t(position)];
-    const int32_t first = S16(record, 22);
-    const int32_t last = S16(record, 24);
-    // The links must make one chain over exactly the drawing's objects: a
-    // loop would hang every paint.
-    std::vector<OVObjectId> order;
-    std::vector<uint8_t> seen(size_t(count) + 1, 0);
-    int32_t previous = 0;
-    for (int32_t at = first; at != 0;) {
-        if (at < 1 || at > count || seen[size_t(at)])
-            return false;
-        const uint8_t* old = blocks.objects + uint32_t(at - 1) * kObjectSize;
-        if (S16(old, 76) != previous)
-            return false;
-        seen[size_t(at)] = 1;
-        order.push_back(at);
-        previous = at;
-        at = S16(old, 78);
-    }
-    if (int32_t(order.size()) != count || previous != last)
-        return false;
-    OVObjectId below = 0;
-    for (OVObjectId id : order) {
-        if (!drawing.objects.MoveAfter(id, below))
-            return false;
-        below = id;
-    }
-    return true;
+    return OVFlatFile::OrderStacking(drawing, RecordBlock{blocks.objects, blocks.objectCount, kObjectSize},
+                                     S16(record, 22), S16(record, 24), 76, 78);
 }
 
 bool Flat48Reader::ConvertLines(int32_t position, const DrawingBlocks& blocks)
@@ -817,8 +681,6 @@ bool Flat48Reader::ConvertLines(int32_t position, const DrawingBlocks& blocks)
         if (line >= 0 && line < blocks.lineCount && endOf[size_t(line)] < 0)
             endOf[size_t(line)] = e;
     }
-    const int32_t pathField = document_.GetDataKeyField(kKeyLinePathInfo);
-    const int32_t pointsField = document_.GetDataKeyField(kKeyLinePts);
     for (int32_t i = 0; i < blocks.lineCount; ++i) {
         const uint8_t* line = blocks.lines + uint32_t(i) * kLineSize;
         const int32_t e = endOf[size_t(i)];
@@ -858,21 +720,7 @@ bool Flat48Reader::ConvertLines(int32_t position, const DrawingBlocks& blocks)
         record->lineSetting = line[24];
         OVAttributeLimits::Hold(*record);
 
-        OVLinePointBlock block;
-        for (size_t k = 0; k < points.size(); ++k)
-            block.points.push_back(OVLinePoint(points[k].v, points[k].h, curves[k]));
-        block.bounds = GetLinePointsBounds(block.points.data(), block.Count());
-        record->bounds = block.bounds;
-        const uint32_t fieldsRecord = record->fieldsRecord;
-        if (!block.WriteField(document_, fieldsRecord, pathField) ||
-            !block.WriteField(document_, fieldsRecord, pointsField))
-            return false;
-        const OVObjectId startSymbol = S16(start, 4);
-        const OVObjectId endSymbol = S16(other, 4);
-        const OVObjectRecord* from = drawing->GetObject(startSymbol);
-        const OVObjectRecord* to = drawing->GetObject(endSymbol);
-        if (!from || !to || startSymbol == id || endSymbol == id ||
-            !drawing->ConnectLine(id, startSymbol, from->bounds, endSymbol, to->bounds))
+        if (!OVFlatFile::StoreConnectingLine(document_, *drawing, id, points, curves, S16(start, 4), S16(other, 4)))
             return false;
         for (const uint8_t* end : {start, other}) {
             const OVObjectId textId = S16(end, 16);
@@ -904,41 +752,10 @@ void Flat48Reader::ReadFontTable()
     const uint8_t* table = file_.data() + offset;
     if (std::memcmp(table, "FCen", 4) != 0 && std::memcmp(table, "MSWT", 4) != 0)
         return;
-    const uint32_t count = ReadBig16(table + 6);
-    if (8 + uint64_t(count) * 14 > uint64_t(length))
+    std::vector<uint8_t> info;
+    bool used[3] = {};
+    if (!OVFlatFile::BuildFontInfo(table, uint32_t(length), false, &info, used))
         return;
-    std::vector<uint8_t> info(4, 0);
-    uint32_t kept = 0;
-    auto put = [&](const void* bytes, size_t size) {
-        const auto* b = static_cast<const uint8_t*>(bytes);
-        info.insert(info.end(), b, b + size);
-    };
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* entry = table + 8 + 14 * i;
-        const int32_t number = S32(entry, 2);
-        const int32_t nameAt = S32(entry, 10);
-        if (nameAt < 0 || nameAt >= length)
-            continue;
-        uint32_t nameLength = table[nameAt];
-        const char* name = reinterpret_cast<const char*>(table + nameAt + 1);
-        if (uint64_t(nameAt) + 1 + nameLength > uint64_t(length))
-            nameLength = 0;
-        // A zero ends the name there, keeping the characters before it.
-        for (uint32_t k = 0; k < nameLength; ++k)
-            if (name[k] == 0) {
-                nameLength = k;
-                break;
-            }
-        put(&number, 4);
-        if (nameLength == 0)
-            put("Unknown Font", 13);
-        else {
-            put(name, nameLength);
-            put("", 1);
-        }
-        ++kept;
-    }
-    std::memcpy(info.data(), &kept, 4);
     FontManager* fonts = GetFontManager();
     VIDMapper census;
     if (!fonts || !census.Init())
@@ -984,7 +801,7 @@ bool OVDocument::ReadFlat48Document(VFile* file, bool* headerAccepted)
     bool read = false;
     if (size >= kHeaderSize && file->Read(header, kHeaderSize) == kHeaderSize)
         kind = ReadFlat48Header(header, kHeaderSize, nullptr, nullptr);
-    if (kind != 0 && size <= kLargestFile) {
+    if (kind != 0 && size <= OVFlatFile::kLargestFile) {
         try {
             bytes.resize(size);
             file->SetPosition(0);
