@@ -364,16 +364,20 @@ OVDocument::OlderFormat OVDocument::ReadOlderFormats(const char* path)
     VFile file;
     if (!file.Init(false) || !file.SetPathName(path))
         return OlderFormat::kNotOlder;
-    bool accepted = false;
-    if (ReadFlat48Document(&file, &accepted))
-        return OlderFormat::kRead;
-    // What a failed reader put into the document goes before anything else
-    // reads the file.
-    if (accepted) {
-        PrepareDocument(false);
-        return OlderFormat::kFailed;
+    bool anyAccepted = false;
+    for (auto read : {&OVDocument::ReadFlat48Document, &OVDocument::ReadFlat140Document}) {
+        bool accepted = false;
+        if ((this->*read)(&file, &accepted))
+            return OlderFormat::kRead;
+        // What a failed reader put into the document goes before anything
+        // else reads the file.
+        if (accepted) {
+            anyAccepted = true;
+            if (!PrepareDocument(false))
+                return OlderFormat::kFailed;
+        }
     }
-    return OlderFormat::kNotOlder;
+    return anyAccepted ? OlderFormat::kFailed : OlderFormat::kNotOlder;
 }
 
 void OVDocument::ShowFirstView()

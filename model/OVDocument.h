@@ -223,6 +223,10 @@ public:
     // prepared document; `headerAccepted` tells whether the file had such a
     // header. False on any damage, with what was read left in the document.
     bool ReadFlat48Document(VFile* file, bool* headerAccepted = nullptr);
+    // The same for the 140-byte-header format (storage/OVDocumentFlat140.cpp):
+    // the header's kind or 0, `drawings` the number of drawing records.
+    static int ReadFlat140Header(const uint8_t* header, uint32_t length, int32_t* drawings);
+    bool ReadFlat140Document(VFile* file, bool* headerAccepted = nullptr);
     // File > Import > Shapes From... and Save Template As.
     void OnImportShapes();
     void OnSaveTemplateAs();

@@ -55,4 +55,16 @@ uint32_t StyleFlags(uint32_t old)
 
 VColor Colour(uint16_t red, uint16_t green, uint16_t blue) { return VColor(VColor::kColor, red, green, blue); }
 
+VColor ColourCode(uint32_t code)
+{
+    static const uint16_t named[8][3] = {
+        {0, 0, 0},      {0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0, 0},      {0, 0x8000, 0},
+        {0, 0, 0xFFFF}, {0, 0xFFFF, 0xFFFF},      {0xFFFF, 0, 0xFFFF}, {0xFFFF, 0xFFFF, 0},
+    };
+    if (code >= 1 && code <= 8)
+        return Colour(named[code - 1][0], named[code - 1][1], named[code - 1][2]);
+    return Colour(uint16_t(((code >> 8) & 0xFF) << 8), uint16_t(((code >> 16) & 0xFF) << 8),
+                  uint16_t(((code >> 24) & 0xFF) << 8));
+}
+
 } // namespace OVOldAttributes

@@ -18,5 +18,9 @@ int16_t Justification(int32_t code);
 uint16_t TextEditJustification(int16_t code);
 uint32_t StyleFlags(uint32_t old);
 VColor Colour(uint16_t red, uint16_t green, uint16_t blue);
+// The 32-bit colour codes of the 140-byte-header format: 1 to 8 name black,
+// white, red, green, blue, cyan, magenta and yellow; any other code holds
+// red, green and blue in its bytes 1, 2 and 3 (byte 0 the lowest).
+VColor ColourCode(uint32_t code);
 
 } // namespace OVOldAttributes

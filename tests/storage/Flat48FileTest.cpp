@@ -2,161 +2,28 @@
 // built by hand: what each part of the file becomes in the document, and
 // damaged files (cut short, counts and offsets out of range, looping chains)
 // refused with "Read Error" and no document.
-#include <gtest/gtest.h>
+#include "storage/FlatFileFixture.h"
 
-#include "foundation/VCommandCenter.h"
-#include "foundation/VFile.h"
-#include "framework/AfxProfile.h"
 #include "model/OVDataKey.h"
-#include "model/OVDocument.h"
-#include "model/OVDrawing.h"
-#include "model/VDBAccess.h"
 #include "support/Flat48File.h"
-#include "support/MessageBoxRecorder.h"
-#include "support/TempFolder.h"
 #include "symbols/OVBoundText.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
-#include "symbols/SymbolManagerInstall.h"
-#include "text/FontManager.h"
-
-#include <windows.h>
 
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using flat48::Object;
+using flatfile::DocumentPtr;
+using flatfile::FileBytes;
 
-struct DocumentDeleter {
-    void operator()(OVDocument* document) const
-    {
-        document->OnCloseDocument();
-        delete document;
-    }
-};
-using DocumentPtr = std::unique_ptr<OVDocument, DocumentDeleter>;
-
-// Ends the test program when a read does not finish in time: a read that
-// loops must fail the run, not hang it.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds)
-        : thread_([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
-                  std::fprintf(stderr, "watchdog: a read did not end\n");
-                  std::fflush(stderr);
-                  std::_Exit(3);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
-
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, size_t length)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(length));
-}
-
-class Flat48FileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InstallSymbolManagers();
-        GetCommandCenter().Init();
-        previousProfile_ = AfxProfile::FileName();
-        AfxProfile::SetFileName(folder_.File("Orvanta.ini"));
-        fontsReady_ = CreateFontManager(::GetModuleHandleA(nullptr), folder_.File("fonts.ini").c_str());
-        path_ = folder_.File("old.ovc");
-    }
-    void TearDown() override
-    {
-        DestroyFontManager();
-        AfxProfile::SetFileName(previousProfile_);
-        GetCommandCenter().Init();
-    }
-
-    DocumentPtr Open(const flat48::File& file)
-    {
-        EXPECT_TRUE(file.Write(path_));
-        return OpenPath();
-    }
-    DocumentPtr OpenPath()
-    {
-        OVDocument* document = OVDocument::CreateObject();
-        document->SetAutoDelete(false);
-        if (!document->OnOpenDocument(path_.c_str())) {
-            delete document;
-            return nullptr;
-        }
-        return DocumentPtr(document);
-    }
-    // The file must be refused with the program's read error and no
-    // document.
-    void ExpectRefused(const std::string& what)
-    {
-        MessageBoxRecorder boxes;
-        DocumentPtr document = OpenPath();
-        EXPECT_FALSE(document) << what;
-        ASSERT_EQ(1u, boxes.Count()) << what;
-        EXPECT_EQ("Read Error", boxes.Last().caption) << what;
-    }
-
-    static OVDrawing* Top(OVDocument& document) { return document.GetDrawing(document.GetTopDrawing()); }
-    static std::vector<uint8_t> Field(OVDocument& document, const OVObjectRecord& record, uint32_t key)
-    {
-        VDBAccess* fields = document.GetFieldsDatabase();
-        const uint32_t field = uint32_t(document.GetDataKeyField(int(key)));
-        const uint32_t length = fields->GetFieldLength(record.fieldsRecord, field);
-        std::vector<uint8_t> bytes(length);
-        if (length)
-            fields->GetField(record.fieldsRecord, field, bytes.data(), length);
-        return bytes;
-    }
-
-    TempFolder folder_;
-    std::string previousProfile_;
-    std::string path_;
-    bool fontsReady_ = false;
-};
+class Flat48FileTest : public flatfile::FlatFileTest {};
 
 // Two symbols with texts joined by a line, a round rectangle, an oval and
 // a text bound to the line's end.
@@ -416,58 +283,87 @@ TEST_F(Flat48FileTest, EdgeCasesOfTheFormatReadAsTheFileSays)
 }
 
 // A file whose every block is needed: each cut ends inside something read.
+// Besides the sample: a custom shape of two elements with its text and
+// number, a group, a picture of pixels and a second drawing below the
+// first symbol.
 flat48::File DamageSample(bool withFonts)
 {
     flat48::File file = SampleFile();
     if (withFonts)
         file.fonts = {{3, "Arial"}, {9, "Times New Roman"}};
+    flat48::Drawing& library = file.drawings[0];
+    library.objects.push_back(Object(4, 0, 0, 40, 100));
+    library.objects.push_back(Object(6, 10, 10, 30, 90));
+    std::array<uint8_t, 212> shape{};
+    shape[48] = 4;
+    std::memcpy(shape.data() + 49, "Step", 4);
+    flat48::Put16(shape.data() + 136, 205);
+    flat48::Put16(shape.data() + 120, 1);
+    flat48::Put16(shape.data() + 122, 2);
+    shape[116] = 1;
+    shape[114] = 1;
+    flat48::Put16(shape.data() + 110, 20);
+    flat48::Put16(shape.data() + 112, 50);
+    file.shapes.push_back(shape);
+
+    flat48::Drawing& chart = file.drawings[2];
+    chart.objects.push_back(Object(205, 400, 10, 450, 110));  // 5 the custom shape
+    Object group(17, 100, 10, 340, 110);                      // 6 the round rectangle and the oval
+    for (int16_t value : {0, 100, 10, 340, 110, 2, 100, 10, 140, 110, 4, 300, 10, 340, 110})
+        flat48::Append16(group.data, value);
+    chart.objects.push_back(group);
+    Object picture(20, 500, 10, 502, 13);  // 7 a 3 x 2 picture
+    picture.Set8(32, 10);
+    picture.data.assign(16, 0);
+    std::memcpy(picture.data.data(), "PCPX", 4);
+    flat48::Put16(picture.data.data() + 6, 3);
+    flat48::Put16(picture.data.data() + 8, 2);
+    picture.data.resize(1046, 7);
+    chart.objects.push_back(picture);
+    chart.objects[0].Set16(72, 3);
+    chart.Set16(142, 3);
+
     file.drawings.emplace_back(500, 500);
+    file.drawings[3].Set16(136, 1).Set16(138, 2);
     file.drawings[3].objects.push_back(Object(4, 10, 10, 50, 50));
     file.drawings[3].objects.back().data = flat48::TextRecord("Last");
     return file;
 }
 
+bool EitherHeaderAccepts(const std::vector<uint8_t>& bytes)
+{
+    return OVDocument::ReadFlat48Header(bytes.data(), uint32_t(bytes.size()), nullptr, nullptr) != 0 ||
+           OVDocument::ReadFlat140Header(bytes.data(), uint32_t(bytes.size()), nullptr) != 0;
+}
+
+TEST_F(Flat48FileTest, TheDamageSampleOpensWhole)
+{
+    DocumentPtr document = Open(DamageSample(true));
+    ASSERT_TRUE(document);
+    OVDrawing* top = Top(*document);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(8, top->objects.Count());
+    EXPECT_EQ(kKindDib, top->GetObject(7)->kind);
+    EXPECT_FALSE(Field(*document, *top->GetObject(6), kKeyGroupInfo).empty());
+    EXPECT_EQ(document->GetShapeArray()->GetShapeAt(1), top->GetObject(5)->kind);
+    const int32_t lower = top->GetObject(1)->lowerDrawing;
+    ASSERT_NE(0, lower);
+    EXPECT_EQ(1, document->GetDrawing(lower)->objects.Count());
+}
+
 TEST_F(Flat48FileTest, AFileCutAtAnyByteIsRefusedWithAReadError)
 {
-    std::vector<flat48::Field> fields;
-    const std::vector<uint8_t> bytes = DamageSample(false).Bytes(&fields);
-    Watchdog watchdog(240);
-    for (size_t length = 48; length < bytes.size(); ++length) {
-        WriteBytes(path_, bytes, length);
-        ExpectRefused("cut at " + std::to_string(length));
-        if (HasFailure())
-            break;
-    }
+    ExpectEveryCutRefused(DamageSample(false).Bytes(), 48);
 }
 
 TEST_F(Flat48FileTest, CountsLengthsAndOffsetsOutOfRangeEndInARefusalOrAWholeDocument)
 {
     std::vector<flat48::Field> fields;
     const std::vector<uint8_t> bytes = DamageSample(true).Bytes(&fields);
-    Watchdog watchdog(240);
-    const int64_t size = int64_t(bytes.size());
-    for (const flat48::Field& field : fields) {
-        for (int64_t value : {int64_t(0), int64_t(-1), int64_t(0x7FFF), size, size + 1}) {
-            std::vector<uint8_t> damaged = bytes;
-            if (field.width == 1)
-                damaged[field.offset] = uint8_t(value);
-            else if (field.width == 2)
-                flat48::Put16(damaged.data() + field.offset, int32_t(value));
-            else
-                flat48::Put32(damaged.data() + field.offset, int32_t(value));
-            WriteBytes(path_, damaged, damaged.size());
-            MessageBoxRecorder boxes;
-            DocumentPtr document = OpenPath();
-            const std::string what = "offset " + std::to_string(field.offset) + " = " + std::to_string(value);
-            if (document) {
-                EXPECT_EQ(0u, boxes.Count()) << what;
-                EXPECT_TRUE(Top(*document)) << what;
-            } else if (OVDocument::ReadFlat48Header(damaged.data(), 48, nullptr, nullptr) != 0) {
-                ASSERT_EQ(1u, boxes.Count()) << what;
-                EXPECT_EQ("Read Error", boxes.Last().caption) << what;
-            }
-        }
-    }
+    std::vector<flatfile::Damage> damages;
+    for (const flat48::Field& field : fields)
+        damages.push_back({field.offset, field.width, false});
+    ExpectEachDamageRefusedOrWhole(bytes, damages, EitherHeaderAccepts);
 }
 
 TEST_F(Flat48FileTest, LoopingChainsAreRefused)

@@ -244,8 +244,26 @@ std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
             out.bytes.push_back(uint8_t(d.title.size()));
             out.Put(reinterpret_cast<const uint8_t*>(d.title.data()), d.title.size());
         }
-        for (const Object& o : d.objects)
+        for (const Object& o : d.objects) {
+            const uint32_t at = uint32_t(out.bytes.size());
             out.Put(o.data.data(), o.data.size());
+            const int16_t type = int16_t((o.r[10] << 8) | o.r[11]);
+            if (type == 17) {
+                // A group's member indexes.
+                for (uint32_t entry = 10; entry + 10 <= o.data.size(); entry += 10)
+                    out.Mark(at + entry, 2);
+            } else if (type == 20) {
+                // A picture's width and height.
+                if (o.r[32] == 10 && o.data.size() >= 16) {
+                    out.Mark(at + 6, 2);
+                    out.Mark(at + 8, 2);
+                }
+            } else if (o.data.size() >= 56) {
+                // A text record's section lengths.
+                for (uint32_t k = 0; k < 10; ++k)
+                    out.Mark(at + 2 * k, 2);
+            }
+        }
     }
 
     if (!fonts.empty()) {
