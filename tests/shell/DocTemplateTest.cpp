@@ -7,17 +7,23 @@
 #include "framework/CFrameWnd.h"
 #include "framework/FrameworkIds.h"
 #include "model/OVDocument.h"
+#include "model/OVDrawing.h"
 #include "resources/resource.h"
 #include "shell/OVChildFrame.h"
 #include "shell/OVDocManager.h"
 #include "shell/OVDocTemplate.h"
 #include "support/FileDialogRecorder.h"
+#include "support/Flat140File.h"
+#include "support/Flat48File.h"
+#include "support/LoopInput.h"
 #include "support/MessageBoxRecorder.h"
 #include "view/OVChartWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -84,6 +90,14 @@ protected:
             static_cast<CFrameWnd*>(program.app->m_pMainWnd)->GetActiveDocument());
     }
     void Command(UINT id) { ::SendMessageA(program.MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // Ctrl and a letter on the active chart view (the main window when
+    // there is none), through the loop and the frames' accelerators.
+    void PressControl(char letter)
+    {
+        CFrameWnd* frame = static_cast<CFrameWnd*>(program.app->m_pMainWnd)->GetActiveFrame();
+        CView* view = frame ? frame->GetActiveView() : nullptr;
+        PressKeyThroughLoop(*program.app, view ? view->m_hWnd : program.MainWindow(), UINT(letter), kLoopControl);
+    }
 
     ShellProgram program;
 };
@@ -223,6 +237,104 @@ TEST_F(ShellDocuments, AConvertedDocumentStaysUntitledAndIsFoundAgainForItsPathI
         c = char(::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(manager.OpenDocumentFile(upper.c_str()), first);
     EXPECT_EQ(manager.GetOpenDocumentCount(), 1);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A chart of two symbols joined by a line in each older format.
+std::vector<uint8_t> OlderFile(bool header140)
+{
+    if (header140) {
+        flat140::File file;
+        file.drawings[2].objects.push_back(flat140::Object(5, 10, 10, 50, 110));
+        file.drawings[2].objects.back().data = flat140::TextRecord("Start");
+        file.drawings[2].objects.push_back(flat140::Object(5, 100, 10, 140, 110));
+        file.drawings[2].AddLine(1, 2, {{50, 60}, {100, 60}});
+        return file.Bytes();
+    }
+    flat48::File file;
+    file.drawings[2].objects.push_back(flat48::Object(4, 10, 10, 50, 110));
+    file.drawings[2].objects.back().data = flat48::TextRecord("Start");
+    file.drawings[2].objects.push_back(flat48::Object(4, 100, 10, 140, 110));
+    file.drawings[2].AddLine(1, 2, {{50, 60}, {100, 60}});
+    return file.Bytes();
+}
+
+TEST_F(ShellDocuments, AnOlderFileOpensUntitledAndModifiedIsFoundAgainAndSavesOnlyUnderANewName)
+{
+    for (bool header140 : {false, true}) {
+        SCOPED_TRACE(header140 ? "140-byte header" : "48-byte header");
+        const std::string name = header140 ? "Old140.PDX" : "Old48.OV";
+        const std::string path = program.folder.File(name);
+        const std::vector<uint8_t> bytes = OlderFile(header140);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        CDocManager& manager = *program.app->m_pDocManager;
+        const int open = manager.GetOpenDocumentCount();
+        ASSERT_GE(open, 1);
+
+        FileDialogs dialogs;
+        dialogs.Queue(path);
+        PressControl('O');
+        ASSERT_EQ(manager.GetOpenDocumentCount(), open + 1);
+        OVDocument* converted = ActiveDocument();
+        ASSERT_TRUE(converted);
+        EXPECT_TRUE(converted->IsModified());
+        EXPECT_TRUE(converted->GetPathName().empty());
+        EXPECT_EQ(converted->GetTitle().rfind("Untitled ", 0), 0u) << converted->GetTitle();
+        OVDrawing* top = converted->GetDrawing(converted->GetTopDrawing());
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->objects.Count(), 3);
+
+        // Another document in front; opening the file again, named in
+        // other letters, brings the converted one forward and reads nothing.
+        PressControl('N');
+        ASSERT_NE(ActiveDocument(), converted);
+        std::string upper = path;
+        for (char& c : upper)
+            c = char(::toupper(static_cast<unsigned char>(c)));
+        dialogs.Queue(upper);
+        PressControl('O');
+        EXPECT_EQ(ActiveDocument(), converted);
+        EXPECT_EQ(manager.GetOpenDocumentCount(), open + 2);
+
+        // Save asks for a name; Cancel writes nothing.
+        const size_t asked = dialogs.Seen().size();
+        dialogs.Queue(std::string());
+        PressControl('S');
+        ASSERT_EQ(dialogs.Seen().size(), asked + 1);
+        EXPECT_FALSE(dialogs.Seen().back().request.open);
+        EXPECT_TRUE(converted->IsModified());
+        EXPECT_EQ(FileBytes(path), bytes);
+
+        const std::string saved = program.folder.File(header140 ? "Saved140.OV2" : "Saved48.OV2");
+        dialogs.Queue(saved);
+        PressControl('S');
+        ASSERT_EQ(dialogs.Seen().size(), asked + 2);
+        EXPECT_FALSE(dialogs.Seen().back().request.open);
+        EXPECT_EQ(::StgIsStorageFile(std::wstring(saved.begin(), saved.end()).c_str()), S_OK);
+        EXPECT_FALSE(converted->IsModified());
+        EXPECT_EQ(::lstrcmpiA(converted->GetPathName().c_str(), saved.c_str()), 0) << converted->GetPathName();
+        // The old file is as it was.
+        EXPECT_EQ(FileBytes(path), bytes);
+
+        // The saved file reads back as the program's own document.
+        program.app->CloseAllDocuments(false);
+        dialogs.Queue(saved);
+        Command(ID_FILE_OPEN);
+        CDocument* reopened = ActiveDocument();
+        ASSERT_TRUE(reopened);
+        auto* document = dynamic_cast<OVDocument*>(reopened);
+        ASSERT_TRUE(document);
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(document->GetDrawing(document->GetTopDrawing())->objects.Count(), 3);
+    }
 }
 
 } // namespace
