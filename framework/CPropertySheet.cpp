@@ -177,7 +177,10 @@ INT_PTR CPropertySheet::DoModal()
     const bool ownerEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerEnabled)
         ::EnableWindow(owner, FALSE);
+    RECT started = {};
+    ::GetWindowRect(m_hWnd, &started);
     OnInitDialog();
+    ModalSeam::PlaceStartedWindow(m_hWnd, started);
     ::ShowWindow(m_hWnd, SW_SHOW);
     if (ModalSeam::HasLiveSheetHandler())
         ::PostMessageA(m_hWnd, kRunSheetHandler, 0, 0);

@@ -50,42 +50,13 @@ ModalSeam::DialogHandler& InstalledDialogHandler()
     return handler;
 }
 
-// A dialog that did not place itself while it started, and whose template
-// does not centre it, is centred over its owner (over the work area when it
-// has no visible owner), kept inside the owner's monitor.
-void PlaceStartedDialog(HWND dialog, const RECT& before)
-{
-    RECT now = {};
-    if (!::GetWindowRect(dialog, &now) || now.left != before.left || now.top != before.top)
-        return;
-    const LONG style = ::GetWindowLongA(dialog, GWL_STYLE);
-    if (style & (WS_CHILD | DS_CENTER))
-        return;
-    HWND owner = ::GetWindow(dialog, GW_OWNER);
-    const bool overOwner = owner && ::IsWindowVisible(owner) && !::IsIconic(owner);
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    if (!::GetMonitorInfoA(::MonitorFromWindow(overOwner ? owner : dialog, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT area = monitor.rcWork;
-    RECT over = area;
-    if (overOwner)
-        ::GetWindowRect(owner, &over);
-    const LONG width = now.right - now.left, height = now.bottom - now.top;
-    LONG left = over.left + (over.right - over.left - width) / 2;
-    LONG top = over.top + (over.bottom - over.top - height) / 2;
-    left = std::max(area.left, std::min(left, area.right - width));
-    top = std::max(area.top, std::min(top, area.bottom - height));
-    ::SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 INT_PTR HandleTextDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
         RECT before = {};
         ::GetWindowRect(dialog, &before);
-        PlaceStartedDialog(dialog, before);
+        ModalSeam::PlaceStartedWindow(dialog, before);
         auto* request = reinterpret_cast<DialogRequest*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, LONG_PTR(request));
         for (const auto& [id, text] : request->texts)
@@ -159,7 +130,7 @@ INT_PTR CALLBACK LiveDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         ::GetWindowRect(dialog, &before);
         INT_PTR result = live->procedure(dialog, message, wParam, live->parameter);
         if (::IsWindow(dialog))
-            PlaceStartedDialog(dialog, before);
+            ModalSeam::PlaceStartedWindow(dialog, before);
         if (InstalledLiveDialogHandler())
             ::PostMessageA(dialog, kRunHandler, 0, 0);
         return result;
@@ -449,4 +420,30 @@ void ModalSeam::RunLiveSheetHandler(HWND sheet)
         handler(sheet);
     } catch (...) {
     }
+}
+
+void ModalSeam::PlaceStartedWindow(HWND window, const RECT& before)
+{
+    RECT now = {};
+    if (!::GetWindowRect(window, &now) || now.left != before.left || now.top != before.top)
+        return;
+    const LONG style = ::GetWindowLongA(window, GWL_STYLE);
+    if (style & (WS_CHILD | DS_CENTER))
+        return;
+    HWND owner = ::GetWindow(window, GW_OWNER);
+    const bool overOwner = owner && ::IsWindowVisible(owner) && !::IsIconic(owner);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!::GetMonitorInfoA(::MonitorFromWindow(overOwner ? owner : window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    const RECT area = monitor.rcWork;
+    RECT over = area;
+    if (overOwner)
+        ::GetWindowRect(owner, &over);
+    const LONG width = now.right - now.left, height = now.bottom - now.top;
+    LONG left = over.left + (over.right - over.left - width) / 2;
+    LONG top = over.top + (over.bottom - over.top - height) / 2;
+    left = std::max(area.left, std::min(left, area.right - width));
+    top = std::max(area.top, std::min(top, area.bottom - height));
+    ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

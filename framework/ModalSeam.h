@@ -82,6 +82,11 @@ public:
     static INT_PTR RunModalDialog(HWND owner, int templateId, DLGPROC procedure, LPARAM parameter);
     static LiveDialogHandler SetLiveDialogHandler(LiveDialogHandler handler);
 
+    // A modal window that has not moved from `before` while it started, and
+    // does not centre itself, is centred over its owner (over the work area
+    // without a visible owner), kept inside the owner's monitor.
+    static void PlaceStartedWindow(HWND window, const RECT& before);
+
     // A property sheet or wizard that the framework runs modally. With a
     // handler installed, the sheet runs all the same and the handler is
     // called with the live sheet once it has started: it switches pages,

@@ -256,4 +256,18 @@ TEST_F(PropertySheetRun, EndDialogEndsTheLoopWithItsResult)
     EXPECT_EQ(77, result);
 }
 
+TEST_F(PropertySheetRun, OpensCentredOverItsOwner)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, CWnd::RegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 240, 160, 700, 500,
+                               nullptr, nullptr));
+    CPropertySheet sheet("Sheet", &owner);
+    sheet.AddPage(&one);
+    RECT placed = {};
+    Run(sheet, [&](HWND window) { ::GetWindowRect(window, &placed); });
+    owner.DestroyWindow();
+    EXPECT_NEAR(240 + 700 / 2, (placed.left + placed.right) / 2, 1);
+    EXPECT_NEAR(160 + 500 / 2, (placed.top + placed.bottom) / 2, 1);
+}
+
 } // namespace
