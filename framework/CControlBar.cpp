@@ -11,6 +11,8 @@ IMPLEMENT_RUNTIME_CLASS(CControlBar, CWnd)
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     map.OnMessage(WM_IDLEUPDATECMDUI, &ThisClass::OnIdleUpdateCmdUI);
     map.OnMessage(WM_LBUTTONDOWN, &ThisClass::OnLButtonDown);
+    map.OnMessage(WM_TIMER, &ThisClass::OnTimerMessage);
+    map.OnMessage(WM_MOUSELEAVE, &ThisClass::OnMouseLeaveMessage);
 END_MESSAGE_MAP()
 
 CControlBar::CControlBar() = default;
@@ -75,6 +77,7 @@ void CControlBar::AttachToFrame(CFrameWnd* frame)
 
 void CControlBar::OnDestroy()
 {
+    toolTips_.Reset(m_hWnd);
     if (m_pDockBar)
         m_pDockBar->Remove(this);
     m_pMiniFrame = nullptr;
@@ -179,6 +182,31 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
     if (IsVisible() && GetCommandFrame())
         OnUpdateCmdUI(GetCommandFrame(), wParam != 0);
     return 0;
+}
+
+int CControlBar::OnToolHitTest(POINT, CToolTipCtrl::Tool*) const { return -1; }
+
+bool CControlBar::PreTranslateMessage(MSG* message)
+{
+    if (message && message->hwnd == m_hWnd && (m_dwStyle & CBRS_TOOLTIPS) &&
+        ((message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSELAST) ||
+         (message->message >= WM_NCLBUTTONDOWN && message->message <= WM_NCMBUTTONDBLCLK)))
+        toolTips_.Filter(m_hWnd, *message,
+                         [this](POINT point, CToolTipCtrl::Tool* tool) { return OnToolHitTest(point, tool); });
+    return CWnd::PreTranslateMessage(message);
+}
+
+LRESULT CControlBar::OnTimerMessage(WPARAM wParam, LPARAM)
+{
+    if (toolTips_.OnTimer(m_hWnd, UINT_PTR(wParam)))
+        return 0;
+    return Default();
+}
+
+LRESULT CControlBar::OnMouseLeaveMessage(WPARAM, LPARAM)
+{
+    toolTips_.OnMouseLeave(m_hWnd);
+    return Default();
 }
 
 bool CControlBar::IsDragPoint(POINT) const { return m_dwDockStyle != 0 && m_pDockSite != nullptr; }

@@ -5,8 +5,10 @@
 // the state of its buttons or panes.
 #pragma once
 
+#include "framework/CToolTipCtrl.h"
 #include "framework/CWnd.h"
 #include "framework/FrameworkIds.h"
+#include "framework/ToolTipHover.h"
 
 #include <string>
 
@@ -97,6 +99,14 @@ public:
     // `target`; commands nobody handles are disabled when asked to.
     virtual void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler);
 
+    // The tool under a client point and what its tip says: its id, or -1
+    // for none. A bar with CBRS_TOOLTIPS that answers shows the tip of the
+    // tool the mouse rests on, from the mouse messages the loop takes for it.
+    virtual int OnToolHitTest(POINT point, CToolTipCtrl::Tool* tool) const;
+    bool PreTranslateMessage(MSG* message) override;
+    // The bar's tip window (null until the mouse has found a tool).
+    HWND GetToolTipWindow() const { return toolTips_.GetToolTipWindow(); }
+
     // Drags the bar from screen point `start` until the button goes up:
     // dropped over a dock bar it may use, it docks there; elsewhere it
     // floats. Escape leaves it where it was.
@@ -123,6 +133,8 @@ protected:
     bool OnEraseBkgnd(HDC dc) override;
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimerMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseLeaveMessage(WPARAM wParam, LPARAM lParam);
     // Whether a press at `point` (client) starts a drag of the bar.
     virtual bool IsDragPoint(POINT point) const;
     // Draws the border edges the style asks for, and shrinks `rect` by them.
@@ -136,4 +148,7 @@ protected:
     CDockBar* m_pDockBar = nullptr;
     CMiniDockFrameWnd* m_pMiniFrame = nullptr;
     UINT lastDockBarId_ = 0;
+
+private:
+    ToolTipHover toolTips_;
 };

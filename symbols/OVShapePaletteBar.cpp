@@ -123,7 +123,7 @@ bool OVShapePaletteBar::Create(CWnd* parent, UINT id)
 {
     if (!parent || !parent->m_hWnd || m_hWnd)
         return false;
-    m_dwStyle = CBRS_LEFT | CBRS_SIZE_DYNAMIC;
+    m_dwStyle = CBRS_LEFT | CBRS_SIZE_DYNAMIC | CBRS_TOOLTIPS;
     const char* windowClass =
         RegisterWndClass(CS_DBLCLKS, ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     if (!CreateEx(0, windowClass, "Shape Palette", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent->m_hWnd,
@@ -542,9 +542,9 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         }
         {
-            // The status line names the tool under the pointer.
-            RECT cell;
-            const int32_t id = HitTest(point.x, point.y, &cell);
+            // The status line names the tool under the pointer, as its tip does.
+            CToolTipCtrl::Tool tool;
+            const int32_t id = OnToolHitTest(point, &tool);
             if (id != hoverTool_) {
                 hoverTool_ = id;
                 if (CFrameWnd* frame = GetDockingFrame()) {
@@ -552,7 +552,7 @@ LRESULT OVShapePaletteBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                         frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
                     } else {
                         char text[256];
-                        std::snprintf(text, sizeof text, AfxLoadString(35569).c_str(), ToolName(id).c_str());
+                        std::snprintf(text, sizeof text, AfxLoadString(35569).c_str(), tool.text.c_str());
                         frame->SetMessageText(text);
                     }
                 }
@@ -825,6 +825,21 @@ bool OVShapePaletteBar::OnCmdMsg(UINT id, CmdCode code, CCmdUI* ui)
     else if (code == CmdCode::Command)
         RunCommand(id);
     return true;
+}
+
+int OVShapePaletteBar::OnToolHitTest(POINT point, CToolTipCtrl::Tool* tool) const
+{
+    RECT cell;
+    const int32_t id = HitTest(point.x, point.y, &cell);
+    if (id == -1)
+        return -1;
+    if (tool) {
+        tool->window = m_hWnd;
+        tool->id = UINT_PTR(id);
+        tool->rect = cell;
+        tool->text = ToolName(id);
+    }
+    return int(id);
 }
 
 std::string OVShapePaletteBar::ToolName(int32_t id) const

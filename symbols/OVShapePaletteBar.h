@@ -71,6 +71,9 @@ public:
     bool DuplicateShape(int32_t id);
     // The name a tool shows in its tip and the status line.
     std::string ToolName(int32_t id) const;
+    // The tool under a client point for its tip: the bar, the tool's id,
+    // its cell and its name; -1 where there is none.
+    int OnToolHitTest(POINT point, CToolTipCtrl::Tool* tool) const override;
 
     // OVShapePalette
     void RedrawAll() override;

@@ -15,9 +15,12 @@
 #include "symbols/OVShapeArray.h"
 #include "symbols/OVShapePaletteBar.h"
 #include "support/DibSurface.h"
+#include "support/LoopInput.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <cstring>
 #include <vector>
@@ -70,6 +73,42 @@ void ExpectPaletteFillsItsDock(OVMainFrame& frame, const char* when)
     RECT clientArea = ScreenRect(frame.m_hWndMDIClient);
     EXPECT_EQ(clientArea.top, dockRect.top) << when;
     EXPECT_EQ(clientArea.bottom, dockRect.bottom) << when;
+}
+
+// The tool a tip control holds and the text it shows, as the control answers.
+struct TipContents {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    RECT rect = {};
+    std::string text;
+};
+
+TipContents ReadTip(HWND tip)
+{
+    TipContents contents;
+    char text[1024] = {};
+    TOOLINFOA info = {};
+    info.cbSize = sizeof info;
+    info.lpszText = text;
+    if (!tip || !::SendMessageA(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info)))
+        return contents;
+    info.lpszText = text;
+    ::SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    contents = {info.hwnd, info.uId, info.rect, text};
+    return contents;
+}
+
+bool TipShown(OVShapePaletteBar& bar)
+{
+    HWND tip = bar.GetToolTipWindow();
+    return tip && ::IsWindowVisible(tip);
+}
+
+// Moves the mouse over the palette as the loop delivers it.
+void MoveOver(ShellProgram& program, OVShapePaletteBar& bar, LPARAM at)
+{
+    ::PostMessageA(bar.m_hWnd, WM_MOUSEMOVE, 0, at);
+    PumpThroughLoop(*program.app);
 }
 
 } // namespace
@@ -289,6 +328,78 @@ TEST(ShapePaletteBar, TheStatusLineNamesTheToolUnderThePointer)
     ::GetClientRect(bar.m_hWnd, &client);
     ::SendMessageA(bar.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.right - 3, client.bottom - 30));
     EXPECT_EQ(frame.GetStatusBar().GetPaneText(0), "Ready");
+}
+
+TEST(ShapePaletteBar, ATipNamesTheToolTheMouseRestsOnAndGoesWhenItLeavesOrPresses)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    OVShapePaletteBar& bar = Frame(program).GetShapePalette();
+    ASSERT_TRUE(bar.GetDocument());
+    OVShapeArray* shapes = bar.GetDocument()->GetShapeArray();
+    const int32_t shape = shapes->GetShapeAt(1);
+    const std::string shapeName = shapes->GetShapeName(shape);
+    ASSERT_FALSE(shapeName.empty());
+    struct Case {
+        int32_t id;
+        std::string text;
+    } cases[] = {
+        {8, "Rectangle"},
+        {OVPaletteLayout::kFillWell, "Fill Color"},
+        {2, "Connecting Line"},
+        {OVPaletteLayout::kShadowWell, "Shadow Color"},
+        {shape, shapeName},
+    };
+    // The first tip waits for the mouse to rest; from a shown tip the next
+    // tool's tip follows.
+    for (const Case& c : cases) {
+        const RECT cell = Cell(bar, c.id);
+        MoveOver(program, bar, At(cell));
+        ASSERT_TRUE(PumpThroughLoopUntil(*program.app, [&] { return TipShown(bar); }, 5000)) << c.text;
+        const TipContents tip = ReadTip(bar.GetToolTipWindow());
+        EXPECT_EQ(tip.text, c.text);
+        EXPECT_EQ(tip.window, bar.m_hWnd) << c.text;
+        EXPECT_EQ(tip.id, UINT_PTR(c.id)) << c.text;
+        // The rectangle the hit-test gives the tool (inside a shape's cell).
+        POINT pointer = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        RECT hit = {};
+        EXPECT_EQ(c.id, bar.HitTest(pointer.x, pointer.y, &hit));
+        EXPECT_TRUE(::EqualRect(&tip.rect, &hit)) << c.text;
+        // Below the pointer, where it hides no tool under it.
+        ::ClientToScreen(bar.m_hWnd, &pointer);
+        RECT shown;
+        ::GetWindowRect(bar.GetToolTipWindow(), &shown);
+        EXPECT_GT(shown.top, pointer.y) << c.text;
+        EXPECT_GT(shown.right - shown.left, 10) << c.text;
+    }
+
+    // Off the tools, the tip goes.
+    RECT client;
+    ::GetClientRect(bar.m_hWnd, &client);
+    MoveOver(program, bar, MAKELPARAM(client.right - 3, client.bottom - 30));
+    EXPECT_FALSE(TipShown(bar));
+
+    // A press takes it away, and it stays away while the mouse is on that
+    // tool, however long it rests there.
+    const LPARAM oval = At(Cell(bar, 10));
+    MoveOver(program, bar, oval);
+    ASSERT_TRUE(PumpThroughLoopUntil(*program.app, [&] { return TipShown(bar); }, 5000));
+    EXPECT_EQ(ReadTip(bar.GetToolTipWindow()).text, "Oval");
+    ::PostMessageA(bar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, oval);
+    PumpThroughLoop(*program.app);
+    EXPECT_FALSE(TipShown(bar));
+    ::PostMessageA(bar.m_hWnd, WM_LBUTTONUP, 0, oval);
+    MoveOver(program, bar, MAKELPARAM(LOWORD(oval) + 1, HIWORD(oval)));
+    EXPECT_FALSE(PumpThroughLoopUntil(*program.app, [&] { return TipShown(bar); }, 1500));
+    EXPECT_EQ(10, bar.CurrentTool());
+
+    // Leaving the palette takes it away too.
+    MoveOver(program, bar, At(Cell(bar, 7)));
+    ASSERT_TRUE(PumpThroughLoopUntil(*program.app, [&] { return TipShown(bar); }, 5000));
+    EXPECT_EQ(ReadTip(bar.GetToolTipWindow()).text, "Polygon");
+    ::PostMessageA(bar.m_hWnd, WM_MOUSELEAVE, 0, 0);
+    PumpThroughLoop(*program.app);
+    EXPECT_FALSE(TipShown(bar));
 }
 
 TEST(ShapePaletteBar, ADoubleClickOnAShapeOpensItsDrawingWithTheArrowCurrent)

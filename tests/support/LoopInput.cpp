@@ -43,6 +43,20 @@ void PumpThroughLoop(CWinApp& app)
     }
 }
 
+bool PumpThroughLoopUntil(CWinApp& app, const std::function<bool()>& done, unsigned timeoutMs)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        PumpThroughLoop(app);
+        if (done())
+            return true;
+        const DWORD elapsed = ::GetTickCount() - start;
+        if (elapsed >= timeoutMs)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed, QS_ALLINPUT);
+    }
+}
+
 void PressKeyThroughLoop(CWinApp& app, HWND window, UINT virtualKey, unsigned modifiers)
 {
     HeldModifiers held(modifiers);

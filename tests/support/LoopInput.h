@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 class CWinApp;
@@ -19,3 +20,6 @@ void PressKeyThroughLoop(CWinApp& app, HWND window, UINT virtualKey, unsigned mo
 void TypeThroughLoop(CWinApp& app, HWND window, const std::string& text);
 // Delivers every queued message as the application's loop does.
 void PumpThroughLoop(CWinApp& app);
+// Delivers messages as the loop does, waiting for more (timers), until
+// `done` holds or the time is up; answers whether it held.
+bool PumpThroughLoopUntil(CWinApp& app, const std::function<bool()>& done, unsigned timeoutMs);
