@@ -183,6 +183,14 @@ class TEEditModality : public VModality {
     // Splits the text into pages of height h; the number of pages.
     uint32_t CollectPageBreaks(int16_t pageHeight, std::vector<PageRange>* pages);
     bool DrawPageRange(VPoint origin, const PageRange& page);
+    // Breaks the laid-out visual lines into pages of at most the page's
+    // height (v), whole lines each: per page its first line and the line
+    // after its last (0 for the end). A line taller than a page gets a page
+    // of its own. The number of pages; 0 without a list or a text.
+    uint32_t CollectPrintLines(VPoint pageSize, std::vector<PageRange>* pages);
+    // Draws the lines of one page with its first line at `topLeft`, clipped
+    // to the rectangle up to `bottomRight`; false without a port or a line.
+    bool OffsetLines(VPoint topLeft, VPoint bottomRight, const PageRange& page);
 
     uint16_t DisplayFlags() const { return m_displayFlags; }
     void SetDisplayFlags(uint16_t flags) { m_displayFlags = flags; }

@@ -427,27 +427,78 @@ void TEEditModality::ShowCaret(imgPort* port, bool show)
 
 uint32_t TEEditModality::CollectPageBreaks(int16_t pageHeight, std::vector<PageRange>* pages)
 {
-    if (!pages || pageHeight <= 0)
+    return CollectPrintLines(VPoint(pageHeight, int16_t(m_textRect.right - m_textRect.left)), pages);
+}
+
+uint32_t TEEditModality::CollectPrintLines(VPoint pageSize, std::vector<PageRange>* pages)
+{
+    if (!pages)
         return 0;
     pages->clear();
+    if (pageSize.v <= 0)
+        return 0;
     if (m_firstToLayout) {
         imgPort* port = BorrowPort();
         Relayout(port);
         if (port)
             ReturnPort();
     }
-    int32_t pageBottom = m_textRect.top + pageHeight;
-    uint16_t firstOfPage = m_runs.First();
-    for (uint16_t run = m_runs.First(); run; run = m_runs.Next(run)) {
-        const TERun* record = Run(run);
-        if (record->bottom > pageBottom && run != firstOfPage) {
-            pages->push_back({firstOfPage, run});
-            firstOfPage = run;
-            pageBottom += pageHeight;
+    // Whole visual lines: a page ends before the line that would pass its
+    // bottom, measured from the top of the page's first line. A first line
+    // taller than the page stands alone and the next line starts a page,
+    // so every line moves the walk on and the list always ends.
+    uint16_t firstOfPage = 0;
+    int32_t pageTop = 0;
+    for (uint16_t line = m_runs.First(); line;) {
+        const uint16_t last = LineEnd(line);
+        int32_t top = Run(line)->top;
+        int32_t bottom = Run(line)->bottom;
+        for (uint16_t run = line; run; run = m_runs.Next(run)) {
+            top = std::min<int32_t>(top, Run(run)->top);
+            bottom = std::max<int32_t>(bottom, Run(run)->bottom);
+            if (run == last)
+                break;
         }
+        if (firstOfPage == 0) {
+            firstOfPage = line;
+            pageTop = top;
+        } else if (bottom - pageTop > pageSize.v) {
+            pages->push_back({firstOfPage, line});
+            firstOfPage = line;
+            pageTop = top;
+        }
+        line = last ? m_runs.Next(last) : 0;
     }
+    if (firstOfPage == 0)
+        return 0;
     pages->push_back({firstOfPage, 0});
     return uint32_t(pages->size());
+}
+
+bool TEEditModality::OffsetLines(VPoint topLeft, VPoint bottomRight, const PageRange& page)
+{
+    if (!Run(page.first))
+        return false;
+    imgPort* port = BorrowPort();
+    HDC dc = port ? port->GetDrawDC() : nullptr;
+    if (!dc) {
+        if (port)
+            ReturnPort();
+        return false;
+    }
+    // A line taller than the page is cut at the page's rectangle; the
+    // context's own clipping comes back afterwards.
+    HRGN saved = ::CreateRectRgn(0, 0, 0, 0);
+    const int hadClip = saved ? ::GetClipRgn(dc, saved) : -1;
+    const RECT clip = port->MapRect(VRect(topLeft, bottomRight));
+    ::IntersectClipRect(dc, std::min(clip.left, clip.right), std::min(clip.top, clip.bottom),
+                        std::max(clip.left, clip.right), std::max(clip.top, clip.bottom));
+    const bool drawn = DrawPageRange(topLeft, page);
+    ::SelectClipRgn(dc, hadClip == 1 ? saved : nullptr);
+    if (saved)
+        ::DeleteObject(saved);
+    ReturnPort();
+    return drawn;
 }
 
 bool TEEditModality::DrawPageRange(VPoint origin, const PageRange& page)
@@ -459,7 +510,7 @@ bool TEEditModality::DrawPageRange(VPoint origin, const PageRange& page)
     m_displayFlags |= kShown;
     imgPort* port = BorrowPort();
     bool drawn = port != nullptr;
-    const int16_t dv = int16_t(origin.v - first->top);
+    const int16_t dv = int16_t(origin.v - first->top - m_verticalOffset);
     const int16_t dh = int16_t(origin.h - m_textRect.left);
     for (uint16_t run = page.first; port && run && run != page.end; run = m_runs.Next(run)) {
         TERun* record = Run(run);

@@ -10,6 +10,7 @@
 #include "text/FontManager.h"
 #include "text/OVStyledText.h"
 #include "text/TEFontCache.h"
+#include "text/TETextAttrCommands.h"
 #include "text/TETextPainter.h"
 
 #include <cstring>
@@ -349,6 +350,70 @@ TEST_F(TextDisplay, PagesAreDrawnOneByOne)
                 EXPECT_EQ(0, ink) << "line " << line;
         }
     }
+}
+
+TEST_F(TextDisplay, PrintPagesHoldWholeLinesAndALineTallerThanAPageGetsOneOfItsOwn)
+{
+    OVTextAttr attr = Attr();
+    UnshownText text(VRect(0, 0, 300, 200), &attr);
+    ASSERT_TRUE(text.Type("a1\na2\n"));
+    ASSERT_TRUE(text.Editor().DoCommand(TEAttrCommand::kSize, 72));
+    ASSERT_TRUE(text.Type("BIG"));
+    ASSERT_TRUE(text.Editor().DoCommand(TEAttrCommand::kSize, 12));
+    ASSERT_TRUE(text.Type("\nc1\nc2\nc3"));
+    const int h = LineHeight();
+    const int big = LineHeight(72);
+    ASSERT_GT(big, 3 * h);
+
+    // Pages of two and a half small lines: the big line fits none.
+    std::vector<TEEditModality::PageRange> pages;
+    ASSERT_EQ(4u, text.Editor().CollectPrintLines(VPoint(int16_t(2 * h + h / 2), 200), &pages));
+    ASSERT_EQ(4u, pages.size());
+    EXPECT_EQ(0, pages.back().end);
+    // A paragraph's mark leads its line.
+    auto textOf = [&](const TEEditModality::PageRange& page) {
+        std::string characters;
+        for (uint16_t run = page.first; run && run != page.end; run = text.Editor().Runs().Next(run))
+            characters += text.Editor().RunText(run);
+        return characters;
+    };
+    EXPECT_EQ(textOf(pages[0]), "\na1\na2");
+    EXPECT_EQ(textOf(pages[1]), "\nBIG");
+    EXPECT_EQ(textOf(pages[2]), "\nc1\nc2");
+    EXPECT_EQ(textOf(pages[3]), "\nc3");
+    for (size_t page = 0; page + 1 < pages.size(); ++page)
+        EXPECT_EQ(pages[page].end, pages[page + 1].first);
+
+    // Each page draws with its first line at the top left, the big line cut
+    // at the page's bottom.
+    const int16_t pageBottom = int16_t(40 + 2 * h + h / 2);
+    for (size_t page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page);
+        text.Surface().Fill(kWhite);
+        ASSERT_TRUE(text.Editor().OffsetLines(VPoint(40, 100), VPoint(pageBottom, 300), pages[page]));
+        EXPECT_EQ(0, InkIn(text.Surface(), RECT{0, 0, 400, 40})) << "nothing above the page";
+        EXPECT_EQ(0, InkIn(text.Surface(), RECT{0, 0, 100, 300})) << "nothing left of it";
+        EXPECT_EQ(0, InkIn(text.Surface(), RECT{0, pageBottom, 400, 300})) << "nothing below it";
+        EXPECT_GT(InkIn(text.Surface(), RECT{100, 40, 300, pageBottom}), 5) << "the page's lines";
+        if (page != 1) {
+            EXPECT_GT(InkIn(text.Surface(), RECT{100, 40, 300, 40 + h}), 5) << "the first line at the top";
+        }
+    }
+    // The context's clipping is as it was: the text draws below the page.
+    text.Surface().Fill(kWhite);
+    ASSERT_TRUE(text.Editor().DrawPageRange(VPoint(int16_t(pageBottom + 10), 100), pages[0]));
+    EXPECT_GT(InkIn(text.Surface(), RECT{100, pageBottom + 10, 300, pageBottom + 10 + 2 * h}), 5);
+}
+
+TEST_F(TextDisplay, AnEmptyListOrPageHeightGivesNoPages)
+{
+    UnshownText text(VRect(0, 0, 100, 200));
+    ASSERT_TRUE(text.Type("one"));
+    std::vector<TEEditModality::PageRange> pages{{1, 0}};
+    EXPECT_EQ(0u, text.Editor().CollectPrintLines(VPoint(0, 200), &pages));
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(0u, text.Editor().CollectPrintLines(VPoint(100, 200), nullptr));
+    EXPECT_FALSE(text.Editor().OffsetLines(VPoint(0, 0), VPoint(100, 200), TEEditModality::PageRange{0, 0}));
 }
 
 TEST_F(TextDisplay, TheQuickRendererDrawsOnlyAMatchingBox)
