@@ -88,6 +88,14 @@ public:
     bool OnDestroyView() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Printing: the pages of the text frame (the dialog bound to the
+    // notecard alone), the job record from the frame, one page tile of the
+    // notecard per OnPrint. Editing ends before the dialog.
+    bool OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(HDC printer, CPrintInfo* info) override;
+    void OnPrint(HDC printer, CPrintInfo* info) override;
+    void OnEndPrinting(HDC printer, CPrintInfo* info) override;
+
 protected:
     void OnSize(UINT type, int width, int height) override;
     void OnSetFocus(HWND oldWindow) override;

@@ -53,8 +53,6 @@ private:
 
 void OVWindow::OnFilePrint()
 {
-    if (GetNotecardObject() != 0)
-        return; // see OnUpdateFilePrint
     CPrintInfo info;
     if (!OnPreparePrinting(&info))
         return;
@@ -204,5 +202,3 @@ bool OVWindow::PrintJobPages(CPrintInfo& info, OVPrintDlg& dialog, HDC printer, 
     }
     return true;
 }
-
-bool OVWindow::PrintNotecard(int32_t, OVObjectId, int32_t, VPoint, CPrintInfo&, HDC, OVPrintingDlg&) { return true; }

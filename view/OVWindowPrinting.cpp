@@ -23,13 +23,11 @@
 #include <cderr.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <string>
 
 namespace {
 
-constexpr UINT kPageFormat = 35472;
 constexpr UINT kOnPlace = 35473;
 constexpr UINT kToPlace = 35474;
 constexpr char kPrintErrorCaption[] = "Print Error";
@@ -73,13 +71,6 @@ const char* PrintErrorText(DWORD code)
         return "The printer has reported and unknown error. Please make sure the printer is on and attatched "
                "correctly.";
     }
-}
-
-std::string PageLabel(long page)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), AfxLoadString(kPageFormat).c_str(), page);
-    return text;
 }
 
 } // namespace
@@ -131,21 +122,8 @@ bool OVWindow::DoPreparePrinting(CPrintInfo* info)
     return true;
 }
 
-void OVWindow::OnUpdateFilePrint(CCmdUI* ui)
-{
-    // FIXME: a notecard view cannot print its notecard yet; until it can,
-    // its print commands are grey rather than a dialog that prints nothing.
-    ui->Enable(GetOVDocument() != nullptr && GetNotecardObject() == 0);
-}
+void OVWindow::OnUpdateFilePrint(CCmdUI* ui) { ui->Enable(GetOVDocument() != nullptr); }
 
-void OVWindow::OnPrintDirect()
-{
-    if (GetNotecardObject() == 0)
-        CView::OnFilePrintDirect();
-}
+void OVWindow::OnPrintDirect() { CView::OnFilePrintDirect(); }
 
-void OVWindow::OnPrintPreview()
-{
-    if (GetNotecardObject() == 0)
-        CView::OnFilePrintPreview();
-}
+void OVWindow::OnPrintPreview() { CView::OnFilePrintPreview(); }

@@ -8,17 +8,24 @@
 #include "framework/CPreviewWnd.h"
 #include "framework/FrameworkIds.h"
 #include "framework/PrintAbort.h"
+#include "model/OVDataKey.h"
+#include "model/VDBAccess.h"
 #include "shell/OVPrintDlg.h"
+#include "storage/BuildStyledText.h"
+#include "symbols/OVObjectKind.h"
 #include "support/LoopInput.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/StandInPrintDialog.h"
 #include "support/TestPrintDevice.h"
+#include "view/NoteCardWindow.h"
 #include "view/OVPrintLayout.h"
 #include "view/OVPrintingDlg.h"
 
 #include <gtest/gtest.h>
 
 #include <cderr.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -96,6 +103,45 @@ protected:
         return marks;
     }
     void Print() { Command(ID_FILE_PRINT); }
+
+    // A notecard of `lines` lines on a symbol of a drawing, with a title
+    // (none for an empty one).
+    void SetNotecard(int32_t drawing, OVObjectId id, int lines, const std::string& title)
+    {
+        std::string text;
+        for (int line = 1; line <= lines; ++line)
+            text += (line > 1 ? "\r" : "") + std::string("line ") + std::to_string(line);
+        std::vector<uint8_t> block;
+        ASSERT_TRUE(BuildStyledText(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), nullptr, 0,
+                                    kStyledLeft, true, kStyledTop, &block));
+        SetKeyField(drawing, id, kKeyNoteCard, block.data(), uint32_t(block.size()));
+        SetKeyField(drawing, id, kKeyNoteCardTitle, title.c_str(), uint32_t(title.size() + 1));
+    }
+    void SetKeyField(int32_t drawing, OVObjectId id, int key, const void* data, uint32_t size)
+    {
+        const uint32_t record = Document()->GetDrawing(drawing)->GetObject(id)->fieldsRecord;
+        ASSERT_NE(record, 0u);
+        ASSERT_NE(Document()->GetFieldsDatabase()->SetField(record, uint32_t(Document()->GetDataKeyField(key)), data,
+                                                            size),
+                  0u);
+    }
+    // What the Printing dialog says is being printed, page by page.
+    void RecordPrintedTitles()
+    {
+        device.onEndPage = [this](int) {
+            char text[256] = "";
+            ::GetDlgItemTextA(OVPrintingDlg::Current()->Window(), OVPrintingDlg::kTitleItem, text, sizeof(text));
+            titles.push_back(text);
+        };
+    }
+    static std::string Heading(const char* title) { return std::string("Notecard for: \"") + title + "\""; }
+    // Ink in a band of pixel rows of a page.
+    static int InkInRows(const TestPrintDevice::Page& page, int top, int bottom)
+    {
+        return page.CountInk(RECT{0, top, page.width, bottom});
+    }
+
+    std::vector<std::string> titles;
 
     TestPrintDevice device{kDpi, kPageWidth, kPageHeight};
     StandInPrintDialog standIn{device};
@@ -257,6 +303,168 @@ TEST_F(PrintJob, ThisBranchAndEntireDocumentPrintDepthFirstInStackingOrder)
         EXPECT_EQ(order, c.order);
         EXPECT_EQ(view_->GetDrawingNumber(), c.view);
     }
+}
+
+TEST_F(PrintJob, WithNotecardsEachDrawingOfTheWalkIsFollowedByTheNotecardsOfItsSymbols)
+{
+    // top: A (-> d1: C (-> d3: E)), B (-> d2); notecards on A, B, C and E.
+    OVDocument* document = Document();
+    const int32_t top = view_->GetDrawingNumber();
+    const OVObjectId a = AddObject(1, VRect(200, 100, 220, 120));
+    const OVObjectId plain = AddObject(1, VRect(250, 100, 270, 120));
+    const OVObjectId b = AddObject(1, VRect(300, 100, 320, 120));
+    const int32_t d1 = document->NewDrawing(top, a, false);
+    const int32_t d2 = document->NewDrawing(top, b, false);
+    Drawing()->GetObject(a)->lowerDrawing = d1;
+    Drawing()->GetObject(b)->lowerDrawing = d2;
+    OVDrawing* one = document->GetDrawing(d1);
+    const OVObjectId c = one->NewObject(1);
+    one->GetObject(c)->bounds = VRect(100, 250, 120, 270);
+    const int32_t d3 = document->NewDrawing(d1, c, false);
+    one->GetObject(c)->lowerDrawing = d3;
+    OVDrawing* three = document->GetDrawing(d3);
+    const OVObjectId e = three->NewObject(1);
+    three->GetObject(e)->bounds = VRect(100, 100, 120, 120);
+    SetNotecard(top, a, 3, "A");
+    SetNotecard(top, b, 3, "B");
+    SetNotecard(d1, c, 3, "C");
+    SetNotecard(d3, e, 3, "E");
+    (void)plain;
+    auto page = [&](int32_t number) {
+        const std::string title = document->GetDrawing(number)->GetTitle();
+        return title.empty() ? document->GetTitle() : document->GetTitle() + "::" + title;
+    };
+
+    struct Case {
+        const char* name;
+        int range;
+        int32_t view;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"entire document", 3, d1,
+         {page(top), Heading("A"), Heading("B"), page(d1), Heading("C"), page(d3), Heading("E"), page(d2)}},
+        {"this branch", 2, d1, {page(d1), Heading("C"), page(d3), Heading("E")}},
+        {"this drawing", 1, top, {page(top), Heading("A"), Heading("B")}},
+    };
+    RecordPrintedTitles();
+    document->GetPrinterSettings().printOption = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(view_->AttachDrawing(c.view));
+        document->GetPrinterSettings().printOption2 = int16_t(c.range);
+        device.pages.clear();
+        titles.clear();
+        Print();
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(device.events.back(), "EndDoc");
+        // Every notecard page shows its text below the heading.
+        for (size_t i = 0; i < titles.size() && i < device.pages.size(); ++i)
+            if (titles[i].rfind("Notecard", 0) == 0) {
+                EXPECT_GT(InkInRows(device.pages[i], 48, 100), 0) << i;
+            }
+    }
+}
+
+TEST_F(PrintJob, ANotecardViewPrintsOnlyItsNotecardTheHeadingOnPageOneAndALabelOnEveryPage)
+{
+    // The drawing has pages of its own, and the document asks for the whole
+    // document with its notecards: the notecard view prints only its card.
+    MarkTiles(2, 1);
+    Document()->GetPrinterSettings().printOption = 1;
+    Document()->GetPrinterSettings().printOption2 = 3;
+    Document()->GetDefaults()->askNotecardTitle = 0;
+    struct Case {
+        const char* name;
+        const char* title;
+        bool heading;
+    } cases[] = {{"titled", "Plan", true}, {"untitled", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OVObjectId symbol = AddObject(kKindRectangle, VRect(40, 30, 80, 130));
+        SetKeyField(view_->GetDrawingNumber(), symbol, kKeyNoteCardTitle, c.title, uint32_t(std::strlen(c.title) + 1));
+        Select({symbol});
+        Command(OVChartWindow::kCreateNotecardCommand);
+        NoteCardWindow* note = NoteCardWindow::FindNotecardView(Drawing(), symbol);
+        ASSERT_NE(note, nullptr);
+        // Typed and printed at once: what is typed is printed.
+        ::SetFocus(note->m_hWnd);
+        std::string text;
+        for (int line = 1; line <= 40; ++line)
+            text += "W\r";
+        TypeThroughLoop(app, note->m_hWnd, text);
+        ASSERT_TRUE(note->IsTextEditing());
+
+        RecordingUI ui;
+        ui.m_nID = ID_FILE_PRINT;
+        ui.DoUpdate(note, true);
+        EXPECT_EQ(ui.enabled, 1);
+
+        device.pages.clear();
+        device.events.clear();
+        titles.clear();
+        RecordPrintedTitles();
+        PressKeyThroughLoop(app, note->m_hWnd, 'P', kLoopControl);
+        ASSERT_EQ(device.pages.size(), 2u);
+        EXPECT_EQ(device.events.back(), "EndDoc");
+        EXPECT_EQ(titles, std::vector<std::string>(2, c.heading ? Heading(c.title) : std::string()));
+        // The page is 306 x 396 points at zoom 200: the heading stands at 4
+        // points, the text from 24 to 372, the label at 376.
+        const TestPrintDevice::Page& first = device.pages[0];
+        const TestPrintDevice::Page& second = device.pages[1];
+        EXPECT_EQ(InkInRows(first, 0, 46) > 0, c.heading);
+        EXPECT_EQ(InkInRows(second, 0, 46), 0);
+        EXPECT_GT(InkInRows(first, 48, 744), 0);
+        EXPECT_GT(InkInRows(second, 48, 744), 0);
+        EXPECT_EQ(InkInRows(first, 744, 750), 0);
+        EXPECT_GT(InkInRows(first, 750, 792), 0);
+        EXPECT_GT(InkInRows(second, 750, 792), 0);
+        // "Page 1" and "Page 2" differ.
+        int differing = 0;
+        for (int y = 750; y < 792; ++y)
+            for (int x = 0; x < first.width; ++x)
+                differing += first.Pixel(x, y) != second.Pixel(x, y) ? 1 : 0;
+        EXPECT_GT(differing, 0);
+        note->GetParentFrame()->DestroyWindow();
+    }
+}
+
+TEST_F(PrintJob, ANotecardViewPrintsDirectlyAndPreviewsItsText)
+{
+    const OVObjectId symbol = AddObject(kKindRectangle, VRect(40, 30, 80, 130));
+    Document()->GetDefaults()->askNotecardTitle = 0;
+    SetNotecard(view_->GetDrawingNumber(), symbol, 5, "Plan");
+    Select({symbol});
+    Command(OVChartWindow::kCreateNotecardCommand);
+    NoteCardWindow* note = NoteCardWindow::FindNotecardView(Drawing(), symbol);
+    ASSERT_NE(note, nullptr);
+    ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
+    // The text frame in tiles of 306 x 396 points.
+    const VRect frame = note->GetTextFrame();
+    const size_t columns = size_t((frame.right + kTileWidth - 1) / kTileWidth);
+    const size_t rows = size_t((frame.bottom + kTileHeight - 1) / kTileHeight);
+    ASSERT_EQ(device.pages.size(), columns * rows);
+    EXPECT_EQ(device.events.back(), "EndDoc");
+    // Five lines from the top of the text frame, nothing further down.
+    EXPECT_GT(InkInRows(device.pages[0], 0, 200), 0);
+    EXPECT_EQ(InkInRows(device.pages[0], 300, 792), 0);
+    for (size_t page = 1; page < device.pages.size(); ++page)
+        EXPECT_EQ(InkInRows(device.pages[page], 0, 792), 0) << page;
+
+    ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
+    CPreviewWnd* preview = CPreviewWnd::Current();
+    ASSERT_NE(preview, nullptr);
+    HENHMETAFILE picture = preview->RenderPage(1);
+    ASSERT_NE(picture, nullptr);
+    DibSurface surface(kPageWidth, kPageHeight);
+    ENHMETAHEADER header = {};
+    ::GetEnhMetaFileHeader(picture, sizeof(header), &header);
+    RECT bounds = {header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                   header.rclBounds.bottom + 1};
+    ::PlayEnhMetaFile(surface.DC(), picture, &bounds);
+    ::DeleteEnhMetaFile(picture);
+    EXPECT_LT(surface.CountPixels(RECT{0, 0, kPageWidth, 200}, RGB(255, 255, 255)), kPageWidth * 200);
+    ::SendMessageA(::GetDlgItem(preview->m_hWnd, AFX_ID_PREVIEW_CLOSE), BM_CLICK, 0, 0);
+    EXPECT_EQ(CPreviewWnd::Current(), nullptr);
 }
 
 TEST_F(PrintJob, CancelInThePrintingDialogEndsTheJobAfterThePageWithAbortDoc)
