@@ -182,6 +182,19 @@ void Quantisation(const uint8_t base[64], int quality, uint8_t out[64])
         out[i] = uint8_t(std::clamp((base[i] * scale + 50) / 100, 1, 255));
 }
 
+// Rounded half away from zero, as lround, without its library call (it
+// was most of the time of a block).
+inline int Rounded(float value)
+{
+    return int(value < 0 ? value - 0.5f : value + 0.5f);
+}
+
+// The first coefficient of a block whose samples are all `value`.
+int MeanCoefficient(float value, const uint8_t quant[64])
+{
+    return Rounded(value * 8.0f / quant[0]);
+}
+
 int SizeOf(int value)
 {
     int magnitude = value < 0 ? -value : value, size = 0;
@@ -190,6 +203,59 @@ int SizeOf(int value)
         magnitude >>= 1;
     }
     return size;
+}
+
+inline void ToYCbCr(const uint8_t* bgr, float& y, float& cb, float& cr)
+{
+    const float red = bgr[2], green = bgr[1], blue = bgr[0];
+    y = 0.299f * red + 0.587f * green + 0.114f * blue - 128.0f;
+    cb = -0.168736f * red - 0.331264f * green + 0.5f * blue;
+    cr = 0.5f * red - 0.418688f * green - 0.081312f * blue;
+}
+
+// Whether the 8 x 8 pixels from `corner` (rows `stride` bytes apart) are all
+// of one colour.
+bool OneColour(const uint8_t* corner, size_t stride)
+{
+    for (int x = 1; x < 8; ++x)
+        if (corner[x * 3] != corner[0] || corner[x * 3 + 1] != corner[1] || corner[x * 3 + 2] != corner[2])
+            return false;
+    for (int y = 1; y < 8; ++y)
+        if (!std::equal(corner, corner + 24, corner + size_t(y) * stride))
+            return false;
+    return true;
+}
+
+// The quantised means of the last block of one colour, kept for the next
+// block of the same colour.
+struct FlatBlock {
+    uint8_t bgr[3] = {};
+    bool known = false;
+    int mean[3] = {};
+    void Set(const uint8_t* colour, const uint8_t quant[2][64])
+    {
+        if (known && std::equal(colour, colour + 3, bgr))
+            return;
+        std::copy_n(colour, 3, bgr);
+        known = true;
+        float value[3];
+        ToYCbCr(colour, value[0], value[1], value[2]);
+        for (int c = 0; c < 3; ++c)
+            mean[c] = MeanCoefficient(value[c], quant[c ? 1 : 0]);
+    }
+};
+
+// A block of one value has only its mean: its first coefficient, then the
+// end of the block.
+void EncodeMean(BitWriter& out, int mean, int& predictor, const HuffmanTable& dc, const HuffmanTable& ac)
+{
+    const int diff = mean - predictor;
+    predictor = mean;
+    const int dcSize = SizeOf(diff);
+    out.Put(dc.codes[dcSize]);
+    if (dcSize)
+        out.Put(uint32_t(diff < 0 ? diff - 1 : diff), dcSize);
+    out.Put(ac.codes[0x00]);
 }
 
 void EncodeBlock(BitWriter& out, float block[64], const uint8_t quant[64], int& predictor, const HuffmanTable& dc,
@@ -201,13 +267,13 @@ void EncodeBlock(BitWriter& out, float block[64], const uint8_t quant[64], int& 
         flat = block[i] == block[0];
     if (flat) {
         // A block of one colour (most of a chart) has only its mean.
-        coefficients[0] = int(std::lround(block[0] * 8.0f / quant[0]));
+        coefficients[0] = MeanCoefficient(block[0], quant);
         std::fill(coefficients + 1, coefficients + 64, 0);
     } else {
         JpegBlocks::Forward(block);
         for (int k = 0; k < 64; ++k) {
             const int natural = JpegBlocks::kZigzag[k];
-            coefficients[k] = int(std::lround(block[natural] / quant[natural]));
+            coefficients[k] = Rounded(block[natural] / quant[natural]);
         }
     }
     const int diff = coefficients[0] - predictor;
@@ -287,46 +353,59 @@ int Write(const char* path, ImageRowSource& source, int quality)
     if (!good)
         return ImageResult::kWriteFailed;
 
-    // Eight rows of Y, Cb and Cr at a time, the last row and column repeated
-    // to whole blocks.
+    // Eight rows of blue, green and red at a time, the last row and column
+    // repeated to whole blocks. A block of one colour (most of a chart) is
+    // only its three means; the others are converted to Y, Cb and Cr.
     const int32_t paddedWidth = (width + 7) / 8 * 8;
-    std::vector<float> planes[3];
-    for (auto& plane : planes)
-        plane.assign(size_t(paddedWidth) * 8, 0.0f);
+    const size_t stride = size_t(paddedWidth) * 3;
+    std::vector<uint8_t> rows(stride * 8);
+    const bool indexed = source.Bits() != 24;
+    const RGBQUAD* palette = source.Palette();
+    if (indexed && !palette)
+        return ImageResult::kBadImage;
     BitWriter out(file);
     int predictors[3] = {0, 0, 0};
+    FlatBlock flat;
     for (int32_t band = 0; band < height; band += 8) {
         for (int r = 0; r < 8; ++r) {
-            if (band + r < height) {
-                const uint8_t* row = source.Row(band + r);
-                if (!row)
-                    return ImageResult::kSourceFailed;
+            uint8_t* line = rows.data() + size_t(r) * stride;
+            if (band + r >= height) {
+                std::copy_n(line - stride, stride, line);
+                continue;
+            }
+            const uint8_t* row = source.Row(band + r);
+            if (!row)
+                return ImageResult::kSourceFailed;
+            if (indexed) {
                 for (int32_t x = 0; x < width; ++x) {
-                    uint8_t bgr[3];
-                    SourcePixel(source, row, x, bgr);
-                    const float red = bgr[2], green = bgr[1], blue = bgr[0];
-                    const size_t at = size_t(r) * size_t(paddedWidth) + size_t(x);
-                    planes[0][at] = 0.299f * red + 0.587f * green + 0.114f * blue - 128.0f;
-                    planes[1][at] = -0.168736f * red - 0.331264f * green + 0.5f * blue;
-                    planes[2][at] = 0.5f * red - 0.418688f * green - 0.081312f * blue;
+                    const RGBQUAD& colour = palette[row[x]];
+                    line[x * 3] = colour.rgbBlue;
+                    line[x * 3 + 1] = colour.rgbGreen;
+                    line[x * 3 + 2] = colour.rgbRed;
                 }
-                for (auto& plane : planes)
-                    for (int32_t x = width; x < paddedWidth; ++x)
-                        plane[size_t(r) * size_t(paddedWidth) + size_t(x)] =
-                            plane[size_t(r) * size_t(paddedWidth) + size_t(width - 1)];
             } else {
-                for (auto& plane : planes)
-                    std::copy_n(plane.begin() + (r - 1) * paddedWidth, paddedWidth, plane.begin() + r * paddedWidth);
+                std::copy_n(row, size_t(width) * 3, line);
             }
+            for (int32_t x = width; x < paddedWidth; ++x)
+                std::copy_n(line + (width - 1) * 3, 3, line + x * 3);
         }
-        for (int32_t bx = 0; bx < paddedWidth; bx += 8)
-            for (int c = 0; c < 3; ++c) {
-                float block[64];
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        block[y * 8 + x] = planes[c][size_t(y) * size_t(paddedWidth) + size_t(bx + x)];
-                EncodeBlock(out, block, quant[c ? 1 : 0], predictors[c], dc, ac);
+        for (int32_t bx = 0; bx < paddedWidth; bx += 8) {
+            const uint8_t* corner = rows.data() + size_t(bx) * 3;
+            if (OneColour(corner, stride)) {
+                flat.Set(corner, quant);
+                for (int c = 0; c < 3; ++c)
+                    EncodeMean(out, flat.mean[c], predictors[c], dc, ac);
+                continue;
             }
+            float blocks[3][64];
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    const uint8_t* bgr = corner + size_t(y) * stride + size_t(x) * 3;
+                    ToYCbCr(bgr, blocks[0][y * 8 + x], blocks[1][y * 8 + x], blocks[2][y * 8 + x]);
+                }
+            for (int c = 0; c < 3; ++c)
+                EncodeBlock(out, blocks[c], quant[c ? 1 : 0], predictors[c], dc, ac);
+        }
         if (!out.Good())
             return ImageResult::kWriteFailed;
     }
