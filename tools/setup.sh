@@ -4,8 +4,9 @@ set -euo pipefail
 
 # cups, cups-pdf, 32-bit libcups (which Wine loads at run time), ghostscript
 # and poppler-utils: the printer tests print into a PDF queue and read it back.
+# chromium: the exported web pages are loaded and looked at in a headless browser.
 packages=(cmake make mingw-w64 googletest wine wine32:i386 fonts-liberation fonts-wine python3 python3-olefile
-          python3-pil imagemagick ghostscript cups printer-driver-cups-pdf libcups2:i386 poppler-utils)
+          python3-pil imagemagick ghostscript cups printer-driver-cups-pdf libcups2:i386 poppler-utils chromium)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
