@@ -191,6 +191,60 @@ TEST(MainFrame, TheLinePathItemsNameTheirPathInTheMessagePane)
     }
 }
 
+// The caption of the popup (at any depth of `menu`) whose own items hold `id`.
+std::string PopupHolding(HMENU menu, UINT id)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        HMENU sub = ::GetSubMenu(menu, i);
+        if (!sub)
+            continue;
+        for (int j = 0; j < ::GetMenuItemCount(sub); ++j)
+            if (::GetMenuItemID(sub, j) == id) {
+                char caption[64] = "";
+                ::GetMenuStringA(menu, UINT(i), caption, sizeof caption, MF_BYPOSITION);
+                return caption;
+            }
+        std::string found = PopupHolding(sub, id);
+        if (!found.empty())
+            return found;
+    }
+    return std::string();
+}
+
+TEST(MainFrame, TheDocumentMenusShowTheirItemsCaptionsInTheirPopups)
+{
+    ShellProgram program;
+    ASSERT_TRUE(program.Start());
+    struct Case {
+        UINT id;
+        const char* caption;
+        const char* popup;
+    } cases[] = {
+        {32030, "Prefere&nces...\tCtrl+M", "&Edit"},
+        {32024, "&All\tCtrl+A", "S&elect"},
+        {32025, "&Symbols", "S&elect"},
+        {32026, "&Connecting Lines", "S&elect"},
+        {32027, "All &Matching Palette", "S&elect"},
+        {32901, "C&hoose Symbol on Palette\tCtrl+Q", "&Symbols"},
+        {32077, "Align &Symbols...\tCtrl+Y", "&Alignment"},
+        {32079, "Align To &Grid", "&Alignment"},
+        {32092, "Path 1", "&Line Paths"},
+    };
+    // The menu bar of a document window, and the menu of a drawing edited
+    // in place.
+    HMENU inPlace = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(4));
+    ASSERT_TRUE(inPlace);
+    for (HMENU menu : {::GetMenu(program.MainWindow()), inPlace}) {
+        for (const Case& c : cases) {
+            char caption[64] = "";
+            ::GetMenuStringA(menu, c.id, caption, sizeof caption, MF_BYCOMMAND);
+            EXPECT_STREQ(c.caption, caption) << c.id;
+            EXPECT_EQ(c.popup, PopupHolding(menu, c.id)) << c.id;
+        }
+    }
+    ::DestroyMenu(inPlace);
+}
+
 TEST(MainFrame, BarTogglesShowAndHideTheirBarAndCarryTheCheck)
 {
     ShellProgram program;
