@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -358,25 +359,63 @@ bool IntersectRects(const VRect& a, const VRect& b, VRect* out)
     return result.left < result.right && result.top < result.bottom;
 }
 
+namespace {
+
+// One axis of a mapping: a coordinate goes to origin + offset x factor,
+// truncated towards zero and kept within 16 bits. The factor is a float,
+// mantissa x 2^-shift, so that sum times 2^shift is a whole number and the
+// truncation is exact in integers: the same result as the sum held exactly
+// in the x87 unit's wide registers, without the two changes of its rounding
+// mode that each truncation there costs (more than the rest of the mapping).
+class AxisMap {
+public:
+    AxisMap(int from, int to) : factor_(from == to ? 1.0f : from == 0 ? 0.0f : Single(double(to) / double(from)))
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &factor_, sizeof bits);
+        const uint32_t exponent = (bits >> 23) & 0xFF;
+        const int32_t magnitude = int32_t((bits & 0x7FFFFF) | 0x800000);
+        if ((bits & 0x7FFFFFFF) == 0) {
+            exact_ = true; // a zero factor
+            shift_ = 0;
+        } else if (exponent != 0 && exponent != 0xFF) {
+            // Coordinates take 17 bits: the sum fits 64 bits up to a shift of 45.
+            shift_ = 150 - int32_t(exponent);
+            exact_ = shift_ >= 0 && shift_ <= 45;
+            mantissa_ = (bits & 0x80000000u) ? -magnitude : magnitude;
+        }
+    }
+
+    int16_t Map(int origin, int offset) const
+    {
+        if (!exact_)
+            return ClampToCoordinate(std::trunc(origin + double(offset) * factor_));
+        const int64_t scaled = int64_t(origin) * (int64_t(1) << shift_) + int64_t(offset) * mantissa_;
+        const int64_t whole = scaled >= 0 ? scaled >> shift_ : -((-scaled) >> shift_);
+        return int16_t(std::clamp<int64_t>(whole, -32768, 32767));
+    }
+
+private:
+    float factor_;
+    bool exact_ = false;
+    int32_t shift_ = 0;
+    int32_t mantissa_ = 0;
+};
+
+} // namespace
+
 bool MapPointsBetween(VPoint* points, VPoint fromTopLeft, VPoint fromBottomRight,
                       VPoint toTopLeft, VPoint toBottomRight, int32_t count)
 {
     if (!points || count < 0) {
         return false;
     }
-    auto factor = [](int from, int to) -> float {
-        if (from == to) {
-            return 1.0f;
-        }
-        return from == 0 ? 0.0f : Single(double(to) / double(from));
-    };
-    const float horizontal = factor(fromBottomRight.h - fromTopLeft.h, toBottomRight.h - toTopLeft.h);
-    const float vertical = factor(fromBottomRight.v - fromTopLeft.v, toBottomRight.v - toTopLeft.v);
+    const AxisMap horizontal(fromBottomRight.h - fromTopLeft.h, toBottomRight.h - toTopLeft.h);
+    const AxisMap vertical(fromBottomRight.v - fromTopLeft.v, toBottomRight.v - toTopLeft.v);
     for (int32_t i = 0; i < count; ++i) {
         VPoint& point = points[i];
-        const double h = toTopLeft.h + double(point.h - fromTopLeft.h) * horizontal;
-        const double v = toTopLeft.v + double(point.v - fromTopLeft.v) * vertical;
-        point = VPoint(ClampToCoordinate(std::trunc(v)), ClampToCoordinate(std::trunc(h)));
+        point = VPoint(vertical.Map(toTopLeft.v, point.v - fromTopLeft.v),
+                       horizontal.Map(toTopLeft.h, point.h - fromTopLeft.h));
     }
     return true;
 }
