@@ -54,6 +54,17 @@ bool OVRedrawBatch::Gather(OVDrawing& drawing, OVObjectId id)
     return true;
 }
 
+void OVRedrawBatch::Redraw(OVDrawing& drawing, const VRect& rect)
+{
+    OVRedrawBatch* batch = Innermost();
+    while (batch && batch->drawing_ != &drawing)
+        batch = batch->outer_;
+    if (batch)
+        batch->Add(rect);
+    else
+        drawing.InvalidateWindows(&rect);
+}
+
 void OVRedrawBatch::Add(const VRect& rect)
 {
     if (!gathered_) {

@@ -27,6 +27,9 @@ public:
     // took the object's rectangle, false when the object is to be repainted
     // at once.
     static bool Gather(OVDrawing& drawing, OVObjectId id);
+    // Repaints `rect` of the drawing: gathered by its open batch, if any,
+    // else invalidated in its windows at once.
+    static void Redraw(OVDrawing& drawing, const VRect& rect);
 
 private:
     void Add(const VRect& rect);

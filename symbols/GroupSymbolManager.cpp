@@ -7,6 +7,7 @@
 #include "model/OVDrawing.h"
 #include "model/OVRedrawBatch.h"
 #include "model/VDBAccess.h"
+#include "symbols/GroupPlacement.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
 
@@ -335,8 +336,10 @@ bool GroupSymbolManager::SetRect(int32_t drawing, OVObjectId object, const VRect
         return false;
     if (!SymbolManager::SetRect(drawing, object, rect, keepPoints))
         return false;
-    // The members repaint as one rectangle, not each on its own.
+    // The members repaint as one rectangle, queue their lines once and
+    // leave the group's frame to it.
     OVRedrawBatch repaint(sheet);
+    GroupPlacement placement(*document, drawing, object, info.drawing);
     for (const Member& member : info.members) {
         OVObjectRecord* memberRecord = sheet->GetObject(member.id);
         SymbolManager* manager = Visitable(document->GetFieldsDatabase(), memberRecord)

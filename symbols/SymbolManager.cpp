@@ -6,6 +6,7 @@
 #include "model/OVDrawing.h"
 #include "model/OVDrawingWindow.h"
 #include "model/VDBAccess.h"
+#include "symbols/GroupPlacement.h"
 #include "symbols/GroupSymbolManager.h"
 #include "symbols/LineFieldBytes.h"
 #include "symbols/OVObjectKind.h"
@@ -168,14 +169,26 @@ bool SymbolManager::SetRect(int32_t drawing, OVObjectId object, const VRect& rec
     OVObjectRecord* record = sheet ? sheet->GetObject(object) : nullptr;
     if (!record)
         return false;
-    sheet->RedrawObject(object);
-    record->bounds = rect;
-    sheet->RedrawObject(object);
+    GroupPlacement* placement = GroupPlacement::Open(m_document, drawing);
+    if (!placement) {
+        sheet->RedrawObject(object);
+        record->bounds = rect;
+        sheet->RedrawObject(object);
+    } else {
+        // A member placed by its group: the group repaints all of them once.
+        VRect painted;
+        if (placement->Repaints() && GetBounds(drawing, object, &painted))
+            placement->Repaint(painted);
+        record->bounds = rect;
+        if (placement->Repaints() && GetBounds(drawing, object, &painted))
+            placement->Repaint(painted);
+        placement->Changed();
+    }
 
     // The route queue may not exist yet; the rectangle stands either way.
     if (!(record->kind == kKindConnectingLine && keepPoints))
         QueueAttachedLines(drawing, object);
-    if (record->groupId != 0)
+    if (record->groupId != 0 && !(placement && placement->Places(drawing, record->groupId)))
         GroupSymbolManager::MarkGroupDirty(*m_document, drawing, record->groupId);
     return true;
 }
@@ -186,7 +199,15 @@ bool SymbolManager::QueueAttachedLines(int32_t drawing, OVObjectId object)
     VDBAccess* fields = m_document ? m_document->GetFieldsDatabase() : nullptr;
     if (!record || !fields || record->fieldsRecord == 0)
         return false;
-    if (record->kind == kKindConnectingLine && !m_document->QueueLineRoute(drawing, object))
+    // While its group places it, the group queues its lines once for all.
+    GroupPlacement* placement = GroupPlacement::Open(m_document, drawing);
+    const auto queue = [&](OVObjectId line) {
+        if (!placement)
+            return m_document->QueueLineRoute(drawing, line);
+        placement->QueueLine(line);
+        return true;
+    };
+    if (record->kind == kKindConnectingLine && !queue(object))
         return false;
 
     const int32_t field = m_document->GetDataKeyField(kKeyLineConnInfo);
@@ -212,7 +233,7 @@ bool SymbolManager::QueueAttachedLines(int32_t drawing, OVObjectId object)
         lines[i] = int32_t(LineFieldBytes::Get32(bytes + 4 + 4 * i));
     fields->EndFieldAccess(record->fieldsRecord, uint32_t(field));
     for (uint32_t i = 0; i < count; ++i)
-        if (lines[i] != 0 && !m_document->QueueLineRoute(drawing, lines[i]))
+        if (lines[i] != 0 && !queue(lines[i]))
             return false;
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -142,6 +143,78 @@ TEST_F(GroupManagerTest, AResizedGroupRepaintsItsManyMembersAsOneRectangle)
         EXPECT_TRUE(inside(before[i]) && inside(after)) << "member " << i;
     }
     EXPECT_EQ(Record(members.back())->bounds.right, int16_t(frame.left + 2 * (frame.right - frame.left)));
+}
+
+TEST_F(GroupManagerTest, AResizedGroupRepaintsQueuesAndMarksOnceForAllItsMembers)
+{
+    // A row of boxes each joined to the next by a connecting line, the last
+    // two in a group of their own, and a line out to a box left outside.
+    BoundsRecordingWindow window(*document, Top());
+    std::vector<OVObjectId> boxes;
+    for (int i = 0; i < 40; ++i)
+        boxes.push_back(Box(VRect(10, int16_t(10 + 30 * i), 30, int16_t(30 + 30 * i))));
+    const OVObjectId outside = Box(VRect(100, 10, 120, 30));
+    std::vector<OVObjectId> lines;
+    std::vector<std::vector<int32_t>> attached(boxes.size() + 1);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const size_t to = i + 1 < boxes.size() ? i + 1 : boxes.size(); // the last one goes outside
+        lines.push_back(Place(kKindConnectingLine, VRect(20, int16_t(30 + 30 * i), 21, int16_t(40 + 30 * i))));
+        attached[i].push_back(lines.back());
+        attached[to].push_back(lines.back());
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        SetKeyField(boxes[i], kKeyLineConnInfo, IdListBytes(uint32_t(attached[i].size()), attached[i]));
+    SetKeyField(outside, kKeyLineConnInfo, IdListBytes(1, attached.back()));
+    const OVObjectId inner = Group({boxes[boxes.size() - 2], boxes.back()});
+    std::vector<OVObjectId> members(boxes.begin(), boxes.end() - 2);
+    members.push_back(inner);
+    const OVObjectId group = Group(members);
+    const VRect frame = Record(group)->bounds;
+    const VRect to(frame.top, frame.left, int16_t(frame.bottom + 30), int16_t(frame.right + frame.right / 2));
+
+    std::vector<VRect> painted;
+    const auto paintedNow = [&] {
+        for (OVObjectId id : boxes) {
+            VRect bounds;
+            ASSERT_TRUE(ManagerOf(id)->GetBounds(Top(), id, &bounds));
+            painted.push_back(bounds);
+        }
+    };
+    paintedNow();
+    VRect groupBefore;
+    ASSERT_TRUE(ManagerOf(group)->GetBounds(Top(), group, &groupBefore));
+    window.invalidated.clear();
+    RecordingRouteQueue::Queued().clear();
+    ASSERT_TRUE(groups->SetRect(Top(), group, to, false));
+    paintedNow();
+    VRect groupAfter;
+    ASSERT_TRUE(ManagerOf(group)->GetBounds(Top(), group, &groupAfter));
+
+    EXPECT_EQ(Record(group)->bounds, to);
+    // The inner group's members are placed too, within the new rectangle.
+    EXPECT_GT(Record(boxes.back())->bounds.right, frame.right + frame.right / 3);
+    EXPECT_LE(Record(boxes.back())->bounds.right, to.right);
+    EXPECT_FALSE(Info(group).stale);
+    EXPECT_FALSE(Info(inner).stale);
+    // Besides the group's own old and new places, one rectangle repaints
+    // every member's.
+    int united = 0;
+    for (const VRect& r : window.invalidated) {
+        if (r == groupBefore || r == groupAfter)
+            continue;
+        ++united;
+        EXPECT_TRUE(std::all_of(painted.begin(), painted.end(), [&](const VRect& p) {
+            return p.top >= r.top && p.left >= r.left && p.bottom <= r.bottom && p.right <= r.right;
+        })) << r.top << " " << r.left << " " << r.bottom << " " << r.right;
+    }
+    EXPECT_EQ(united, 1);
+    // Every line is queued, once, the one to the box outside too.
+    std::vector<OVObjectId> queued;
+    for (const QueuedLine& line : RecordingRouteQueue::Queued()) {
+        EXPECT_EQ(line.drawing, Top());
+        queued.push_back(line.object);
+    }
+    EXPECT_EQ(queued, lines);
 }
 
 TEST_F(GroupManagerTest, AMemberMovedByItselfEnlargesTheGroupWhenItIsNextUsed)

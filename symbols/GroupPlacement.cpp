@@ -1,0 +1,85 @@
+#include "symbols/GroupPlacement.h"
+
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/OVRedrawBatch.h"
+
+#include <algorithm>
+
+namespace {
+
+// The innermost open placement; groups are placed on the one user-interface
+// thread, nested on the stack.
+GroupPlacement*& Innermost()
+{
+    static GroupPlacement* innermost = nullptr;
+    return innermost;
+}
+
+} // namespace
+
+GroupPlacement::GroupPlacement(OVDocument& document, int32_t groupDrawing, OVObjectId group, int32_t drawing)
+    : document_(document), sheet_(document.GetDrawing(drawing)), groupDrawing_(groupDrawing), drawing_(drawing),
+      group_(group), outer_(Innermost())
+{
+    GroupPlacement* open = Open(&document, drawing);
+    owner_ = open ? open : this;
+    repaints_ = owner_ == this ? sheet_ && sheet_->windows.GetCount() != 0 : owner_->repaints_;
+    Innermost() = this;
+}
+
+GroupPlacement::~GroupPlacement()
+{
+    // Placements close in the reverse order of opening.
+    Innermost() = outer_;
+    if (owner_ == this)
+        Finish();
+}
+
+GroupPlacement* GroupPlacement::Open(const OVDocument* document, int32_t drawing)
+{
+    for (GroupPlacement* placement = Innermost(); placement; placement = placement->outer_)
+        if (&placement->document_ == document && placement->drawing_ == drawing)
+            return placement->owner_;
+    return nullptr;
+}
+
+bool GroupPlacement::Places(int32_t drawing, OVObjectId group) const
+{
+    for (const GroupPlacement* placement = Innermost(); placement; placement = placement->outer_)
+        if (placement->groupDrawing_ == drawing && placement->group_ == group)
+            return true;
+    return false;
+}
+
+void GroupPlacement::Repaint(const VRect& bounds)
+{
+    if (!painted_) {
+        painted_ = true;
+        top_ = bounds.top;
+        left_ = bounds.left;
+        bottom_ = bounds.bottom;
+        right_ = bounds.right;
+        return;
+    }
+    top_ = std::min<int32_t>(top_, bounds.top);
+    left_ = std::min<int32_t>(left_, bounds.left);
+    bottom_ = std::max<int32_t>(bottom_, bounds.bottom);
+    right_ = std::max<int32_t>(right_, bounds.right);
+}
+
+void GroupPlacement::Finish()
+{
+    if (painted_ && sheet_)
+        OVRedrawBatch::Redraw(*sheet_, VRect(int16_t(top_), int16_t(left_), int16_t(bottom_), int16_t(right_)));
+    if (changed_)
+        document_.NotifyAllItems(OLE_CHANGED, 1);
+    // A line attached to several members goes into the queue once, and in
+    // id order, so that the queue grows at its end. Members in order mostly
+    // hand their lines in order already.
+    if (!std::is_sorted(lines_.begin(), lines_.end()))
+        std::sort(lines_.begin(), lines_.end());
+    lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
+    for (OVObjectId line : lines_)
+        document_.QueueLineRoute(drawing_, line);
+}
