@@ -119,8 +119,9 @@ bool CView::PrintJob(bool direct)
             failed = true;
             break;
         }
-        OnPrepareDC(dc, &info);
-        OnPrint(dc, &info);
+        HDC pageDC = device.PageDC(dc);
+        OnPrepareDC(pageDC, &info);
+        OnPrint(pageDC, &info);
         if (device.EndPage(dc) < 0 || !PrintAbort::Proc(dc, 0))
             failed = true;
     }

@@ -34,6 +34,8 @@ int PrintDevice::StartDoc(HDC dc, const DOCINFOA& info) { return ::StartDocA(dc,
 
 int PrintDevice::StartPage(HDC dc) { return ::StartPage(dc); }
 
+HDC PrintDevice::PageDC(HDC dc) { return dc; }
+
 int PrintDevice::EndPage(HDC dc) { return ::EndPage(dc); }
 
 int PrintDevice::EndDoc(HDC dc) { return ::EndDoc(dc); }

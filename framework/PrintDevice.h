@@ -21,6 +21,10 @@ public:
     virtual int SetAbortProc(HDC dc, ABORTPROC procedure);
     virtual int StartDoc(HDC dc, const DOCINFOA& info);
     virtual int StartPage(HDC dc);
+    // The device context the page begun on `dc` is drawn into: for GDI the
+    // printer's own; a device that keeps each page as a picture of its own
+    // answers the one it made at StartPage.
+    virtual HDC PageDC(HDC dc);
     virtual int EndPage(HDC dc);
     virtual int EndDoc(HDC dc);
     virtual int AbortDoc(HDC dc);

@@ -177,9 +177,10 @@ bool OVWindow::PrintJobPages(CPrintInfo& info, OVPrintDlg& dialog, HDC printer, 
                         info.m_lpUserData = nullptr;
                         return false;
                     }
-                    static_cast<CView*>(this)->OnPrepareDC(printer, &info);
+                    HDC pageDC = device.PageDC(printer);
+                    static_cast<CView*>(this)->OnPrepareDC(pageDC, &info);
                     drawingNumber_ = number;
-                    OnPrint(printer, &info);
+                    OnPrint(pageDC, &info);
                     drawingNumber_ = ownDrawing;
                     if (device.EndPage(printer) < 0 || !PrintAbort::Proc(printer, 0)) {
                         info.m_lpUserData = nullptr;

@@ -1,9 +1,11 @@
 // Times File > Print of a drawing of 8000 labelled symbols and 8000 lines
 // (the redraw benchmark's layout) tiled over Letter pages at 300 dpi, each
-// page drawn into a page-sized DIB section through the print device, and in
-// the same run the chart view's full redraw of that drawing fitted to
-// 1920 x 1080 in a DIB section. Prints one line per figure, `name value
-// unit`; lines that start with # describe the run.
+// page recorded into an enhanced metafile of its own through the print
+// device (as a spooler keeps them), and in the same run the chart view's
+// full redraw of that drawing fitted to 1920 x 1080 in a DIB section. Prints
+// one line per figure, `name value unit`; lines that start with # describe
+// the run (of the best print: the time in the page brackets and between
+// them, and the rest of the job: dialogs, page grid, page reset).
 #include "ChartScene.h"
 #include "ChartViewBench.h"
 #include "foundation/VMemoryHandle.h"
@@ -15,6 +17,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
+#include "support/TestPrintDevice.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/OVTextAttr.h"
@@ -49,71 +52,43 @@ constexpr int kDpi = 300;
 constexpr int kPageWidth = 2550;   // Letter at 300 dpi
 constexpr int kPageHeight = 3300;
 
-// A 300 dpi Letter printer whose one device context is a memory DC on a
-// page-sized DIB section; it counts the pages.
-class BenchPrinter : public PrintDevice {
+// The tests' printer with metafile pages that it does not keep, timing its
+// page brackets and what the job does between them.
+class BenchPrinter : public TestPrintDevice {
 public:
-    BenchPrinter()
+    BenchPrinter() : TestPrintDevice(kDpi, kPageWidth, kPageHeight, false, PageKind::kMetafile) {}
+    int StartPage(HDC dc) override
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kPageWidth;
-        info.bmiHeader.biHeight = -kPageHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        bitmap_ = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        previous_ = PrintDevice::Install(this);
+        const auto start = Clock::now();
+        const int result = TestPrintDevice::StartPage(dc);
+        pageStarted_ = Clock::now();
+        startPage += Milliseconds(start, pageStarted_);
+        return result;
     }
-    ~BenchPrinter() override
+    int EndPage(HDC dc) override
     {
-        PrintDevice::Install(previous_);
-        ::DeleteObject(bitmap_);
+        const auto start = Clock::now();
+        drawing += Milliseconds(pageStarted_, start);
+        const int result = TestPrintDevice::EndPage(dc);
+        endPage += Milliseconds(start, Clock::now());
+        return result;
     }
-    HDC CreateDC(const char*, const char*, const char*, const DEVMODEA*) override
+    void Clear()
     {
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        ::SelectObject(dc, bitmap_);
-        dcs_.push_back(dc);
-        return dc;
+        startPage = drawing = endPage = 0;
+        endedPages = 0;
+        metafileBytes = 0;
+        events.clear();
     }
-    int GetDeviceCaps(HDC dc, int index) override
-    {
-        if (std::find(dcs_.begin(), dcs_.end(), dc) == dcs_.end())
-            return ::GetDeviceCaps(dc, index);
-        switch (index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-            return kDpi;
-        case HORZRES:
-            return kPageWidth;
-        case VERTRES:
-            return kPageHeight;
-        default:
-            return ::GetDeviceCaps(dc, index);
-        }
-    }
-    int SetAbortProc(HDC, ABORTPROC) override { return 1; }
-    int StartDoc(HDC, const DOCINFOA&) override { return 1; }
-    int StartPage(HDC) override
-    {
-        std::memset(bits_, 0xFF, size_t(kPageWidth) * kPageHeight * 4);
-        return 1;
-    }
-    int EndPage(HDC) override
-    {
-        ::GdiFlush();
-        ++pages;
-        return 1;
-    }
-    int EndDoc(HDC) override { return 1; }
-    int AbortDoc(HDC) override { return 1; }
-    int pages = 0;
+    double startPage = 0, drawing = 0, endPage = 0;
 
 private:
-    HBITMAP bitmap_ = nullptr;
-    void* bits_ = nullptr;
-    std::vector<HDC> dcs_;
-    PrintDevice* previous_;
+    using Clock = std::chrono::steady_clock;
+    static double Milliseconds(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    }
+    Clock::time_point pageStarted_;
 };
 
 HGLOBAL BenchDevNames()
@@ -143,7 +118,7 @@ int main()
         if (!dialog.hDevNames)
             dialog.hDevNames = BenchDevNames();
         if (!(dialog.Flags & PD_RETURNDEFAULT))
-            dialog.hDC = printer.CreateDC(nullptr, nullptr, nullptr, nullptr);
+            dialog.hDC = printer.NewDC();
         return TRUE;
     });
     InstallSymbolManagers();
@@ -187,12 +162,33 @@ int main()
         lines->SetPathPoints(record->fieldsRecord, l.points, 4);
     }
 
-    const double print = chart_view_bench::BestOf(3, [&] {
-        printer.pages = 0;
-        ::SendMessageA(view->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
-    });
-    std::printf("# %d x %d points printed on %d Letter pages at %d dpi\n", drawing->GetSize().h, drawing->GetSize().v,
-                printer.pages, kDpi);
+    double print = 1e30;
+    double startPage = 0, drawn = 0, endPage = 0;
+    size_t bytes = 0;
+    for (int run = 0; run < 3; ++run) {
+        // The view painted, as it is when a user chooses Print (the page
+        // reset after the run before has it painted again).
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        printer.Clear();
+        const double ms = chart_view_bench::BestOf(1, [&] {
+            ::SendMessageA(view->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+        });
+        if (ms < print) {
+            print = ms;
+            startPage = printer.startPage;
+            drawn = printer.drawing;
+            endPage = printer.endPage;
+            bytes = printer.metafileBytes;
+        }
+    }
+    std::printf("# %d x %d points printed on %d Letter pages at %d dpi, %u metafile bytes\n", drawing->GetSize().h,
+                drawing->GetSize().v, printer.endedPages, kDpi, unsigned(bytes));
+    std::printf("# StartPage %.1f ms, drawing the pages %.1f ms, EndPage %.1f ms, the rest of the job %.1f ms\n",
+                startPage, drawn, endPage, print - startPage - drawn - endPage);
 
     for (int pass = 0; pass < 3; ++pass) {
         RECT client, outer;

@@ -30,8 +30,8 @@ int TestPrintDevice::Page::CountInk(const RECT& area) const
     return count;
 }
 
-TestPrintDevice::TestPrintDevice(int dpi, int width, int height, bool keepPages)
-    : dotsPerInch(dpi), pageWidth(width), pageHeight(height), keepPages_(keepPages),
+TestPrintDevice::TestPrintDevice(int dpi, int width, int height, bool keepPages, PageKind kind)
+    : dotsPerInch(dpi), pageWidth(width), pageHeight(height), keepPages_(keepPages), kind_(kind),
       previous_(PrintDevice::Install(this))
 {
 }
@@ -39,16 +39,25 @@ TestPrintDevice::TestPrintDevice(int dpi, int width, int height, bool keepPages)
 TestPrintDevice::~TestPrintDevice()
 {
     PrintDevice::Install(previous_);
-    for (const Surface& surface : surfaces_)
+    for (const Surface& surface : surfaces_) {
+        if (surface.pageDC)
+            ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface.pageDC)); // a page never ended
+        if (surface.referenceDC)
+            ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface.referenceDC));
         ::DeleteObject(surface.bitmap); // the DCs are their receivers' to delete
+    }
 }
 
 HDC TestPrintDevice::NewDC()
 {
+    // Metafile pages that are not kept are never played: no page of pixels.
+    const bool pageSized = kind_ == PageKind::kBitmap || keepPages_;
+    const int width = pageSized ? pageWidth : 1;
+    const int height = pageSized ? pageHeight : 1;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = pageWidth;
-    info.bmiHeader.biHeight = -pageHeight;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -63,15 +72,27 @@ HDC TestPrintDevice::NewDC()
         return nullptr;
     }
     ::SelectObject(dc, bitmap);
-    std::fill_n(static_cast<DWORD*>(bits), size_t(pageWidth) * size_t(pageHeight), 0x00FFFFFF);
-    surfaces_.push_back({dc, bitmap, static_cast<DWORD*>(bits)});
+    std::fill_n(static_cast<DWORD*>(bits), size_t(width) * size_t(height), 0x00FFFFFF);
+    Surface surface = {dc, bitmap, static_cast<DWORD*>(bits), nullptr, RECT{}, nullptr};
+    if (kind_ == PageKind::kMetafile) {
+        // The pages are recorded against a metafile context made once
+        // against the page's DC: it answers the capabilities it took from
+        // it without asking the display again, which a memory DC does (in
+        // Wine at about 0.3 ms a query, ten of them for each new metafile).
+        // The frame is the page in hundredths of a millimetre.
+        const int across = ::MulDiv(pageWidth, ::GetDeviceCaps(dc, HORZSIZE) * 100, ::GetDeviceCaps(dc, HORZRES));
+        const int down = ::MulDiv(pageHeight, ::GetDeviceCaps(dc, VERTSIZE) * 100, ::GetDeviceCaps(dc, VERTRES));
+        surface.frame = RECT{0, 0, across, down};
+        surface.referenceDC = ::CreateEnhMetaFileA(dc, nullptr, &surface.frame, nullptr);
+    }
+    surfaces_.push_back(surface);
     return dc;
 }
 
-const TestPrintDevice::Surface* TestPrintDevice::Find(HDC dc) const
+TestPrintDevice::Surface* TestPrintDevice::Find(HDC dc)
 {
-    for (const Surface& surface : surfaces_)
-        if (surface.dc == dc)
+    for (Surface& surface : surfaces_)
+        if (surface.dc == dc || (surface.pageDC && surface.pageDC == dc))
             return &surface;
     return nullptr;
 }
@@ -119,17 +140,49 @@ int TestPrintDevice::StartDoc(HDC, const DOCINFOA& info)
 int TestPrintDevice::StartPage(HDC dc)
 {
     events.push_back("StartPage");
-    if (const Surface* surface = Find(dc)) {
+    Surface* surface = Find(dc);
+    if (!surface)
+        return startPageResult;
+    if (kind_ == PageKind::kBitmap) {
         ::GdiFlush();
         std::fill_n(surface->bits, size_t(pageWidth) * size_t(pageHeight), 0x00FFFFFF);
+        return startPageResult;
     }
-    return startPageResult;
+    if (surface->pageDC)
+        ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface->pageDC)); // a page begun twice
+    if (surface->referenceDC)
+        surface->pageDC = ::CreateEnhMetaFileA(surface->referenceDC, nullptr, &surface->frame, nullptr);
+    return surface->pageDC ? startPageResult : SP_ERROR;
+}
+
+HDC TestPrintDevice::PageDC(HDC dc)
+{
+    const Surface* surface = Find(dc);
+    return surface && surface->pageDC ? surface->pageDC : dc;
+}
+
+void TestPrintDevice::EndMetafilePage(Surface& surface)
+{
+    HENHMETAFILE picture = ::CloseEnhMetaFile(surface.pageDC);
+    surface.pageDC = nullptr;
+    if (!picture)
+        return;
+    metafileBytes += ::GetEnhMetaFileBits(picture, 0, nullptr);
+    if (keepPages_) {
+        std::fill_n(surface.bits, size_t(pageWidth) * size_t(pageHeight), 0x00FFFFFF);
+        const RECT page = {0, 0, pageWidth, pageHeight};
+        ::PlayEnhMetaFile(surface.dc, picture, &page);
+        ::GdiFlush();
+    }
+    ::DeleteEnhMetaFile(picture);
 }
 
 int TestPrintDevice::EndPage(HDC dc)
 {
     events.push_back("EndPage");
-    ++endedPages_;
+    ++endedPages;
+    if (Surface* surface = Find(dc); surface && surface->pageDC)
+        EndMetafilePage(*surface);
     if (keepPages_) {
         Page page;
         page.width = pageWidth;
@@ -141,7 +194,7 @@ int TestPrintDevice::EndPage(HDC dc)
         pages.push_back(std::move(page));
     }
     if (onEndPage)
-        onEndPage(endedPages_ - 1);
+        onEndPage(endedPages - 1);
     return endPageResult;
 }
 

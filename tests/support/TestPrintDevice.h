@@ -1,7 +1,10 @@
 // A printer for tests: a chosen resolution and page (in device pixels)
-// whose device contexts are memory DCs on a DIB section of the page. While
-// it lives it is the print device the program uses; it records the job's
-// calls and keeps each finished page's pixels to read back.
+// whose device contexts are memory DCs on a DIB section of the page. Its
+// pages are drawn into that DIB section, or each into an enhanced metafile
+// of its own made against it at StartPage (as a spooler records them) and
+// played onto the DIB section when the page ends. While it lives it is the
+// print device the program uses; it records the job's calls and keeps each
+// finished page's pixels to read back.
 #pragma once
 
 #include "framework/PrintDevice.h"
@@ -25,7 +28,10 @@ public:
         int CountInk(const RECT& area) const;
     };
 
-    TestPrintDevice(int dotsPerInch, int pageWidth, int pageHeight, bool keepPages = true);
+    enum class PageKind { kBitmap, kMetafile };
+
+    TestPrintDevice(int dotsPerInch, int pageWidth, int pageHeight, bool keepPages = true,
+                    PageKind kind = PageKind::kBitmap);
     ~TestPrintDevice() override;
     TestPrintDevice(const TestPrintDevice&) = delete;
     TestPrintDevice& operator=(const TestPrintDevice&) = delete;
@@ -39,6 +45,7 @@ public:
     int SetAbortProc(HDC dc, ABORTPROC procedure) override;
     int StartDoc(HDC dc, const DOCINFOA& info) override;
     int StartPage(HDC dc) override;
+    HDC PageDC(HDC dc) override;
     int EndPage(HDC dc) override;
     int EndDoc(HDC dc) override;
     int AbortDoc(HDC dc) override;
@@ -58,17 +65,24 @@ public:
     int dotsPerInch;
     int pageWidth;
     int pageHeight;
+    // Pages ended, kept or not; and of metafile pages the bytes recorded.
+    int endedPages = 0;
+    size_t metafileBytes = 0;
 
 private:
     struct Surface {
         HDC dc;
         HBITMAP bitmap;
         DWORD* bits;
+        HDC referenceDC; // of metafile pages: what they are recorded against
+        RECT frame;      // of metafile pages, in hundredths of a millimetre
+        HDC pageDC;      // the metafile of the page begun, else null
     };
-    const Surface* Find(HDC dc) const;
+    Surface* Find(HDC dc);
+    void EndMetafilePage(Surface& surface);
 
     bool keepPages_;
-    int endedPages_ = 0;
+    PageKind kind_;
     std::vector<Surface> surfaces_;
     PrintDevice* previous_;
 };
