@@ -6,6 +6,7 @@ IMPLEMENT_RUNTIME_CLASS(CScrollView, CView)
 
 void CScrollView::SetScrollSizes(SIZE total, SIZE page, SIZE line)
 {
+    const SIZE oldTotal = total_, oldPage = page_, oldLine = line_;
     total_ = SIZE{std::max<LONG>(total.cx, 0), std::max<LONG>(total.cy, 0)};
     page_ = page.cx > 0 || page.cy > 0 ? page : SIZE{total_.cx / 10, total_.cy / 10};
     line_ = line.cx > 0 || line.cy > 0 ? line : SIZE{page_.cx / 10, page_.cy / 10};
@@ -13,10 +14,15 @@ void CScrollView::SetScrollSizes(SIZE total, SIZE page, SIZE line)
     page_.cy = std::max<LONG>(page_.cy, 1);
     line_.cx = std::max<LONG>(line_.cx, 1);
     line_.cy = std::max<LONG>(line_.cy, 1);
-    if (m_hWnd) {
+    if (!m_hWnd)
+        return;
+    // The bars follow every change of size and of the client area (OnSize):
+    // the sizes they already show need no new bars, which cost a redraw of
+    // each (a document's page reset after printing sets them all again).
+    const auto same = [](SIZE a, SIZE b) { return a.cx == b.cx && a.cy == b.cy; };
+    if (barsWindow_ != m_hWnd || !same(total_, oldTotal) || !same(page_, oldPage) || !same(line_, oldLine))
         UpdateBars();
-        Invalidate();
-    }
+    Invalidate();
 }
 
 POINT CScrollView::MaxPosition() const
@@ -53,6 +59,7 @@ void CScrollView::UpdateBars()
         ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
     }
     updatingBars_ = false;
+    barsWindow_ = m_hWnd;
 }
 
 void CScrollView::OnPrepareDC(HDC dc)

@@ -40,5 +40,6 @@ private:
     SIZE page_ = {0, 0};
     SIZE line_ = {0, 0};
     POINT position_ = {0, 0};
+    HWND barsWindow_ = nullptr; // the window whose bars show the sizes
     bool updatingBars_ = false;
 };

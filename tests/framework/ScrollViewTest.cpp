@@ -95,4 +95,39 @@ TEST_F(ScrollFixture, ScrollingRepaintsOnlyTheStripThatComesIntoView)
     EXPECT_FALSE(::GetUpdateRect(view.m_hWnd, &update, FALSE));
 }
 
+TEST_F(ScrollFixture, SizesSetAgainKeepTheBarsInStepWithTheWindowAndRepaint)
+{
+    auto bar = [&](int which) {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(view.m_hWnd, which, &info);
+        return info;
+    };
+    view.SetScrollSizes(SIZE{2000, 1500});
+    view.ScrollToPosition(POINT{1900, 1400});
+    // A larger window holds the position inside the drawing and widens the
+    // thumbs; the same sizes set again change nothing of that but repaint.
+    ::MoveWindow(view.m_hWnd, 0, 0, 300, 200, TRUE);
+    ::UpdateWindow(view.m_hWnd);
+    ::ValidateRect(view.m_hWnd, nullptr);
+    view.SetScrollSizes(SIZE{2000, 1500});
+    RECT client;
+    ::GetClientRect(view.m_hWnd, &client);
+    EXPECT_EQ(bar(SB_HORZ).nPage, UINT(client.right));
+    EXPECT_EQ(bar(SB_VERT).nPage, UINT(client.bottom));
+    EXPECT_EQ(bar(SB_HORZ).nMax, 1999);
+    EXPECT_EQ(view.GetScrollPosition().x, 2000 - client.right);
+    EXPECT_EQ(bar(SB_VERT).nPos, 1500 - client.bottom);
+    RECT update = {};
+    EXPECT_TRUE(::GetUpdateRect(view.m_hWnd, &update, FALSE));
+
+    // New sizes set the bars again and hold the position inside them.
+    view.SetScrollSizes(SIZE{1000, 800});
+    EXPECT_EQ(bar(SB_HORZ).nMax, 999);
+    EXPECT_EQ(bar(SB_VERT).nMax, 799);
+    EXPECT_EQ(view.GetScrollPosition().y, 800 - client.bottom);
+    EXPECT_EQ(bar(SB_VERT).nPos, 800 - client.bottom);
+}
+
 } // namespace
