@@ -313,8 +313,11 @@ void OVDocument::GetPrinterPageSize(VPoint& size)
         size = VPoint(OVDocument::kLetterHeight, OVDocument::kLetterWidth);
         return;
     }
+    // The scale comes of the same query: GetPrinterScale, which follows,
+    // need not ask the printer again.
     m_printer.cachedWidth = page.width;
     m_printer.cachedHeight = page.height;
+    m_printer.cachedScale = page.scale;
     size = VPoint(int16_t(page.height), int16_t(page.width));
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ManualRenumber;
 class MstPagePanelBar;
@@ -68,7 +69,9 @@ public:
     // Each takes the area to draw in document coordinates (null: the
     // window). False without document, drawing or defaults.
     bool DrawBackground(imgPort* port, const VRect* rect);
-    bool DrawObjects(imgPort* port, const VRect* rect);
+    // Of `candidates` (in stacking order) only those still listed are
+    // drawn: a print job's objects of the page's tile.
+    bool DrawObjects(imgPort* port, const VRect* rect, const std::vector<OVObjectId>* candidates = nullptr);
     bool DrawSelection(imgPort* port, const VRect* rect);
     virtual bool AfterDrawObject(imgPort*, OVObjectRecord*) { return true; }
     // Where the drawing title was drawn; (0, 0, 36, 72) without one.

@@ -235,7 +235,7 @@ bool OVChartWindow::DrawBackground(imgPort* port, const VRect* rect)
     return true;
 }
 
-bool OVChartWindow::DrawObjects(imgPort* port, const VRect* rect)
+bool OVChartWindow::DrawObjects(imgPort* port, const VRect* rect, const std::vector<OVObjectId>* candidates)
 {
     OVDocument* document = GetOVDocument();
     OVDrawing* drawing = GetDrawing();
@@ -266,16 +266,24 @@ bool OVChartWindow::DrawObjects(imgPort* port, const VRect* rect)
     }
 
     // Bottom to top; a group draws its members itself.
-    for (OVObjectId id = drawing->FirstObject(kFilterListed); id != 0; id = drawing->NextObject(id, kFilterListed)) {
+    auto drawObject = [&](OVObjectId id) {
         OVObjectRecord* record = drawing->GetObject(id);
         SymbolManager* manager = record ? document->GetSymbolManager(record->kind) : nullptr;
         if (!manager)
-            continue; // a kind nobody draws yet
+            return; // a kind nobody draws yet
         VRect bounds;
         if (record->groupId == 0 && manager->GetBounds(drawingNumber_, id, &bounds) && Meets(bounds, area))
             manager->Draw(drawingNumber_, id, port);
         AfterDrawObject(port, record);
+    };
+    if (candidates) {
+        for (OVObjectId id : *candidates)
+            if (drawing->PassesFilter(id, kFilterListed))
+                drawObject(id);
+        return true;
     }
+    for (OVObjectId id = drawing->FirstObject(kFilterListed); id != 0; id = drawing->NextObject(id, kFilterListed))
+        drawObject(id);
     return true;
 }
 

@@ -51,6 +51,7 @@ void OVChartWindow::OnBeginPrinting(HDC printer, CPrintInfo* info)
     auto job = std::make_unique<OVPrintJobInfo>();
     job->printerZoom = OVPrintLayout::PrinterZoom(printer, settings.fitToPage ? 100 : settings.printScale);
     job->pageSize = OVPrintLayout::PrintablePageSize(printer, job->printerZoom);
+    job->indexTiles = !info->m_bPreview;
     VRect bounds;
     if (!OVPrintLayout::GetDrawingUsedBounds(drawing, bounds))
         bounds = VRect(0, 0, job->pageSize.v, job->pageSize.h);
@@ -87,7 +88,10 @@ void OVChartWindow::OnPrint(HDC printer, CPrintInfo* info)
     }
     const int32_t count = std::max(job->rows, int32_t(1)) * std::max(job->columns, int32_t(1));
     OVDrawing::PlaceMasterItems(drawing, port, &page, &job->pageSize, count);
-    DrawObjects(port, &page);
+    // The page draws only the objects that meet its tile.
+    if (job->indexTiles && !job->tiles.IsBuilt())
+        job->tiles.Build(document, drawingNumber_, job->columns, job->rows, job->pageSize);
+    DrawObjects(port, &page, job->tiles.ObjectsOf(int32_t(info->m_nCurPage)));
     port->EndDraw();
     port->Release();
     job->port = nullptr;

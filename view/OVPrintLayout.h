@@ -8,6 +8,7 @@
 #include "foundation/VPoint.h"
 #include "foundation/VRect.h"
 #include "model/OVObjectRecord.h"
+#include "view/OVPrintTileIndex.h"
 
 #include <windows.h>
 
@@ -24,6 +25,11 @@ struct OVPrintJobInfo {
     int32_t printerZoom = 100;
     int32_t columns = 1;
     int32_t rows = 1;
+    // A job prints every page from one index of which objects meet which
+    // tile, made at its first page; a preview, which draws a page or two
+    // while the drawing may change, walks the drawing for each.
+    bool indexTiles = false;
+    OVPrintTileIndex tiles;
 };
 
 class OVPrintLayout {

@@ -151,6 +151,7 @@ bool OVWindow::PrintJobPages(CPrintInfo& info, OVPrintDlg& dialog, HDC printer, 
             OVPrintJobInfo job;
             job.pageSize = page;
             job.printerZoom = zoom;
+            job.indexTiles = true;
             const int32_t count = OVPrintLayout::ComputePageGrid(job.pageSize, job.printerZoom, bounds,
                                                                  dialog.scaleToPage != 0, job.columns, job.rows);
             info.m_lpUserData = &job;
