@@ -1,14 +1,21 @@
 // Printing for real: File > Print of a chart view through Wine's PostScript
 // driver into the machine's CUPS PDF queue (tools/test.sh starts cupsd with
-// one), once to a file (Print to File) and once into the queue. The pages
-// are read back outside Wine (tools/check_printed_pages.py renders them):
-// this test writes down where each page must be black and where white.
+// one), once to a file (Print to File) and once into the queue, and fitted
+// to one page to a file. The pages are read back outside Wine
+// (tools/check_printed_pages.py renders them and reads their text): this
+// test writes down where each page must be black and where white, and which
+// page number its master page gives it.
 #include "view/ChartViewFixture.h"
 
 #include "framework/AppPrinterSelection.h"
 #include "framework/FrameworkIds.h"
 #include "framework/ModalSeam.h"
 #include "framework/PrintDevice.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/OVMasterPage.h"
+#include "symbols/OVObjectKind.h"
+#include "text/FontManager.h"
 #include "view/OVPrintLayout.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +90,9 @@ protected:
     void SetUp() override
     {
         ChartViewTest::SetUp();
+        // The program's fonts, as it starts with them: text is printed in
+        // its own face and size.
+        ASSERT_TRUE(CreateFontManager(::GetModuleHandleA(nullptr), folder.File("fonts.ini").c_str()));
         // The machine's default printer, and a Print dialog answered with a
         // device context of it.
         previous = ModalSeam::SetPrintDialogHandler([this](PRINTDLGA& dialog) -> BOOL {
@@ -113,6 +123,7 @@ protected:
     {
         ModalSeam::SetPrintDialogHandler(previous);
         ChartViewTest::TearDown();
+        DestroyFontManager();
         AppPrinterSelection::Instance().SelectPrinter(nullptr, nullptr);
     }
 
@@ -120,7 +131,7 @@ protected:
     ModalSeam::PrintDialogHandler previous;
 };
 
-TEST_F(PrinterOutput, TwoByTwoPagesArriveAsFourPagesWithEachTilesSymbol)
+TEST_F(PrinterOutput, TwoByTwoPagesArriveAsFourNumberedPagesWithEachTilesSymbolAndFittedAsOne)
 {
     PRINTDLGA defaults = {};
     defaults.lStructSize = sizeof(defaults);
@@ -153,19 +164,60 @@ TEST_F(PrinterOutput, TwoByTwoPagesArriveAsFourPagesWithEachTilesSymbol)
         AddObject(1, VRect(int16_t(v - 20), int16_t(h - 20), int16_t(v + 20), int16_t(h + 20)));
         marks.push_back({v, h});
     }
+    // The drawing spans the 2 x 2 pages, and its master page numbers them
+    // at their foot.
+    Drawing()->SetSize(VPoint(int16_t(2 * page.v), int16_t(2 * page.h)));
+    OVDrawing* master = Document()->GetDrawing(Document()->MakeMasterPage());
+    ASSERT_NE(master, nullptr);
+    OVObjectRecord* number = master->GetObject(master->NewObject(kKindPageNumber));
+    ASSERT_NE(number, nullptr);
+    ASSERT_TRUE(DefaultMasterItemRect(*master, kKindPageNumber, &number->bounds));
+    number->justification = DefaultMasterItemJustification(kKindPageNumber);
+    number->fontNumber = 1;
+    number->fontSize = 12;
+    number->textColor = VColor::kBlack;
+    number->textBackground = 1;
+    number->shadowStyle = 0;
+
     const std::string folder = OutputFolder(this->folder);
     std::ofstream expected(folder + "\\expected.txt");
-    for (int pageNumber = 1; pageNumber <= 4; ++pageNumber)
-        for (int tile = 0; tile < 4; ++tile) {
-            // Where the square of `tile` lies on its own page (each tile
-            // starts a point before its page), as a part of the paper.
-            const double x = (marks[tile].h % page.h + 1) * zoom / 100.0 + offsetX;
-            const double y = (marks[tile].v % page.v + 1) * zoom / 100.0 + offsetY;
-            expected << "page " << pageNumber << ' ' << x / physicalWidth << ' ' << y / physicalHeight << ' '
-                     << (tile == pageNumber - 1 ? "black" : "white") << '\n';
-        }
+    // Where a point of a tile, at a zoom, lies on its page (each tile starts
+    // a point before its page), as parts of the paper across and down.
+    auto paper = [&](double v, double h, double pageZoom) {
+        const double x = (h + 1) * pageZoom / 100.0 + offsetX;
+        const double y = (v + 1) * pageZoom / 100.0 + offsetY;
+        return std::to_string(x / physicalWidth) + ' ' + std::to_string(y / physicalHeight);
+    };
+    for (int pageNumber = 1; pageNumber <= 4; ++pageNumber) {
+        for (int tile = 0; tile < 4; ++tile)
+            expected << "page " << pageNumber << ' ' << paper(marks[tile].v % page.v, marks[tile].h % page.h, zoom)
+                     << ' ' << (tile == pageNumber - 1 ? "black" : "white") << '\n';
+        // The page number, in the middle of the page's foot, and no other.
+        expected << "text " << pageNumber << " Page " << pageNumber << '\n';
+        expected << "ink " << pageNumber << ' ' << paper(page.v - 60, page.h / 2 - 100, zoom) << ' '
+                 << paper(page.v, page.h / 2 + 100, zoom) << '\n';
+    }
 
-    Document()->SetTitle("OrvantaPrinterTest");
+    // Fitted to the page, the four squares come on one page at the zoom
+    // that fits their area and its margin.
+    VRect used;
+    ASSERT_TRUE(OVPrintLayout::GetDrawingUsedBounds(Drawing(), used));
+    VPoint fittedPage = page;
+    int32_t fittedZoom = zoom;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    ASSERT_EQ(OVPrintLayout::ComputePageGrid(fittedPage, fittedZoom, used, true, columns, rows), 1);
+    ASSERT_LT(fittedZoom, zoom);
+    for (int tile = 0; tile < 4; ++tile)
+        expected << "fitted 1 " << paper(marks[tile].v, marks[tile].h, fittedZoom) << " black\n";
+    expected << "fitted 1 " << paper(page.v / 2 + 200, page.h / 2 - 200, fittedZoom) << " white\n";
+    // The queue names its PDF after the job: a title of this run's own, so
+    // that the checker never reads an earlier run's PDF.
+    const std::string title = "OrvantaPrinterTest" + std::to_string(::GetTickCount());
+    expected << "pdf " << title << '\n';
+    expected.close();
+
+    Document()->SetTitle(title.c_str());
     const std::string file = folder + "\\drawing.ps";
     ::DeleteFileA(file.c_str());
     ModalSeam::FileDialogHandler previousFiles =
@@ -184,7 +236,20 @@ TEST_F(PrinterOutput, TwoByTwoPagesArriveAsFourPagesWithEachTilesSymbol)
     toFile = false;
     Command(ID_FILE_PRINT);
     EXPECT_EQ(device.calls, Job(4));
-    expected << "pdf OrvantaPrinterTest\n";
+    device.calls.clear();
+
+    const std::string fitted = folder + "\\fitted.ps";
+    ::DeleteFileA(fitted.c_str());
+    previousFiles = ModalSeam::SetFileDialogHandler([&](bool, OPENFILENAMEA& dialog) -> BOOL {
+        lstrcpynA(dialog.lpstrFile, fitted.c_str(), int(dialog.nMaxFile));
+        return TRUE;
+    });
+    Document()->GetPrinterSettings().fitToPage = 1;
+    toFile = true;
+    Command(ID_FILE_PRINT);
+    ModalSeam::SetFileDialogHandler(previousFiles);
+    EXPECT_EQ(device.calls, Job(1));
+    EXPECT_NE(::GetFileAttributesA(fitted.c_str()), INVALID_FILE_ATTRIBUTES) << fitted;
 }
 
 } // namespace
