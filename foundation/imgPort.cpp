@@ -244,7 +244,12 @@ int16_t imgPort::ScaleShortByPercent(int16_t value, int percent)
 
 int32_t imgPort::ScaleCoordinate(int32_t value, int percent)
 {
-    return ClampToInt32(int64_t(value) * percent / 100);
+    // Rounded down, also below 0: a place moved by whole pixels maps to the
+    // pixels moved, so a drawing cut into bands or pages at any offset draws
+    // as it does whole.
+    const int64_t scaled = int64_t(value) * percent;
+    const int64_t down = scaled >= 0 ? scaled / 100 : -((-scaled + 99) / 100);
+    return ClampToInt32(down);
 }
 
 POINT imgPort::OffsetAndScale(VPoint point, int percent) const

@@ -121,7 +121,8 @@ class imgPort : public VObject {
     // value * percent / 100, truncated, at least 1; 100 leaves it alone.
     // For pen widths and text sizes.
     static int32_t ScaleByPercent(int32_t value, int percent);
-    // The same without the minimum, for coordinates.
+    // The same without the minimum, for coordinates; ScaleCoordinate rounds
+    // down below 0 too.
     static int16_t ScaleShortByPercent(int16_t value, int percent);
     static int32_t ScaleCoordinate(int32_t value, int percent);
 

@@ -344,7 +344,13 @@ TEST_F(PictureFiles, APictureDrawnInBandsEqualsOneDrawnWhole)
     FilledRectangle(VRect(20, 30, 80, 130));
     FilledRectangle(VRect(95, 10, 250, 60));
     ASSERT_NE(0u, GreenLine({VPoint(120, 40), VPoint(40, 200), VPoint(230, 220)}));
-    for (int32_t scale : {100, 75, 150}) {
+    // Small outlines whose edges step across the bands' first and last rows
+    // a unit at a time: each band draws every object that reaches into it.
+    for (int16_t k = 0; k < 150; ++k) {
+        const int16_t top = int16_t(60 + k), left = int16_t(140 + k % 50 * 8);
+        FilledRectangle(VRect(top, left, int16_t(top + 6), int16_t(left + 5)), 1);
+    }
+    for (int32_t scale : {100, 75, 150, 50}) {
         SCOPED_TRACE(scale);
         OVExportOptions options;
         options.scalePercent = scale;
