@@ -367,17 +367,21 @@ int Write(const char* path, ImageRowSource& source, bool compress)
     PutU32(head, 34, uint32_t(imageBytes));
     if (!file.Write(head.data(), head.size()))
         return ImageResult::kWriteFailed;
-    if (bits == 24)
-        if (const uint8_t* stored = source.BottomUpBits()) {
-            if (!file.Write(stored, size_t(imageBytes)))
-                return ImageResult::kWriteFailed;
-            return file.Commit();
-        }
     // The rows come from the top and are stored from the bottom: each goes
-    // to its place in the file.
+    // to its place in the file, rows a source holds as the file does in one
+    // piece.
     std::vector<uint8_t> padded(size_t(stride), 0);
     const size_t bytes = size_t(width) * size_t(bits / 8);
-    for (int32_t y = 0; y < height; ++y) {
+    for (int32_t y = 0; y < height;) {
+        const uint8_t* lowest = nullptr;
+        const int32_t held = bits == 24 ? source.BottomUpRows(y, &lowest) : 0;
+        if (held > 0 && lowest && held <= height - y) {
+            const uint64_t at = bitsOffset + uint64_t(height - y - held) * stride;
+            if (!file.WriteLentAt(at, lowest, size_t(stride * uint64_t(held))))
+                return ImageResult::kWriteFailed;
+            y += held;
+            continue;
+        }
         const uint8_t* row = source.Row(y);
         if (!row)
             return ImageResult::kSourceFailed;
@@ -385,6 +389,7 @@ int Write(const char* path, ImageRowSource& source, bool compress)
         const uint64_t at = bitsOffset + uint64_t(height - 1 - y) * stride;
         if (!file.WriteAt(at, padded.data(), padded.size()))
             return ImageResult::kWriteFailed;
+        ++y;
     }
     return file.Commit();
 }

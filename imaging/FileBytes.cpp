@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 16;
+// Bytes gathered before they go to the file: large enough that few writes
+// are made, each while the next bytes are made.
+constexpr size_t kBufferSize = size_t(1) << 20;
 
 // A file handle closed when it goes.
 class OwnedFile {
@@ -68,6 +70,9 @@ FileSink::~FileSink()
 {
     if (file_ == INVALID_HANDLE_VALUE)
         return;
+    if (behind_)
+        behind_->Abandon();
+    behind_.reset();
     ::CloseHandle(file_);
     ::DeleteFileA(path_.data());
 }
@@ -76,7 +81,10 @@ int FileSink::Open(const char* path)
 {
     if (file_ != INVALID_HANDLE_VALUE || !path)
         return ImageResult::kCannotOpen;
-    file_ = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A file already there is written over in place and cut to its new
+    // length at the end, which spares the system freeing its room to find
+    // it again.
+    file_ = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE)
         return ImageResult::kCannotOpen;
     path_.assign(path, path + std::strlen(path) + 1);
@@ -84,22 +92,31 @@ int FileSink::Open(const char* path)
     return ImageResult::kOk;
 }
 
+bool FileSink::Behind()
+{
+    if (!behind_) {
+        try {
+            behind_ = std::make_unique<FileWriteBehind>(file_);
+        } catch (...) {
+            good_ = false;
+        }
+    }
+    return good_;
+}
+
 bool FileSink::Flush()
 {
     if (!good_ || file_ == INVALID_HANDLE_VALUE)
         return false;
-    size_t done = 0;
-    while (done < buffer_.size()) {
-        DWORD wrote = 0;
-        if (!::WriteFile(file_, buffer_.data() + done, DWORD(buffer_.size() - done), &wrote, nullptr) || wrote == 0) {
-            good_ = false;
-            return false;
-        }
-        done += wrote;
-    }
+    if (buffer_.empty())
+        return true;
+    const uint64_t at = written_;
     written_ += buffer_.size();
+    good_ = Behind() && behind_->Give(at, buffer_);
     buffer_.clear();
-    return true;
+    if (buffer_.capacity() < kBufferSize)
+        buffer_.reserve(kBufferSize);
+    return good_;
 }
 
 bool FileSink::Write(const void* data, size_t size)
@@ -108,21 +125,12 @@ bool FileSink::Write(const void* data, size_t size)
         return false;
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (size >= kBufferSize) {
-        // A large block goes to the file as it is.
-        if (!Flush())
+        // A large block goes to the writer as it is.
+        if (!Flush() || !Behind())
             return false;
-        while (size > 0) {
-            DWORD wrote = 0;
-            const DWORD part = DWORD(std::min<size_t>(size, 1 << 24));
-            if (!::WriteFile(file_, bytes, part, &wrote, nullptr) || wrote == 0) {
-                good_ = false;
-                return false;
-            }
-            bytes += wrote;
-            size -= wrote;
-            written_ += wrote;
-        }
-        return true;
+        good_ = behind_->Write(written_, bytes, size);
+        written_ += size;
+        return good_;
     }
     while (size > 0) {
         if (buffer_.size() >= kBufferSize && !Flush())
@@ -155,30 +163,53 @@ bool FileSink::Text(const char* text)
 
 bool FileSink::WriteAt(uint64_t offset, const void* data, size_t size)
 {
-    if (!Flush())
+    if (!good_ || file_ == INVALID_HANDLE_VALUE)
         return false;
-    LARGE_INTEGER at;
-    at.QuadPart = LONGLONG(offset);
-    DWORD wrote = 0;
-    bool done = ::SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) &&
-                ::WriteFile(file_, data, DWORD(size), &wrote, nullptr) && wrote == size;
-    LARGE_INTEGER end;
-    end.QuadPart = LONGLONG(written_);
-    done = ::SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) && done;
-    if (offset + size > written_)
-        written_ = offset + size;
-    good_ = good_ && done;
-    return done;
+    // Bytes still in the buffer are changed there.
+    if (offset >= written_ && offset + size <= written_ + buffer_.size()) {
+        std::memcpy(buffer_.data() + (offset - written_), data, size);
+        return true;
+    }
+    if (!Flush() || !Behind())
+        return false;
+    good_ = behind_->Write(offset, data, size);
+    written_ = std::max(written_, offset + size);
+    return good_;
+}
+
+bool FileSink::WriteLentAt(uint64_t offset, const void* data, size_t size)
+{
+    if (!Flush() || !Behind())
+        return false;
+    good_ = behind_->Lend(offset, data, size);
+    written_ = std::max(written_, offset + size);
+    return good_;
 }
 
 int FileSink::Commit()
 {
     if (file_ == INVALID_HANDLE_VALUE)
         return ImageResult::kWriteFailed;
-    const bool flushed = Flush();
+    bool written = good_;
+    if (written && !behind_) {
+        // A small file, written at once.
+        size_t done = 0;
+        while (written && done < buffer_.size()) {
+            DWORD wrote = 0;
+            written = ::WriteFile(file_, buffer_.data() + done, DWORD(buffer_.size() - done), &wrote, nullptr) &&
+                      wrote > 0;
+            done += wrote;
+        }
+    } else if (written) {
+        written = Flush() && behind_->Finish();
+    }
+    behind_.reset();
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG(Position());
+    written = written && ::SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file_);
     const bool closed = ::CloseHandle(file_) != FALSE;
     file_ = INVALID_HANDLE_VALUE;
-    if (!flushed || !closed) {
+    if (!written || !closed) {
         ::DeleteFileA(path_.data());
         return ImageResult::kWriteFailed;
     }

@@ -19,8 +19,11 @@ const uint8_t* ImageBufferRows::Row(int32_t y)
     return row_.data();
 }
 
-const uint8_t* ImageBufferRows::BottomUpBits()
+int32_t ImageBufferRows::BottomUpRows(int32_t y, const uint8_t** lowest)
 {
-    // The last row is the first one stored.
-    return image_.Bits() == 24 ? image_.Row(image_.Height() - 1) : nullptr;
+    // The rows from `y` to the last, which is stored first.
+    if (image_.Bits() != 24 || y < 0 || y >= image_.Height())
+        return 0;
+    *lowest = image_.Row(image_.Height() - 1);
+    return image_.Height() - y;
 }

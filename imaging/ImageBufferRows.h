@@ -16,7 +16,7 @@ public:
     int Bits() const override { return image_.Bits() == 24 ? 24 : 8; }
     const RGBQUAD* Palette() const override { return palette_; }
     const uint8_t* Row(int32_t y) override;
-    const uint8_t* BottomUpBits() override;
+    int32_t BottomUpRows(int32_t y, const uint8_t** lowest) override;
 
 private:
     const ImageBuffer& image_;

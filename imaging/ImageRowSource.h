@@ -18,10 +18,14 @@ public:
     // Row `y`; each call asks for the row after the one before, from 0. Null
     // when it cannot be produced.
     virtual const uint8_t* Row(int32_t y) = 0;
-    // When the whole 24-bit picture is in memory as a bottom-up DIB (rows
-    // padded to 4 bytes, the last row first), its bits, which a BMP writer
-    // writes as they are; else null.
-    virtual const uint8_t* BottomUpBits() { return nullptr; }
+    // Of a 24-bit source, the rows from `y` that lie together in memory as a
+    // bottom-up DIB holds them (padded to 4 bytes, the last row lowest), which
+    // a BMP writer writes as they are: how many, with `*lowest` the last of
+    // them; 0 when the source holds none so. Taken in place of those rows,
+    // they stay as they are while the rows after them are asked for, until
+    // the source is asked again, so that they are written while those are
+    // made.
+    virtual int32_t BottomUpRows(int32_t /*y*/, const uint8_t** /*lowest*/) { return 0; }
 };
 
 // A row's pixel `x` as blue, green, red, whatever the source's depth.

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class OVDocument;
 class OVDrawingWindow;
@@ -207,8 +208,21 @@ struct OVDrawing {
     // a port the caller set up, `frame` being the picture's area; with the
     // drawing's background and the master page's items placed on the frame
     // as one page, as asked. The port's origin is put back.
+    // `only`, when given, holds the objects to draw (of those listed, bottom
+    // to top): a picture drawn in bands draws each band's own.
     bool DrawObjectsToPort(imgPort* port, const VRect& frame, bool selectedOnly, bool paintBackground,
-                           bool withMasterItems);
+                           bool withMasterItems, const std::vector<OVObjectId>* only = nullptr);
+    // The objects DrawObjectsToPort draws, bottom to top, with the bounds
+    // their managers give them (the largest rectangle for one whose manager
+    // gives none).
+    struct PortObject {
+        OVObjectId id = 0;
+        VRect bounds;
+    };
+    std::vector<PortObject> GetPortObjects(bool selectedOnly) const;
+    // Whether the background DrawObjectsToPort paints covers every pixel of
+    // its frame, so that what lay there before does not show.
+    bool PortBackgroundCoversFrame() const;
     // The union of the bounds of the listed objects (the selected ones with
     // `selectedOnly`) as their managers give them; (0, 0, 0, 0) for none.
     VRect GetObjectsBounds(bool selectedOnly) const;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,10 @@ uint64_t largestBandBytes = ExportBands::kDefaultLargestBandBytes;
 // to each band's first row, line up across bands.
 constexpr int32_t kPatternRows = 32;
 
-// The rows of the picture, drawn a band at a time.
+// The rows of the picture, drawn a band at a time. A band draws only the
+// objects that reach into its rows, so that drawing many bands costs about
+// what drawing the picture whole does. Bands alternate between two images,
+// so that one is written while the next is drawn.
 class DrawingBands : public ImageRowSource {
 public:
     DrawingBands(OVDrawing& drawing, const OVExportOptions& options, const VRect& area, int32_t scale, int32_t width,
@@ -33,9 +37,12 @@ public:
     {
     }
 
-    // Allocates the band image; false with the image file's error.
-    bool Prepare() { return band_.Allocate(width_, std::min(bandRows_, height_), 24); }
-    const OVImageFile& Band() const { return band_; }
+    // Allocates the first band image; false with the image file's error.
+    bool Prepare()
+    {
+        objects_ = drawing_.GetPortObjects(options_.selectedOnly != 0);
+        return images_[0].Allocate(width_, std::min(bandRows_, height_), 24);
+    }
 
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
@@ -43,37 +50,64 @@ public:
     const RGBQUAD* Palette() const override { return nullptr; }
     const uint8_t* Row(int32_t y) override
     {
-        if (y < 0 || y >= height_)
-            return nullptr;
-        const int32_t top = y / bandRows_ * bandRows_;
-        if (top != drawnTop_) {
-            if (!DrawBand(top))
-                return nullptr;
-            drawnTop_ = top;
-        }
-        return band_.Image().Row(y - top);
+        const int32_t top = BandOf(y);
+        return top < 0 ? nullptr : Image(top).Row(y - top);
     }
-    const uint8_t* BottomUpBits() override
+    int32_t BottomUpRows(int32_t y, const uint8_t** lowest) override
     {
-        // A picture drawn in one band is the band's DIB.
-        if (bandRows_ < height_ || (drawnTop_ != 0 && !DrawBand(0)))
-            return nullptr;
-        drawnTop_ = 0;
-        return band_.Image().Row(height_ - 1);
+        const int32_t top = BandOf(y);
+        if (top < 0)
+            return 0;
+        const int32_t end = std::min(top + bandRows_, height_);
+        *lowest = Image(top).Row(end - 1 - top);
+        return end - y;
     }
 
 private:
+    // The image of the band that starts at row `top`.
+    int Slot(int32_t top) const { return top / bandRows_ % 2; }
+    ImageBuffer& Image(int32_t top) { return images_[Slot(top)].Image(); }
+
+    // The first row of the band that holds row `y`, drawn; -1 when it
+    // cannot be drawn.
+    int32_t BandOf(int32_t y)
+    {
+        if (y < 0 || y >= height_)
+            return -1;
+        const int32_t top = y / bandRows_ * bandRows_;
+        if (top != drawnTop_[Slot(top)]) {
+            if (!DrawBand(top))
+                return -1;
+            drawnTop_[Slot(top)] = top;
+        }
+        return top;
+    }
+
     bool DrawBand(int32_t top)
     {
+        OVImageFile& band = images_[Slot(top)];
+        if (!band.HasImage() && !band.Allocate(width_, std::min(bandRows_, height_), 24))
+            return false;
         // White under a drawing whose background paints nothing; a new
         // band is white already.
-        if (drawnTop_ >= 0) {
-            ImageBuffer& image = band_.Image();
+        const bool covered = options_.paintBackground != 0 && drawing_.PortBackgroundCoversFrame();
+        if (drawnTop_[Slot(top)] >= 0 && !covered) {
+            ImageBuffer& image = band.Image();
             ::GdiFlush();
             for (int32_t y = 0; y < image.Height(); ++y)
                 std::fill_n(image.Row(y), size_t(width_) * 3, uint8_t(0xFF));
         }
-        HDC dc = band_.BeginDraw(nullptr);
+        // The objects that meet the band's rows, in drawing units, with a
+        // pixel and a unit to spare each way for the rounding of the scale.
+        const int32_t spare = 100 / scale_ + 1;
+        const int32_t firstUnit = area_.top + int32_t(int64_t(top) * 100 / scale_) - spare;
+        const int32_t endUnit = area_.top + int32_t((int64_t(top) + bandRows_) * 100 / scale_) + spare;
+        inBand_.clear();
+        for (const OVDrawing::PortObject& object : objects_)
+            if (object.bounds.bottom >= firstUnit && object.bounds.top <= endUnit)
+                inBand_.push_back(object.id);
+
+        HDC dc = band.BeginDraw(nullptr);
         if (!dc)
             return false;
         imgPort port;
@@ -92,9 +126,9 @@ private:
         frame.right = int16_t(std::min<int32_t>(32767, frame.right + beyond));
         port.SetVisibleRect(frame);
         drawing_.DrawObjectsToPort(&port, frame, options_.selectedOnly != 0, options_.paintBackground != 0,
-                                   options_.withMasterItems != 0);
+                                   options_.withMasterItems != 0, &inBand_);
         port.EndDraw();
-        band_.EndDraw(dc);
+        band.EndDraw(dc);
         return true;
     }
 
@@ -102,8 +136,11 @@ private:
     const OVExportOptions& options_;
     VRect area_;
     int32_t scale_, width_, height_, bandRows_;
-    int32_t drawnTop_ = -1;
-    OVImageFile band_;
+    // The images and the first rows of the bands drawn on them, -1 for none.
+    OVImageFile images_[2];
+    int32_t drawnTop_[2] = {-1, -1};
+    std::vector<OVDrawing::PortObject> objects_;
+    std::vector<OVObjectId> inBand_;
 };
 
 // Rows a band holds: all of them when they fit, else the most that fit as a

@@ -30,6 +30,7 @@ constexpr int32_t kFillWhite = 2;
 struct Walk {
     OVObjectFilter filter = kFilterListed;
     OVObjectId only = 0;         // just this object
+    const std::vector<OVObjectId>* list = nullptr; // just these, in this order
     RECTL window = {0, 0, 0, 0}; // the window bounds handed to view objects
     bool iconsByManager = true;  // an item's iconic picture drawn by its manager
 };
@@ -61,14 +62,13 @@ bool DrawObjects(OVDrawing& drawing, imgPort& port, const Walk& walk)
     OVDocument* document = drawing.GetOwnerDocument();
     if (!document)
         return false;
-    const OVObjectId first = walk.only ? walk.only : drawing.FirstObject(walk.filter);
-    for (OVObjectId id = first; id != 0; id = walk.only ? 0 : drawing.NextObject(id, walk.filter)) {
+    const auto draw = [&](OVObjectId id) {
         const OVObjectRecord* record = drawing.GetObject(id);
         if (!record)
             return false;
         // A group draws its members itself.
         if (record->groupId != 0 && !walk.only)
-            continue;
+            return true;
         SymbolManager* manager = document->GetSymbolManager(record->kind);
         if (!manager)
             return false;
@@ -76,7 +76,18 @@ bool DrawObjects(OVDrawing& drawing, imgPort& port, const Walk& walk)
             DrawEmbeddedItem(drawing, id, *record, *manager, port, walk);
         else
             manager->Draw(drawing.GetNumber(), id, &port);
+        return true;
+    };
+    if (walk.list) {
+        for (OVObjectId id : *walk.list)
+            if (!draw(id))
+                return false;
+        return true;
     }
+    const OVObjectId first = walk.only ? walk.only : drawing.FirstObject(walk.filter);
+    for (OVObjectId id = first; id != 0; id = walk.only ? 0 : drawing.NextObject(id, walk.filter))
+        if (!draw(id))
+            return false;
     return true;
 }
 
@@ -306,7 +317,7 @@ HBITMAP OVDrawing::RenderBitmap(bool wholeDrawing, bool unlockedOnly)
 }
 
 bool OVDrawing::DrawObjectsToPort(imgPort* port, const VRect& frame, bool selectedOnly, bool paintBackground,
-                                  bool withMasterItems)
+                                  bool withMasterItems, const std::vector<OVObjectId>* only)
 {
     if (!port)
         return true;
@@ -325,11 +336,37 @@ bool OVDrawing::DrawObjectsToPort(imgPort* port, const VRect& frame, bool select
     }
     Walk walk;
     walk.filter = PortFilter(selectedOnly);
+    walk.list = only;
     const RECT window = port->MapRect(frame);
     walk.window = RECTL{window.left, window.top, window.right, window.bottom};
     walk.iconsByManager = true;
     DrawObjects(*this, *port, walk);
     return true;
+}
+
+std::vector<OVDrawing::PortObject> OVDrawing::GetPortObjects(bool selectedOnly) const
+{
+    std::vector<PortObject> objects;
+    const OVObjectFilter filter = PortFilter(selectedOnly);
+    for (OVObjectId id = FirstObject(filter); id != 0; id = NextObject(id, filter)) {
+        const OVObjectRecord* record = GetObject(id);
+        if (!record || record->groupId != 0)
+            continue;
+        PortObject object;
+        object.id = id;
+        object.bounds = VRect(-32768, -32768, 32767, 32767);
+        SymbolManager* manager = document ? document->GetSymbolManager(record->kind) : nullptr;
+        VRect reported;
+        if (manager && manager->GetBounds(number, id, &reported))
+            object.bounds = reported;
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+bool OVDrawing::PortBackgroundCoversFrame() const
+{
+    return PaintsEveryPixel(*this);
 }
 
 VRect OVDrawing::GetObjectsBounds(bool selectedOnly) const

@@ -19,9 +19,12 @@ struct OVExportOptions {
 static_assert(sizeof(OVExportOptions) == 20, "the export options are a 20-byte record");
 
 // The most pixel memory one band of an exported picture takes; a picture
-// within it is drawn whole, once. Tests set a smaller one to draw many bands.
+// within it is drawn whole, once. A band of a few megabytes, drawn again for
+// each part of a larger picture while the part before is written, costs
+// less than memory for the whole picture would. Tests set a smaller one to
+// draw many bands.
 namespace ExportBands {
-constexpr uint64_t kDefaultLargestBandBytes = uint64_t(96) << 20;
+constexpr uint64_t kDefaultLargestBandBytes = uint64_t(8) << 20;
 uint64_t LargestBandBytes();
 void SetLargestBandBytes(uint64_t bytes);
 } // namespace ExportBands
