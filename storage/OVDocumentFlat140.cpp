@@ -8,7 +8,6 @@
 #include "model/OVDocument.h"
 
 #include "foundation/VFile.h"
-#include "foundation/VIDMapper.h"
 #include "model/OVAttributeLimits.h"
 #include "model/OVDataKey.h"
 #include "model/OVDrawing.h"
@@ -18,17 +17,13 @@
 #include "storage/OVByteOrder.h"
 #include "storage/OVFlatFileParts.h"
 #include "storage/OVOldAttributes.h"
-#include "storage/StoredStream.h"
 #include "symbols/OVElementFlags.h"
-#include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
-#include "text/FontManager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -131,27 +126,17 @@ bool Flat140Reader::Read()
         return false;
 
     FileCursor cursor(file_, kBlocksStart + uint32_t(fileRecords) * kDrawingSize);
-    std::vector<uint8_t> visited(records_.size(), 0);
-    for (int32_t position = 1;;) {
-        // Each record is read once: a chain that comes back is damage.
-        if (visited[size_t(position)])
-            return false;
-        visited[size_t(position)] = 1;
+    const bool walked = OVFlatFile::WalkDrawingChain(next_, [&](int32_t position) {
         DrawingBlocks blocks;
         if (!ReadBlocks(cursor, position, blocks))
             return false;
         if (position == 1 && kind_ != 2 && !ConvertShapes(blocks))
             return false;
-        if (position >= 2 && DrawingAt(position) != 0) {
-            numbersShown_ = document_.GetDefaults()->numberNewSymbols != 0;
-            if (!ConvertObjects(position, blocks) || !ConvertLines(position, blocks))
-                return false;
-        }
-        const int32_t next = next_[size_t(position)];
-        if (next < 2 || next >= fileRecords)
-            break;
-        position = next;
-    }
+        return position < 2 || DrawingAt(position) == 0 ||
+               (ConvertObjects(position, blocks) && ConvertLines(position, blocks));
+    });
+    if (!walked)
+        return false;
 
     ReadFontTable();
     if (document_.GetTopDrawing() == 0) {
@@ -272,66 +257,37 @@ bool Flat140Reader::ReadDrawingRecords(int32_t fileRecords)
         const int16_t lines = S16(record, 48);
         if (S16(record, 0) != i || record[6] != 0 || lines < 0 || int32_t(S16(record, 34)) != 2 * int32_t(lines))
             return false;
-        const int32_t number = document_.AddDrawingEntry();
-        OVDrawing* drawing = document_.GetDrawing(number);
+        OVDrawing* drawing = OVFlatFile::AddDrawing(document_);
         if (!drawing)
             return false;
-        if (!drawing->Init(&document_, number, 0, 0, false, true)) {
-            document_.RemoveDrawingEntry(number);
-            return false;
-        }
+        const int32_t number = drawing->GetNumber();
         numbers_[size_t(i)] = number;
         if (i == 2)
             document_.SetTopDrawing(number);
         drawing->SetSize(VPoint(std::max<int16_t>(1, S16(record, 88)), std::max<int16_t>(1, S16(record, 90))));
         drawing->SetNextNumber(OVValue::FromInt(S16(record, 10)));
     }
-    for (int32_t i = 2; i < fileRecords; ++i) {
-        OVDrawing* drawing = document_.GetDrawing(numbers_[size_t(i)]);
-        const int16_t parent = S16(records_[size_t(i)], 112);
-        if (drawing && parent >= 2 && parent < fileRecords) {
-            drawing->stored.parentDrawing = numbers_[size_t(parent)];
-            drawing->stored.parentSymbol = S16(records_[size_t(i)], 110);
-        }
-    }
+    OVFlatFile::LinkParents(document_, records_, numbers_, 112, 110);
     return true;
 }
 
 bool Flat140Reader::ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlocks& blocks)
 {
     const uint8_t* record = records_[size_t(position)];
-    auto take = [&cursor](RecordBlock& block, int32_t count, uint32_t size) {
-        block = RecordBlock{cursor.Take(count, size), count, size};
-        return block.records != nullptr;
-    };
-    if (!take(blocks.objects, S16(record, 16), kObjectSize))
+    if (!cursor.Take(blocks.objects, S16(record, 16), kObjectSize))
         return false;
     if (position == 1) {
         blocks.shapes = cursor.Take(kShapeCount, kShapeSize);
         if (!blocks.shapes)
             return false;
-    } else if (!take(blocks.lineEnds, S16(record, 34), kLineEndSize) || !take(blocks.lines, S16(record, 48), kLineSize)) {
+    } else if (!cursor.Take(blocks.lineEnds, S16(record, 34), kLineEndSize) ||
+               !cursor.Take(blocks.lines, S16(record, 48), kLineSize)) {
         return false;
     }
-    const uint8_t* title = take(blocks.points, S16(record, 62), kPointSize) ? cursor.Take(record[7], 1) : nullptr;
-    if (!title)
-        return false;
-    if (record[7] > 1 && position >= 2)
-        if (OVDrawing* drawing = document_.GetDrawing(DrawingAt(position)))
-            drawing->SetTitle(std::string(reinterpret_cast<const char*>(title) + 1, record[7] - 1u).c_str());
-    const int32_t count = blocks.objects.count;
-    blocks.data.assign(size_t(count), nullptr);
-    blocks.dataLength.assign(size_t(count), 0);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t length = S32(blocks.objects.At(i + 1), 48);
-        if (length <= 0)
-            continue;
-        blocks.data[size_t(i)] = cursor.Take(length, 1);
-        if (!blocks.data[size_t(i)])
-            return false;
-        blocks.dataLength[size_t(i)] = uint32_t(length);
-    }
-    return true;
+    OVDrawing* drawing = position >= 2 ? document_.GetDrawing(DrawingAt(position)) : nullptr;
+    return cursor.Take(blocks.points, S16(record, 62), kPointSize) &&
+           OVFlatFile::TakeTitle(cursor, record[7], drawing) &&
+           OVFlatFile::TakeObjectData(cursor, blocks.objects, 48, blocks.data, blocks.dataLength);
 }
 
 int32_t Flat140Reader::MapKind(int32_t type, bool inShape) const
@@ -367,14 +323,13 @@ bool Flat140Reader::ConvertObjects(int32_t position, const DrawingBlocks& blocks
     OVDrawing* drawing = document_.GetDrawing(DrawingAt(position));
     if (!drawing)
         return false;
-    // The file gives every object its number; none is numbered anew.
-    OVDocDefaults& defaults = *document_.GetDefaults();
-    const uint8_t numbering = defaults.numberNewSymbols;
-    defaults.numberNewSymbols = 0;
+    numbersShown_ = document_.GetDefaults()->numberNewSymbols != 0;
     bool converted = true;
-    for (int32_t i = 0; i < blocks.objects.count && converted; ++i)
-        converted = ConvertObject(*drawing, blocks, i, false) != 0;
-    defaults.numberNewSymbols = numbering;
+    {
+        OVFlatFile::NumberingOff numberingOff(*document_.GetDefaults());
+        for (int32_t i = 0; i < blocks.objects.count && converted; ++i)
+            converted = ConvertObject(*drawing, blocks, i, false) != 0;
+    }
     const uint8_t* record = records_[size_t(position)];
     return converted && OVFlatFile::OrderStacking(*drawing, blocks.objects, S16(record, 22), S16(record, 24), 60, 62);
 }
@@ -390,10 +345,7 @@ OVObjectId Flat140Reader::ConvertObject(OVDrawing& drawing, const DrawingBlocks&
     OVObjectRecord* record = drawing.GetObject(id);
     if ((!inShape && id != index + 1) || !record)
         return 0;
-    VRect bounds(S16(old, 0), S16(old, 2), S16(old, 4), S16(old, 6));
-    if (kind == kKindText)
-        bounds = VRect(Held16(bounds.top - 1), Held16(bounds.left - 1), Held16(bounds.bottom + 1),
-                       Held16(bounds.right + 1));
+    VRect bounds = OVFlatFile::ObjectBounds(old, kind);
     // An icon shape's symbol includes its icon above the old rectangle.
     if (type >= 21 && type <= 44)
         bounds.top = Held16(bounds.top - 36);
@@ -421,17 +373,9 @@ OVObjectId Flat140Reader::ConvertObject(OVDrawing& drawing, const DrawingBlocks&
         record->endLineEnd = Arrowhead(old[73]);
         record->insideLineEnd = 0;
     }
-    if (kind == kKindLine || kind == kKindPolygon) {
-        std::vector<VPoint> points;
-        std::vector<uint8_t> curves;
-        if (!OVFlatFile::CollectPoints(blocks.points, S16(old, 70), 8, -1, false, points, curves))
-            return 0;
-        record = drawing.GetObject(id);
-        if (!points.empty() && record &&
-            !WriteLinePathInfo(document_, record->fieldsRecord, curves.data(), points.data(),
-                               int32_t(points.size()), nullptr))
-            return 0;
-    }
+    if ((kind == kKindLine || kind == kKindPolygon) &&
+        !OVFlatFile::StoreLinePath(document_, drawing, id, blocks.points, S16(old, 70), 8, -1, false))
+        return 0;
     const uint8_t* data = blocks.data[size_t(index)];
     const uint32_t length = blocks.dataLength[size_t(index)];
     record = drawing.GetObject(id);
@@ -451,45 +395,26 @@ OVObjectId Flat140Reader::ConvertObject(OVDrawing& drawing, const DrawingBlocks&
 
 bool Flat140Reader::ConvertShapes(const DrawingBlocks& library)
 {
-    OVDocDefaults& defaults = *document_.GetDefaults();
-    const uint8_t numbering = defaults.numberNewSymbols;
-    defaults.numberNewSymbols = 0;
+    OVFlatFile::NumberingOff numberingOff(*document_.GetDefaults());
     numbersShown_ = false;
     bool converted = true;
     bool made = true;
     for (uint32_t i = 0; i < kShapeCount && converted && made; ++i)
         converted = ConvertShape(library.shapes + i * kShapeSize, library, &made);
-    defaults.numberNewSymbols = numbering;
     return converted;
 }
 
 bool Flat140Reader::ConvertShape(const uint8_t* shape, const DrawingBlocks& library, bool* made)
 {
-    OVShapeArray* shapes = document_.GetShapeArray();
-    const int32_t id = shapes ? shapes->NewShape() : 0;
-    OVDrawing* drawing = id ? shapes->GetShapeDrawing(id) : nullptr;
+    OVDrawing* drawing = OVFlatFile::NewShapeDrawing(document_, kShapeDrawing, shape + 16);
     *made = drawing != nullptr;
     if (!drawing)
         return true;
-    drawing->stored.flags = kShapeDrawing;
-    drawing->stored.designRect = VRect();
-    std::memcpy(drawing->stored.stamp + 6, &id, 4);
-    const uint32_t nameLength = std::min<uint32_t>(shape[16], 15);
-    if (nameLength > 0)
-        drawing->SetTitle(std::string(reinterpret_cast<const char*>(shape + 17), nameLength).c_str());
 
-    // The elements, from the first to the last along the stacking links;
-    // each library object once.
-    const int32_t last = S16(shape, 34);
-    std::vector<uint8_t> seen(size_t(library.objects.count) + 1, 0);
-    for (int32_t at = S16(shape, 32); at >= 1 && at <= library.objects.count && !seen[size_t(at)];) {
-        seen[size_t(at)] = 1;
-        if (ConvertObject(*drawing, library, at - 1, true) == 0)
-            return false;
-        if (at == last)
-            break;
-        at = S16(library.objects.At(at), 62);
-    }
+    // The elements, from the first to the last along the stacking links.
+    auto convert = [&](int32_t at) { return ConvertObject(*drawing, library, at - 1, true) != 0; };
+    if (!OVFlatFile::WalkElements(library.objects, S16(shape, 32), S16(shape, 34), 62, convert))
+        return false;
     const OVObjectId text = drawing->NewObject(kKindFieldPlaceholder);
     if (OVObjectRecord* element = drawing->GetObject(text)) {
         element->bounds = VRect(S16(shape, 0), S16(shape, 2), S16(shape, 4), S16(shape, 6));
@@ -501,15 +426,8 @@ bool Flat140Reader::ConvertShape(const uint8_t* shape, const DrawingBlocks& libr
                 element->elementFlags = 0;
     const VRect bounds = OVFlatFile::ListedBounds(*drawing);
     drawing->stored.designRect = bounds;
-    if (shape[14]) {
-        drawing->stored.flags |= OVDrawingStoredPart::kShapeSetting;
-        const OVObjectId number = drawing->NewObject(kKindFieldPlaceholder);
-        if (OVObjectRecord* element = drawing->GetObject(number)) {
-            element->bounds = OVFlatFile::NumberElementRect(bounds, S16(shape, 8), S16(shape, 10));
-            element->elementFlags = kElementFixedHeight;
-            element->fieldId = document_.GetDataKeyField(kKeySymbolNumber);
-        }
-    }
+    if (shape[14])
+        OVFlatFile::AddNumberElement(document_, *drawing, bounds, S16(shape, 8), S16(shape, 10), kElementFixedHeight);
     return true;
 }
 
@@ -518,31 +436,16 @@ bool Flat140Reader::ConvertLines(int32_t position, const DrawingBlocks& blocks)
     OVDrawing* drawing = document_.GetDrawing(DrawingAt(position));
     if (!drawing || blocks.lines.count == 0)
         return drawing != nullptr;
-    const RecordBlock& ends = blocks.lineEnds;
-    // The first end record of each line.
-    std::vector<int32_t> endOf(size_t(blocks.lines.count), 0);
-    for (int32_t e = 1; e <= ends.count; ++e) {
-        const int32_t line = S16(ends.At(e), 0) - 1;
-        if (line >= 0 && line < blocks.lines.count && endOf[size_t(line)] == 0)
-            endOf[size_t(line)] = e;
-    }
+    const std::vector<OVFlatFile::LineEnds> ends = OVFlatFile::PairLineEnds(blocks.lineEnds, blocks.lines);
     for (int32_t i = 0; i < blocks.lines.count; ++i) {
         const uint8_t* line = blocks.lines.At(i + 1);
-        const int32_t e = endOf[size_t(i)];
-        if (e == 0)
+        const uint8_t* start = ends[size_t(i)].start;
+        const uint8_t* other = ends[size_t(i)].other;
+        if (!start)
             continue;
-        const int32_t partner = S16(ends.At(e), 6);
-        if (partner < 1 || partner > ends.count || partner == e)
-            continue;
-        const int16_t firstPoint = S16(line, 0);
-        const uint8_t* start = ends.At(e);
-        const uint8_t* other = ends.At(partner);
-        if (S16(other, 8) == firstPoint)
-            std::swap(start, other);
-
         std::vector<VPoint> points;
         std::vector<uint8_t> curves;
-        if (!OVFlatFile::CollectPoints(blocks.points, firstPoint, 8, -1, (line[14] & 0x10) != 0, points, curves))
+        if (!OVFlatFile::CollectPoints(blocks.points, S16(line, 0), 8, -1, (line[14] & 0x10) != 0, points, curves))
             return false;
         const OVObjectId id = drawing->NewObject(kKindConnectingLine);
         OVObjectRecord* record = drawing->GetObject(id);
@@ -602,22 +505,8 @@ void Flat140Reader::ReadFontTable()
     if (std::memcmp(table, "FCen", 4) != 0 && std::memcmp(table, "MSWT", 4) != 0 &&
         std::memcmp(table, "FCMW", 4) != 0)
         return;
-    std::vector<uint8_t> info;
-    bool used[3] = {};
-    if (!OVFlatFile::BuildFontInfo(table, uint32_t(length), windowsOrder, &info, used))
-        return;
-    FontManager* fonts = GetFontManager();
-    VIDMapper census;
-    if (!fonts || !census.Init())
-        return;
-    StoredReader reader(info.data(), uint32_t(info.size()));
-    if (!fonts->ReadFontTable(&reader.Stream(), &census))
-        return;
     // The numbers the file's fonts leave out name the first font.
-    for (uint32_t number = 0; number < 3; ++number)
-        if (!used[number])
-            census.AddMapping(number, 1);
-    document_.RenumberFonts(&census);
+    OVFlatFile::ApplyFontTable(document_, table, uint32_t(length), windowsOrder, true);
 }
 
 } // namespace
@@ -631,44 +520,24 @@ int OVDocument::ReadFlat140Header(const uint8_t* header, uint32_t length, int32_
         return 0;
     if (drawings)
         *drawings = count + 2;
-    if (std::memcmp(header + 40, "ORVA", 4) == 0)
-        return 1;
-    if (std::memcmp(header + 40, "OPRF", 4) == 0)
-        return 3;
-    if (std::memcmp(header + 40, "PNDX", 4) == 0 || std::memcmp(header + 40, "NPXD", 4) == 0)
-        return 2;
-    return 5;
+    return OVFlatFile::SignatureKind(header + 40);
 }
 
 bool OVDocument::ReadFlat140Document(VFile* file, bool* headerAccepted)
 {
     if (headerAccepted)
         *headerAccepted = false;
-    if (!file || !IsPrepared() || file->Open(VStream::kRead) == 0)
+    if (!file || !IsPrepared())
         return false;
-    // The header first: most files opened are not of this format.
     std::vector<uint8_t> bytes;
-    const uint32_t size = file->GetSize();
-    uint8_t header[kHeaderSize] = {};
-    int kind = 0;
     bool read = false;
-    if (size >= kHeaderSize && file->Read(header, kHeaderSize) == kHeaderSize)
-        kind = ReadFlat140Header(header, kHeaderSize, nullptr);
-    if (kind != 0 && size <= OVFlatFile::kLargestFile) {
-        try {
-            bytes.resize(size);
-            file->SetPosition(0);
-            read = file->Read(bytes.data(), size) == size;
-        } catch (const std::bad_alloc&) {
-            read = false;
-        }
-    }
-    file->Close();
+    auto kindOf = [](const uint8_t* header) { return ReadFlat140Header(header, kHeaderSize, nullptr); };
+    const int kind = OVFlatFile::ReadWholeFile(*file, kHeaderSize, kindOf, bytes, read);
     if (kind == 0)
         return false;
     if (headerAccepted)
         *headerAccepted = true;
-    if (!read || size < kBlocksStart)
+    if (!read || bytes.size() < kBlocksStart)
         return false;
     Flat140Reader reader(*this, bytes, kind);
     return reader.Read();

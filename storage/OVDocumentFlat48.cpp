@@ -6,7 +6,6 @@
 #include "model/OVDocument.h"
 
 #include "foundation/VFile.h"
-#include "foundation/VIDMapper.h"
 #include "model/OVAttributeLimits.h"
 #include "model/OVDataKey.h"
 #include "model/OVDrawing.h"
@@ -15,21 +14,17 @@
 #include "storage/BuildStyledText.h"
 #include "storage/OVByteOrder.h"
 #include "storage/OVFlatFileParts.h"
-#include "storage/OVMacStyledText.h"
 #include "storage/OVOldAttributes.h"
-#include "storage/StoredStream.h"
 #include "symbols/OVBoundText.h"
-#include "symbols/OVLinePointBlock.h"
+#include "symbols/OVElementFlags.h"
 #include "symbols/OVObjectKind.h"
 #include "symbols/OVShapeArray.h"
-#include "text/FontManager.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <map>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -58,14 +53,10 @@ VColor Rgb(const uint8_t* record, uint32_t offset)
                                    ReadBig16(record + offset + 4));
 }
 struct DrawingBlocks {
-    int32_t objectCount = 0;
-    const uint8_t* objects = nullptr;
-    int32_t lineEndCount = 0;
-    const uint8_t* lineEnds = nullptr;
-    int32_t lineCount = 0;
-    const uint8_t* lines = nullptr;
-    int32_t pointCount = 0;
-    const uint8_t* points = nullptr;
+    RecordBlock objects;
+    RecordBlock lineEnds;
+    RecordBlock lines;
+    RecordBlock points;
     std::vector<const uint8_t*> data;  // per object, its variable data or null
     std::vector<uint32_t> dataLength;
     const uint8_t* shapes = nullptr;  // the shape library's shape records
@@ -91,10 +82,7 @@ private:
     void ConvertShapes(const DrawingBlocks& library);
     bool ConvertShape(const uint8_t* shape, const DrawingBlocks& library);
     void MapCustomKinds();
-    bool SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks);
     bool ConvertLines(int32_t position, const DrawingBlocks& blocks);
-    bool CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved, std::vector<VPoint>& points,
-                       std::vector<uint8_t>& flags);
     void ConvertText(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length);
     void ConvertPicture(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length);
     void ConvertGroup(OVObjectRecord& record, int32_t drawing, const uint8_t* data, uint32_t length);
@@ -134,28 +122,17 @@ bool Flat48Reader::Read()
         return false;
 
     FileCursor cursor(file_, kHeaderSize + kPreferencesSize + uint32_t(drawings + 2) * kDrawingSize);
-    std::vector<uint8_t> visited(records_.size(), 0);
-    const int32_t recordCount = masterPosition_;
-    for (int32_t position = 1;;) {
-        // Each record is read once: a chain that comes back is damage.
-        if (visited[size_t(position)])
-            return false;
-        visited[size_t(position)] = 1;
+    const bool walked = OVFlatFile::WalkDrawingChain(next_, [&](int32_t position) {
         DrawingBlocks blocks;
         if (!ReadBlocks(cursor, position, blocks))
             return false;
         if (position == 1 && kind_ != 2)
             ConvertShapes(blocks);
-        if (position >= 2 && DrawingAt(position) != 0) {
-            numbersShown_ = document_.GetDefaults()->numberNewSymbols != 0;
-            if (!ConvertObjects(position, blocks) || !ConvertLines(position, blocks))
-                return false;
-        }
-        const int32_t next = next_[size_t(position)];
-        if (next < 2 || next > recordCount)
-            break;
-        position = next;
-    }
+        return position < 2 || DrawingAt(position) == 0 ||
+               (ConvertObjects(position, blocks) && ConvertLines(position, blocks));
+    });
+    if (!walked)
+        return false;
 
     MapCustomKinds();
     ReadFontTable();
@@ -244,14 +221,10 @@ bool Flat48Reader::ReadDrawingRecords(int32_t fileRecords)
         if ((!master && S16(record, 0) != i) || record[6] != 0 || lines < 0 ||
             int32_t(S16(record, 34)) != 2 * int32_t(lines))
             return false;
-        const int32_t number = document_.AddDrawingEntry();
-        OVDrawing* drawing = document_.GetDrawing(number);
+        OVDrawing* drawing = OVFlatFile::AddDrawing(document_);
         if (!drawing)
             return false;
-        if (!drawing->Init(&document_, number, 0, 0, false, true)) {
-            document_.RemoveDrawingEntry(number);
-            return false;
-        }
+        const int32_t number = drawing->GetNumber();
         numbers_[size_t(i)] = number;
         if (i == 2)
             document_.SetTopDrawing(number);
@@ -273,23 +246,14 @@ bool Flat48Reader::ReadDrawingRecords(int32_t fileRecords)
         drawing->stored.background = colour;
         drawing->SetNextNumber(OVValue::FromInt(nextNumber));
     }
-    for (int32_t i = 2; i <= masterPosition_; ++i) {
-        OVDrawing* drawing = document_.GetDrawing(numbers_[size_t(i)]);
-        const int16_t parent = S16(records_[size_t(i)], 138);
-        if (drawing && parent >= 2 && parent <= masterPosition_) {
-            drawing->stored.parentDrawing = numbers_[size_t(parent)];
-            drawing->stored.parentSymbol = S16(records_[size_t(i)], 136);
-        }
-    }
+    OVFlatFile::LinkParents(document_, records_, numbers_, 138, 136);
     return true;
 }
 
 bool Flat48Reader::ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlocks& blocks)
 {
     const uint8_t* record = records_[size_t(position)];
-    blocks.objectCount = S16(record, 16);
-    blocks.objects = cursor.Take(blocks.objectCount, kObjectSize);
-    if (!blocks.objects)
+    if (!cursor.Take(blocks.objects, S16(record, 16), kObjectSize))
         return false;
     if (position == 1) {
         if (!cursor.Take(1, kShapeSize))
@@ -297,34 +261,14 @@ bool Flat48Reader::ReadBlocks(FileCursor& cursor, int32_t position, DrawingBlock
         blocks.shapes = cursor.Take(shapeRecords_, kShapeSize);
         if (!blocks.shapes)
             return false;
-    } else {
-        blocks.lineEndCount = S16(record, 34);
-        blocks.lineCount = S16(record, 48);
-        blocks.lineEnds = cursor.Take(blocks.lineEndCount, kLineEndSize);
-        blocks.lines = blocks.lineEnds ? cursor.Take(blocks.lineCount, kLineSize) : nullptr;
-        if (!blocks.lines)
-            return false;
-    }
-    blocks.pointCount = S16(record, 62);
-    blocks.points = cursor.Take(blocks.pointCount, kPointSize);
-    const uint8_t* title = blocks.points ? cursor.Take(record[7], 1) : nullptr;
-    if (!title)
+    } else if (!cursor.Take(blocks.lineEnds, S16(record, 34), kLineEndSize) ||
+               !cursor.Take(blocks.lines, S16(record, 48), kLineSize)) {
         return false;
-    if (record[7] > 1 && position >= 2)
-        if (OVDrawing* drawing = document_.GetDrawing(DrawingAt(position)))
-            drawing->SetTitle(std::string(reinterpret_cast<const char*>(title) + 1, record[7] - 1u).c_str());
-    blocks.data.assign(size_t(blocks.objectCount), nullptr);
-    blocks.dataLength.assign(size_t(blocks.objectCount), 0);
-    for (int32_t i = 0; i < blocks.objectCount; ++i) {
-        const int32_t length = S32(blocks.objects + uint32_t(i) * kObjectSize, 64);
-        if (length <= 0)
-            continue;
-        blocks.data[size_t(i)] = cursor.Take(length, 1);
-        if (!blocks.data[size_t(i)])
-            return false;
-        blocks.dataLength[size_t(i)] = uint32_t(length);
     }
-    return true;
+    OVDrawing* drawing = position >= 2 ? document_.GetDrawing(DrawingAt(position)) : nullptr;
+    return cursor.Take(blocks.points, S16(record, 62), kPointSize) &&
+           OVFlatFile::TakeTitle(cursor, record[7], drawing) &&
+           OVFlatFile::TakeObjectData(cursor, blocks.objects, 64, blocks.data, blocks.dataLength);
 }
 
 int32_t Flat48Reader::MapKind(int32_t type)
@@ -360,15 +304,15 @@ bool Flat48Reader::ConvertObjects(int32_t position, const DrawingBlocks& blocks)
     OVDrawing* drawing = document_.GetDrawing(DrawingAt(position));
     if (!drawing)
         return false;
-    // The file gives every object its number; none is numbered anew.
-    OVDocDefaults& defaults = *document_.GetDefaults();
-    const uint8_t numbering = defaults.numberNewSymbols;
-    defaults.numberNewSymbols = 0;
+    numbersShown_ = document_.GetDefaults()->numberNewSymbols != 0;
     bool converted = true;
-    for (int32_t i = 0; i < blocks.objectCount && converted; ++i)
-        converted = ConvertObject(*drawing, blocks.objects + uint32_t(i) * kObjectSize, blocks, i, false) != 0;
-    defaults.numberNewSymbols = numbering;
-    return converted && SetStacking(*drawing, position, blocks);
+    {
+        OVFlatFile::NumberingOff numberingOff(*document_.GetDefaults());
+        for (int32_t i = 0; i < blocks.objects.count && converted; ++i)
+            converted = ConvertObject(*drawing, blocks.objects.At(i + 1), blocks, i, false) != 0;
+    }
+    const uint8_t* record = records_[size_t(position)];
+    return converted && OVFlatFile::OrderStacking(*drawing, blocks.objects, S16(record, 22), S16(record, 24), 76, 78);
 }
 
 OVObjectId Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, const DrawingBlocks& blocks,
@@ -383,11 +327,7 @@ OVObjectId Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, c
     OVObjectRecord* record = drawing.GetObject(id);
     if ((!inShape && id != index + 1) || !record)
         return 0;
-    VRect bounds(S16(old, 0), S16(old, 2), S16(old, 4), S16(old, 6));
-    if (kind == kKindText)
-        bounds = VRect(Held16(bounds.top - 1), Held16(bounds.left - 1), Held16(bounds.bottom + 1),
-                       Held16(bounds.right + 1));
-    record->bounds = bounds;
+    record->bounds = OVFlatFile::ObjectBounds(old, kind);
     record->selected = old[34];
     record->listed = old[35];
     const uint8_t oldFlags = old[47];
@@ -425,17 +365,9 @@ OVObjectId Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, c
         record->endLineEnd = OVOldAttributes::Arrowhead(old[101]);
         record->insideLineEnd = 0;
     }
-    if (kind == kKindLine || kind == kKindPolygon) {
-        std::vector<VPoint> points;
-        std::vector<uint8_t> curves;
-        if (!CollectPoints(blocks, S16(old, 98), (old[38] & 0x10) != 0, points, curves))
-            return 0;
-        record = drawing.GetObject(id);
-        if (!points.empty() && record &&
-            !WriteLinePathInfo(document_, record->fieldsRecord, curves.data(), points.data(),
-                               int32_t(points.size()), nullptr))
-            return 0;
-    }
+    if ((kind == kKindLine || kind == kKindPolygon) &&
+        !OVFlatFile::StoreLinePath(document_, drawing, id, blocks.points, S16(old, 98), 10, 8, (old[38] & 0x10) != 0))
+        return 0;
     const uint8_t* data = blocks.data[size_t(index)];
     const uint32_t length = blocks.dataLength[size_t(index)];
     record = drawing.GetObject(id);
@@ -448,13 +380,6 @@ OVObjectId Flat48Reader::ConvertObject(OVDrawing& drawing, const uint8_t* old, c
     else
         ConvertText(*record, old, data, length);
     return id;
-}
-
-bool Flat48Reader::CollectPoints(const DrawingBlocks& blocks, int32_t first, bool allCurved,
-                                 std::vector<VPoint>& points, std::vector<uint8_t>& flags)
-{
-    return OVFlatFile::CollectPoints(RecordBlock{blocks.points, blocks.pointCount, kPointSize}, first, 10, 8,
-                                     allCurved, points, flags);
 }
 
 void Flat48Reader::ConvertText(OVObjectRecord& record, const uint8_t* old, const uint8_t* data, uint32_t length)
@@ -541,50 +466,35 @@ void Flat48Reader::ConvertGroup(OVObjectRecord& record, int32_t drawing, const u
 
 void Flat48Reader::ConvertShapes(const DrawingBlocks& library)
 {
-    OVDocDefaults& defaults = *document_.GetDefaults();
-    const uint8_t numbering = defaults.numberNewSymbols;
-    defaults.numberNewSymbols = 0;
+    OVFlatFile::NumberingOff numberingOff(*document_.GetDefaults());
     numbersShown_ = false;
     for (int32_t i = 0; i < shapeRecords_; ++i)
         if (!ConvertShape(library.shapes + uint32_t(i) * kShapeSize, library))
             break;
-    defaults.numberNewSymbols = numbering;
 }
 
 bool Flat48Reader::ConvertShape(const uint8_t* shape, const DrawingBlocks& library)
 {
-    OVShapeArray* shapes = document_.GetShapeArray();
-    const int32_t id = shapes ? shapes->NewShape() : 0;
-    OVDrawing* drawing = id ? shapes->GetShapeDrawing(id) : nullptr;
+    int32_t id = 0;
+    OVDrawing* drawing = OVFlatFile::NewShapeDrawing(document_, kShapeDrawingFlags, shape + 48, &id);
     if (!drawing)
         return false;
     const int16_t type = S16(shape, 136);
     if (type > 199)
         customKinds_.push_back({type + 57, id});
-    drawing->stored.flags = 9;
-    drawing->stored.designRect = VRect();
     drawing->stored.minimumSize = 0;
-    std::memcpy(drawing->stored.stamp + 6, &id, 4);
-    const uint32_t nameLength = std::min<uint32_t>(shape[48], 15);
-    if (nameLength > 0)
-        drawing->SetTitle(std::string(reinterpret_cast<const char*>(shape + 49), nameLength).c_str());
 
-    // The elements, from the first to the last along the stacking links;
-    // each library object once.
+    // The elements, from the first to the last along the stacking links.
     std::map<int32_t, OVObjectId> newIds;
-    const int32_t last = S16(shape, 122);
-    std::vector<uint8_t> seen(size_t(library.objectCount) + 1, 0);
-    for (int32_t at = S16(shape, 120); at >= 1 && at <= library.objectCount && !seen[size_t(at)];) {
-        seen[size_t(at)] = 1;
-        const uint8_t* old = library.objects + uint32_t(at - 1) * kObjectSize;
-        const OVObjectId element = ConvertObject(*drawing, old, library, at - 1, true);
+    auto convert = [&](int32_t at) {
+        const OVObjectId element = ConvertObject(*drawing, library.objects.At(at), library, at - 1, true);
         if (element == 0)
             return false;
         newIds[at] = element;
-        if (at == last)
-            break;
-        at = S16(old, 78);
-    }
+        return true;
+    };
+    if (!OVFlatFile::WalkElements(library.objects, S16(shape, 120), S16(shape, 122), 78, convert))
+        return false;
     VDBAccess* fields = document_.GetFieldsDatabase();
     const uint32_t groupField = uint32_t(document_.GetDataKeyField(kKeyGroupInfo));
     for (const auto& entry : newIds) {
@@ -629,15 +539,9 @@ bool Flat48Reader::ConvertShape(const uint8_t* shape, const DrawingBlocks& libra
     }
     const VRect bounds = OVFlatFile::ListedBounds(*drawing);
     drawing->stored.designRect = bounds;
-    if (shape[114]) {
-        drawing->stored.flags |= 4;
-        const OVObjectId number = drawing->NewObject(kKindFieldPlaceholder);
-        if (OVObjectRecord* element = drawing->GetObject(number)) {
-            element->bounds = OVFlatFile::NumberElementRect(bounds, S16(shape, 110), S16(shape, 112));
-            element->elementFlags = OVOldAttributes::StyleFlags(ReadBig32(shape + 142));
-            element->fieldId = document_.GetDataKeyField(kKeySymbolNumber);
-        }
-    }
+    if (shape[114])
+        OVFlatFile::AddNumberElement(document_, *drawing, bounds, S16(shape, 110), S16(shape, 112),
+                                     OVOldAttributes::StyleFlags(ReadBig32(shape + 142)));
     return true;
 }
 
@@ -662,42 +566,21 @@ void Flat48Reader::MapCustomKinds()
     }
 }
 
-bool Flat48Reader::SetStacking(OVDrawing& drawing, int32_t position, const DrawingBlocks& blocks)
-{
-    const uint8_t* record = records_[size_t(position)];
-    return OVFlatFile::OrderStacking(drawing, RecordBlock{blocks.objects, blocks.objectCount, kObjectSize},
-                                     S16(record, 22), S16(record, 24), 76, 78);
-}
-
 bool Flat48Reader::ConvertLines(int32_t position, const DrawingBlocks& blocks)
 {
     OVDrawing* drawing = document_.GetDrawing(DrawingAt(position));
-    if (!drawing || blocks.lineCount == 0)
+    if (!drawing || blocks.lines.count == 0)
         return drawing != nullptr;
-    // The first end record of each line.
-    std::vector<int32_t> endOf(size_t(blocks.lineCount), -1);
-    for (int32_t e = 0; e < blocks.lineEndCount; ++e) {
-        const int32_t line = S16(blocks.lineEnds + uint32_t(e) * kLineEndSize, 0) - 1;
-        if (line >= 0 && line < blocks.lineCount && endOf[size_t(line)] < 0)
-            endOf[size_t(line)] = e;
-    }
-    for (int32_t i = 0; i < blocks.lineCount; ++i) {
-        const uint8_t* line = blocks.lines + uint32_t(i) * kLineSize;
-        const int32_t e = endOf[size_t(i)];
-        if (e < 0)
+    const std::vector<OVFlatFile::LineEnds> ends = OVFlatFile::PairLineEnds(blocks.lineEnds, blocks.lines);
+    for (int32_t i = 0; i < blocks.lines.count; ++i) {
+        const uint8_t* line = blocks.lines.At(i + 1);
+        const uint8_t* start = ends[size_t(i)].start;
+        const uint8_t* other = ends[size_t(i)].other;
+        if (!start)
             continue;
-        const int32_t partner = S16(blocks.lineEnds + uint32_t(e) * kLineEndSize, 6) - 1;
-        if (partner < 0 || partner >= blocks.lineEndCount || partner == e)
-            continue;
-        const int16_t firstPoint = S16(line, 0);
-        const uint8_t* start = blocks.lineEnds + uint32_t(e) * kLineEndSize;
-        const uint8_t* other = blocks.lineEnds + uint32_t(partner) * kLineEndSize;
-        if (S16(other, 8) == firstPoint)
-            std::swap(start, other);
-
         std::vector<VPoint> points;
         std::vector<uint8_t> curves;
-        if (!CollectPoints(blocks, firstPoint, (line[15] & 0x10) != 0, points, curves))
+        if (!OVFlatFile::CollectPoints(blocks.points, S16(line, 0), 10, 8, (line[15] & 0x10) != 0, points, curves))
             return false;
         const OVObjectId id = drawing->NewObject(kKindConnectingLine);
         OVObjectRecord* record = drawing->GetObject(id);
@@ -752,17 +635,7 @@ void Flat48Reader::ReadFontTable()
     const uint8_t* table = file_.data() + offset;
     if (std::memcmp(table, "FCen", 4) != 0 && std::memcmp(table, "MSWT", 4) != 0)
         return;
-    std::vector<uint8_t> info;
-    bool used[3] = {};
-    if (!OVFlatFile::BuildFontInfo(table, uint32_t(length), false, &info, used))
-        return;
-    FontManager* fonts = GetFontManager();
-    VIDMapper census;
-    if (!fonts || !census.Init())
-        return;
-    StoredReader reader(info.data(), uint32_t(info.size()));
-    if (fonts->ReadFontTable(&reader.Stream(), &census))
-        document_.RenumberFonts(&census);
+    OVFlatFile::ApplyFontTable(document_, table, uint32_t(length), false, false);
 }
 
 } // namespace
@@ -778,46 +651,24 @@ int OVDocument::ReadFlat48Header(const uint8_t* header, uint32_t length, int32_t
         *drawings = count + 2;
     if (shapes)
         *shapes = S16(header, 12);
-    if (std::memcmp(header + 22, "ORVA", 4) == 0)
-        return 1;
-    if (std::memcmp(header + 22, "OPRF", 4) == 0)
-        return 3;
-    if (std::memcmp(header + 22, "PNDX", 4) == 0 || std::memcmp(header + 22, "NPXD", 4) == 0)
-        return 2;
-    return 5;
+    return OVFlatFile::SignatureKind(header + 22);
 }
 
 bool OVDocument::ReadFlat48Document(VFile* file, bool* headerAccepted)
 {
     if (headerAccepted)
         *headerAccepted = false;
-    if (!file || !IsPrepared() || file->Open(VStream::kRead) == 0)
+    if (!file || !IsPrepared())
         return false;
-    // The header first: most files opened are not of this format.
     std::vector<uint8_t> bytes;
-    const uint32_t size = file->GetSize();
-    uint8_t header[kHeaderSize] = {};
-    int kind = 0;
     bool read = false;
-    if (size >= kHeaderSize && file->Read(header, kHeaderSize) == kHeaderSize)
-        kind = ReadFlat48Header(header, kHeaderSize, nullptr, nullptr);
-    if (kind != 0 && size <= OVFlatFile::kLargestFile) {
-        try {
-            bytes.resize(size);
-            file->SetPosition(0);
-            read = file->Read(bytes.data(), size) == size;
-        } catch (const std::bad_alloc&) {
-            read = false;
-        }
-    }
-    file->Close();
+    auto kindOf = [](const uint8_t* header) { return ReadFlat48Header(header, kHeaderSize, nullptr, nullptr); };
+    const int kind = OVFlatFile::ReadWholeFile(*file, kHeaderSize, kindOf, bytes, read);
     if (kind == 0)
         return false;
     if (headerAccepted)
         *headerAccepted = true;
-    if (!read)
-        return false;
-    if (size < kHeaderSize + kPreferencesSize)
+    if (!read || bytes.size() < kHeaderSize + kPreferencesSize)
         return false;
     Flat48Reader reader(*this, bytes, kind);
     return reader.Read();

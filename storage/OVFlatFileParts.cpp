@@ -1,6 +1,9 @@
 #include "storage/OVFlatFileParts.h"
 
+#include "foundation/VFile.h"
+#include "foundation/VIDMapper.h"
 #include "model/OVDataKey.h"
+#include "model/OVDocDefaults.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/OVValue.h"
@@ -9,12 +12,17 @@
 #include "storage/OVByteOrder.h"
 #include "storage/OVMacStyledText.h"
 #include "storage/OVOldAttributes.h"
+#include "storage/StoredStream.h"
 #include "symbols/OVLinePointBlock.h"
+#include "symbols/OVObjectKind.h"
+#include "symbols/OVShapeArray.h"
+#include "text/FontManager.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace OVFlatFile {
@@ -22,6 +30,48 @@ namespace OVFlatFile {
 using OVByteOrder::ReadBig16;
 
 int16_t Held16(int32_t value) { return int16_t(std::max<int32_t>(-32768, std::min<int32_t>(32767, value))); }
+
+int ReadWholeFile(VFile& file, uint32_t headerSize, const std::function<int(const uint8_t* header)>& kindOf,
+                  std::vector<uint8_t>& bytes, bool& read)
+{
+    read = false;
+    if (file.Open(VStream::kRead) == 0)
+        return 0;
+    const uint32_t size = file.GetSize();
+    std::vector<uint8_t> header(headerSize, 0);
+    int kind = 0;
+    if (size >= headerSize && file.Read(header.data(), headerSize) == headerSize)
+        kind = kindOf(header.data());
+    if (kind != 0 && size <= kLargestFile) {
+        try {
+            bytes.resize(size);
+            file.SetPosition(0);
+            read = file.Read(bytes.data(), size) == size;
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
+    }
+    file.Close();
+    return kind;
+}
+
+int SignatureKind(const uint8_t* signature)
+{
+    if (std::memcmp(signature, "ORVA", 4) == 0)
+        return 1;
+    if (std::memcmp(signature, "OPRF", 4) == 0)
+        return 3;
+    if (std::memcmp(signature, "PNDX", 4) == 0 || std::memcmp(signature, "NPXD", 4) == 0)
+        return 2;
+    return 5;
+}
+
+NumberingOff::NumberingOff(OVDocDefaults& defaults) : defaults_(defaults), numbering_(defaults.numberNewSymbols)
+{
+    defaults_.numberNewSymbols = 0;
+}
+
+NumberingOff::~NumberingOff() { defaults_.numberNewSymbols = numbering_; }
 
 const uint8_t* FileCursor::Take(int64_t count, uint32_t size)
 {
@@ -33,6 +83,93 @@ const uint8_t* FileCursor::Take(int64_t count, uint32_t size)
     const uint8_t* here = bytes_.data() + at_;
     at_ += uint32_t(length);
     return here;
+}
+
+bool FileCursor::Take(RecordBlock& block, int32_t count, uint32_t size)
+{
+    block = RecordBlock{Take(count, size), count, size};
+    return block.records != nullptr;
+}
+
+bool WalkDrawingChain(const std::vector<int32_t>& next, const std::function<bool(int32_t position)>& visit)
+{
+    std::vector<uint8_t> visited(next.size(), 0);
+    for (int32_t position = 1;;) {
+        // Each record is read once: a chain that comes back is damage.
+        if (visited[size_t(position)])
+            return false;
+        visited[size_t(position)] = 1;
+        if (!visit(position))
+            return false;
+        const int32_t following = next[size_t(position)];
+        if (following < 2 || following >= int32_t(next.size()))
+            return true;
+        position = following;
+    }
+}
+
+OVDrawing* AddDrawing(OVDocument& document)
+{
+    const int32_t number = document.AddDrawingEntry();
+    OVDrawing* drawing = document.GetDrawing(number);
+    if (!drawing)
+        return nullptr;
+    if (!drawing->Init(&document, number, 0, 0, false, true)) {
+        document.RemoveDrawingEntry(number);
+        return nullptr;
+    }
+    return drawing;
+}
+
+void LinkParents(OVDocument& document, const std::vector<const uint8_t*>& records, const std::vector<int32_t>& numbers,
+                 uint32_t parentAt, uint32_t symbolAt)
+{
+    const int32_t last = int32_t(records.size()) - 1;
+    for (int32_t i = 2; i <= last; ++i) {
+        OVDrawing* drawing = document.GetDrawing(numbers[size_t(i)]);
+        const int16_t parent = int16_t(ReadBig16(records[size_t(i)] + parentAt));
+        if (drawing && parent >= 2 && parent <= last) {
+            drawing->stored.parentDrawing = numbers[size_t(parent)];
+            drawing->stored.parentSymbol = int16_t(ReadBig16(records[size_t(i)] + symbolAt));
+        }
+    }
+}
+
+bool TakeTitle(FileCursor& cursor, uint8_t length, OVDrawing* drawing)
+{
+    const uint8_t* title = cursor.Take(length, 1);
+    if (!title)
+        return false;
+    if (length > 1 && drawing)
+        drawing->SetTitle(std::string(reinterpret_cast<const char*>(title) + 1, length - 1u).c_str());
+    return true;
+}
+
+bool TakeObjectData(FileCursor& cursor, const RecordBlock& objects, uint32_t lengthAt,
+                    std::vector<const uint8_t*>& data, std::vector<uint32_t>& lengths)
+{
+    data.assign(size_t(objects.count), nullptr);
+    lengths.assign(size_t(objects.count), 0);
+    for (int32_t i = 0; i < objects.count; ++i) {
+        const int32_t length = int32_t(OVByteOrder::ReadBig32(objects.At(i + 1) + lengthAt));
+        if (length <= 0)
+            continue;
+        data[size_t(i)] = cursor.Take(length, 1);
+        if (!data[size_t(i)])
+            return false;
+        lengths[size_t(i)] = uint32_t(length);
+    }
+    return true;
+}
+
+VRect ObjectBounds(const uint8_t* old, int32_t kind)
+{
+    VRect bounds(int16_t(ReadBig16(old)), int16_t(ReadBig16(old + 2)), int16_t(ReadBig16(old + 4)),
+                 int16_t(ReadBig16(old + 6)));
+    if (kind == kKindText)
+        bounds = VRect(Held16(bounds.top - 1), Held16(bounds.left - 1), Held16(bounds.bottom + 1),
+                       Held16(bounds.right + 1));
+    return bounds;
 }
 
 bool OrderStacking(OVDrawing& drawing, const RecordBlock& objects, int32_t first, int32_t last, uint32_t previousAt,
@@ -82,6 +219,51 @@ bool CollectPoints(const RecordBlock& points, int32_t first, uint32_t nextAt, in
     return true;
 }
 
+bool StoreLinePath(OVDocument& document, OVDrawing& drawing, OVObjectId id, const RecordBlock& points, int32_t first,
+                   uint32_t nextAt, int32_t curveAt, bool allCurved)
+{
+    std::vector<VPoint> at;
+    std::vector<uint8_t> curves;
+    if (!CollectPoints(points, first, nextAt, curveAt, allCurved, at, curves))
+        return false;
+    const OVObjectRecord* record = drawing.GetObject(id);
+    return at.empty() || !record ||
+           WriteLinePathInfo(document, record->fieldsRecord, curves.data(), at.data(), int32_t(at.size()), nullptr);
+}
+
+OVDrawing* NewShapeDrawing(OVDocument& document, uint32_t flags, const uint8_t* name, int32_t* made)
+{
+    OVShapeArray* shapes = document.GetShapeArray();
+    const int32_t id = shapes ? shapes->NewShape() : 0;
+    OVDrawing* drawing = id ? shapes->GetShapeDrawing(id) : nullptr;
+    if (!drawing)
+        return nullptr;
+    if (made)
+        *made = id;
+    drawing->stored.flags = flags;
+    drawing->stored.designRect = VRect();
+    std::memcpy(drawing->stored.stamp + 6, &id, 4);
+    const uint32_t nameLength = std::min<uint32_t>(name[0], 15);
+    if (nameLength > 0)
+        drawing->SetTitle(std::string(reinterpret_cast<const char*>(name + 1), nameLength).c_str());
+    return drawing;
+}
+
+bool WalkElements(const RecordBlock& objects, int32_t first, int32_t last, uint32_t nextAt,
+                  const std::function<bool(int32_t at)>& convert)
+{
+    std::vector<uint8_t> seen(size_t(objects.count) + 1, 0);
+    for (int32_t at = first; at >= 1 && at <= objects.count && !seen[size_t(at)];) {
+        seen[size_t(at)] = 1;
+        if (!convert(at))
+            return false;
+        if (at == last)
+            break;
+        at = int16_t(ReadBig16(objects.At(at) + nextAt));
+    }
+    return true;
+}
+
 VRect ListedBounds(const OVDrawing& drawing)
 {
     VRect bounds(32767, 32767, -32768, -32768);
@@ -122,6 +304,18 @@ VRect NumberElementRect(const VRect& bounds, int32_t v, int32_t h)
         left = bounds.left;
     }
     return VRect(Held16(top), Held16(left), Held16(bottom), Held16(right));
+}
+
+void AddNumberElement(OVDocument& document, OVDrawing& drawing, const VRect& bounds, int32_t v, int32_t h,
+                      uint32_t elementFlags)
+{
+    drawing.stored.flags |= OVDrawingStoredPart::kShapeSetting;
+    const OVObjectId number = drawing.NewObject(kKindFieldPlaceholder);
+    if (OVObjectRecord* element = drawing.GetObject(number)) {
+        element->bounds = NumberElementRect(bounds, v, h);
+        element->elementFlags = elementFlags;
+        element->fieldId = document.GetDataKeyField(kKeySymbolNumber);
+    }
 }
 
 void StoreMacText(OVDocument& document, OVObjectRecord& record, const uint8_t* data, uint32_t length,
@@ -185,6 +379,33 @@ void StoreMacPicture(OVObjectRecord& record, const uint8_t* data, uint32_t lengt
     std::memcpy(bytes, data, length);
     ::GlobalUnlock(block);
     record.pictureData = uint32_t(reinterpret_cast<uintptr_t>(block));
+}
+
+std::vector<LineEnds> PairLineEnds(const RecordBlock& ends, const RecordBlock& lines)
+{
+    std::vector<LineEnds> paired(size_t(lines.count));
+    // The first end record of each line.
+    std::vector<int32_t> endOf(size_t(lines.count), 0);
+    for (int32_t e = 1; e <= ends.count; ++e) {
+        const int32_t line = int16_t(ReadBig16(ends.At(e))) - 1;
+        if (line >= 0 && line < lines.count && endOf[size_t(line)] == 0)
+            endOf[size_t(line)] = e;
+    }
+    for (int32_t i = 0; i < lines.count; ++i) {
+        const int32_t e = endOf[size_t(i)];
+        if (e == 0)
+            continue;
+        const int32_t partner = int16_t(ReadBig16(ends.At(e) + 6));
+        if (partner < 1 || partner > ends.count || partner == e)
+            continue;
+        const int16_t firstPoint = int16_t(ReadBig16(lines.At(i + 1)));
+        LineEnds& pair = paired[size_t(i)];
+        pair.start = ends.At(e);
+        pair.other = ends.At(partner);
+        if (int16_t(ReadBig16(pair.other + 8)) == firstPoint)
+            std::swap(pair.start, pair.other);
+    }
+    return paired;
 }
 
 bool StoreConnectingLine(OVDocument& document, OVDrawing& drawing, OVObjectId line, const std::vector<VPoint>& points,
@@ -261,6 +482,26 @@ bool BuildFontInfo(const uint8_t* table, uint32_t length, bool windowsOrder, std
     }
     std::memcpy(info->data(), &kept, 4);
     return true;
+}
+
+void ApplyFontTable(OVDocument& document, const uint8_t* table, uint32_t length, bool windowsOrder, bool unusedToFirst)
+{
+    std::vector<uint8_t> info;
+    bool used[3] = {};
+    if (!BuildFontInfo(table, length, windowsOrder, &info, used))
+        return;
+    FontManager* fonts = GetFontManager();
+    VIDMapper census;
+    if (!fonts || !census.Init())
+        return;
+    StoredReader reader(info.data(), uint32_t(info.size()));
+    if (!fonts->ReadFontTable(&reader.Stream(), &census))
+        return;
+    if (unusedToFirst)
+        for (uint32_t number = 0; number < 3; ++number)
+            if (!used[number])
+                census.AddMapping(number, 1);
+    document.RenumberFonts(&census);
 }
 
 } // namespace OVFlatFile
