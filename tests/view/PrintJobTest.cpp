@@ -110,7 +110,7 @@ protected:
     {
         std::string text;
         for (int line = 1; line <= lines; ++line)
-            text += (line > 1 ? "\r" : "") + std::string("line ") + std::to_string(line);
+            text += (line > 1 ? "\n" : "") + std::string("line ") + std::to_string(line);
         std::vector<uint8_t> block;
         ASSERT_TRUE(BuildStyledText(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), nullptr, 0,
                                     kStyledLeft, true, kStyledTop, &block));
@@ -467,6 +467,55 @@ TEST_F(PrintJob, ANotecardViewPrintsDirectlyAndPreviewsItsText)
     EXPECT_EQ(CPreviewWnd::Current(), nullptr);
 }
 
+TEST_F(PrintJob, CopiesOfANotecardRepeatEachPageUncollatedAndTheCardCollated)
+{
+    const OVObjectId symbol = AddObject(kKindRectangle, VRect(40, 30, 80, 130));
+    Document()->GetDefaults()->askNotecardTitle = 0;
+    SetNotecard(view_->GetDrawingNumber(), symbol, 40, "Plan");
+    Select({symbol});
+    Command(OVChartWindow::kCreateNotecardCommand);
+    NoteCardWindow* note = NoteCardWindow::FindNotecardView(Drawing(), symbol);
+    ASSERT_NE(note, nullptr);
+    // Page 1 is the one under the heading.
+    auto order = [&] {
+        std::vector<int> pages;
+        for (const auto& page : device.pages)
+            pages.push_back(InkInRows(page, 0, 46) > 0 ? 1 : 2);
+        return pages;
+    };
+    standIn.copies = 3;
+    ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    EXPECT_EQ(order(), (std::vector<int>{1, 1, 1, 2, 2, 2}));
+
+    device.pages.clear();
+    standIn.collate = true;
+    ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 1, 2, 1, 2}));
+}
+
+TEST_F(PrintJob, AQuitTakenWhileThePagesArePumpedEndsTheJobAndIsPostedAgain)
+{
+    MarkTiles(2, 2);
+    device.onEndPage = [](int page) {
+        if (page == 0)
+            ::PostQuitMessage(5);
+    };
+    Print();
+    EXPECT_EQ(device.pages.size(), 1u);
+    EXPECT_EQ(device.events.back(), "AbortDoc");
+    EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+    MSG quit = {};
+    ASSERT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 5u);
+
+    // The next job prints all its pages.
+    device.onEndPage = nullptr;
+    device.pages.clear();
+    Print();
+    EXPECT_EQ(device.pages.size(), 4u);
+    EXPECT_EQ(device.events.back(), "EndDoc");
+}
+
 TEST_F(PrintJob, CancelInThePrintingDialogEndsTheJobAfterThePageWithAbortDoc)
 {
     MarkTiles(2, 2);
@@ -490,7 +539,7 @@ TEST_F(PrintJob, ThePrintingDialogShowsTitlePlaceAndPage)
     device.onEndPage = [&](int) {
         HWND printing = OVPrintingDlg::Current()->Window();
         char text[256];
-        for (int id : {201, 203, 204}) {
+        for (int id : {201, 202, 203, 204}) {
             ::GetDlgItemTextA(printing, id, text, sizeof(text));
             seen.push_back(text);
         }
@@ -498,11 +547,12 @@ TEST_F(PrintJob, ThePrintingDialogShowsTitlePlaceAndPage)
         seen.push_back(text);
     };
     Print();
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[0], Document()->GetTitle() + "::" + Drawing()->GetTitle());
-    EXPECT_EQ(seen[1], "on TEST:");
-    EXPECT_EQ(seen[2], "Page 1");
-    EXPECT_EQ(seen[3], app.m_strAppName);
+    EXPECT_EQ(seen[1], "");
+    EXPECT_EQ(seen[2], "on TEST:");
+    EXPECT_EQ(seen[3], "Page 1");
+    EXPECT_EQ(seen[4], app.m_strAppName);
 }
 
 TEST_F(PrintJob, APrintDocumentThatCannotStartSaysSoAndEnablesTheMainWindow)
