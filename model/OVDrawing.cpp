@@ -370,6 +370,8 @@ void OVDrawing::SetObjectListed(bool listed, OVObjectId id)
     if (!record)
         return;
     record->listed = listed ? 1 : 0;
+    // Restoring or hiding an object may change its selection with it.
+    OVSelectionMemo::Forget(*this);
     // The repaint of its place joins an open batch as RedrawObject's does.
     if (windows.GetCount() != 0 && !OVRedrawBatch::Gather(*this, id))
         ForEachWindow([&](OVDrawingWindow* window) { window->ObjectListedChanged(listed, id); });
@@ -451,8 +453,10 @@ bool OVDrawing::SetGroupMembersSelected(OVObjectId group, bool selected, int dep
 {
     // A damaged member list anywhere below leaves every member as it was.
     std::set<OVObjectId> checked, applied;
-    return WalkGroupMembers(*this, group, selected, depth, false, checked) &&
-           WalkGroupMembers(*this, group, selected, depth, true, applied);
+    if (!WalkGroupMembers(*this, group, selected, depth, false, checked))
+        return false;
+    OVSelectionMemo::Forget(*this);
+    return WalkGroupMembers(*this, group, selected, depth, true, applied);
 }
 
 bool OVDrawing::SelectObject(bool selected, OVObjectId id)

@@ -4,6 +4,13 @@
 
 #include <new>
 
+void OVObjectArray::Restamp()
+{
+    // One count for all tables: a stamp is never seen on two of them.
+    static uint32_t last = 0;
+    m_stamp = ++last;
+}
+
 void OVObjectArray::Release()
 {
     ReleaseTable();
@@ -19,6 +26,7 @@ bool OVObjectArray::Init(OVDocument* document)
     m_last = 0;
     m_count = 0;
     m_growthStep = 8;
+    Restamp();
     return document != nullptr;
 }
 
@@ -32,6 +40,7 @@ void OVObjectArray::ReleaseTable()
     m_first = 0;
     m_last = 0;
     m_count = 0;
+    Restamp();
     if (table) {
         GlobalUnlock(table);
         GlobalFree(table);
@@ -137,6 +146,7 @@ OVObjectId OVObjectArray::AllocateId(OVObjectId id)
     m_entries[id] = block;
     LinkBetween(id, record, m_last, 0);
     ++m_count;
+    Restamp();
     return id;
 }
 
@@ -202,6 +212,7 @@ void OVObjectArray::Remove(OVObjectId id)
     m_document->FreeBlock(block);
     if (id < m_freeHint)
         m_freeHint = id;
+    Restamp();
 }
 
 bool OVObjectArray::MoveAfter(OVObjectId id, OVObjectId below)
@@ -212,6 +223,7 @@ bool OVObjectArray::MoveAfter(OVObjectId id, OVObjectId below)
     Unlink(id, record);
     const OVObjectId above = below ? GetRecord(below)->next : m_first;
     LinkBetween(id, record, below, above);
+    Restamp();
     return true;
 }
 
@@ -223,5 +235,6 @@ bool OVObjectArray::MoveBefore(OVObjectId id, OVObjectId above)
     Unlink(id, record);
     const OVObjectId below = above ? GetRecord(above)->prev : m_last;
     LinkBetween(id, record, below, above);
+    Restamp();
     return true;
 }

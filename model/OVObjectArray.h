@@ -60,6 +60,9 @@ class OVObjectArray : public VObject {
     OVObjectId Last() const { return m_last; }
     int32_t Count() const { return m_count; }
     int32_t Capacity() const { return m_capacity; }
+    // Changes whenever an object is added or removed or the stacking order
+    // changes, and differs from the stamp of every other table.
+    uint32_t Stamp() const { return m_stamp; }
 
 private:
     static constexpr uint32_t kFreeEntry = 0x80000000u;
@@ -79,4 +82,7 @@ private:
     int32_t m_freeHint = 0;
     int32_t m_capacity = 0;
     int32_t m_growthStep = 8;
+    uint32_t m_stamp = 0;
+
+    void Restamp();
 };

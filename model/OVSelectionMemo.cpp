@@ -51,9 +51,12 @@ OVSelectionMemo* OVSelectionMemo::For(const OVDrawing& drawing)
         return nullptr;
     auto& memos = Memos();
     OVSelectionMemo* slot = nullptr;
+    const uint32_t stamp = drawing.objects.Stamp();
     for (OVSelectionMemo& memo : memos) {
-        if (memo.drawing_ == &drawing && memo.pass_ == pass)
+        if (memo.drawing_ == &drawing && (memo.pass_ == pass || (stamp != 0 && memo.stamp_ == stamp))) {
+            memo.pass_ = pass;
             return &memo;
+        }
         if (!slot && memo.pass_ != pass)
             slot = &memo;
     }
@@ -63,6 +66,7 @@ OVSelectionMemo* OVSelectionMemo::For(const OVDrawing& drawing)
     }
     slot->drawing_ = &drawing;
     slot->pass_ = pass;
+    slot->stamp_ = stamp;
     slot->lastAnswer_ = 0;
     slot->selected_.clear();
     try {
@@ -70,6 +74,7 @@ OVSelectionMemo* OVSelectionMemo::For(const OVDrawing& drawing)
     } catch (...) {
         slot->drawing_ = nullptr;
         slot->pass_ = 0;
+        slot->stamp_ = 0;
         return nullptr;
     }
     return slot;
@@ -81,6 +86,7 @@ void OVSelectionMemo::Forget(const OVDrawing& drawing)
         if (memo.drawing_ == &drawing) {
             memo.drawing_ = nullptr;
             memo.pass_ = 0;
+            memo.stamp_ = 0;
         }
 }
 

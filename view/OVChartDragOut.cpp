@@ -2,6 +2,7 @@
 
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
+#include "model/OVSelectionMemo.h"
 #include "shell/OVApp.h"
 #include "storage/OVClipDataObject.h"
 #include "view/OVChartWindow.h"
@@ -44,12 +45,14 @@ public:
                 locked_.push_back(id);
         for (OVObjectId id : locked_)
             drawing.GetObject(id)->selected = 0;
+        OVSelectionMemo::Forget(drawing);
     }
     ~LockedStepAside()
     {
         for (OVObjectId id : locked_)
             if (OVObjectRecord* record = drawing_.GetObject(id))
                 record->selected = 1;
+        OVSelectionMemo::Forget(drawing_);
     }
     LockedStepAside(const LockedStepAside&) = delete;
     LockedStepAside& operator=(const LockedStepAside&) = delete;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -302,6 +303,51 @@ TEST_F(DrawingTest, DuringAnUpdatePassTheSelectionFollowsEveryChangeMadeThroughT
     top->GetObject(ids[5])->selected = 1;
     EXPECT_EQ(top->CountSelected(), 2);
     EXPECT_EQ(Walk(top, kFilterSelection), (Ids{ids[0], ids[5]}));
+}
+
+TEST_F(DrawingTest, EachUpdatePassSeesTheSelectionAsTheChangesBeforeItLeftIt)
+{
+    OVDrawing* top = Top();
+    Ids ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(top->NewObject(1));
+    top->SelectObject(true, ids[1]);
+    top->SelectObject(true, ids[3]);
+    const auto inAPass = [&] {
+        CCmdUI::UpdatePass pass;
+        return Walk(top, kFilterSelection);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<Ids()> expected;
+    };
+    OVObjectId made = 0;
+    const Step steps[] = {
+        {"nothing changed", [] {}, [&] { return Ids{ids[1], ids[3]}; }},
+        {"restacked", [&] { top->objects.MoveAfter(ids[1], ids[4]); }, [&] { return Ids{ids[3], ids[1]}; }},
+        {"selected", [&] { top->SelectObject(true, ids[0]); }, [&] { return Ids{ids[0], ids[3], ids[1]}; }},
+        {"made selected",
+         [&] {
+             made = top->NewObject(1);
+             top->GetObject(made)->selected = 1;
+         },
+         [&] { return Ids{ids[0], ids[3], ids[1], made}; }},
+        {"deleted", [&] { top->DeleteObject(ids[3]); }, [&] { return Ids{ids[0], ids[1], made}; }},
+        {"hidden and deselected as an undone creation is",
+         [&] {
+             top->GetObject(made)->selected = 0;
+             top->SetObjectListed(false, made);
+         },
+         [&] { return Ids{ids[0], ids[1]}; }},
+        {"all deselected", [&] { top->SelectAll(false); }, [] { return Ids{}; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(inAPass(), step.expected());
+        EXPECT_EQ(inAPass(), step.expected()) << "the pass after";
+    }
 }
 
 TEST_F(DrawingTest, WalksEndOnADamagedStackingOrder)
