@@ -19,6 +19,21 @@ namespace {
 const UINT kDockBarIds[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
                             AFX_IDW_DOCKBAR_RIGHT};
 
+// Whether the lock key is on. Every read of a key's state asks the window
+// server; an update pass reads the keyboard's state once for all its panes.
+bool KeyToggled(int key)
+{
+    static uint32_t readInPass = 0;
+    static BYTE keys[256];
+    const uint32_t pass = CCmdUI::CurrentUpdatePass();
+    if (pass != 0 && pass != readInPass) {
+        readInPass = ::GetKeyboardState(keys) ? pass : 0;
+    }
+    if (pass == 0 || readInPass != pass)
+        return (::GetKeyState(key) & 1) != 0;
+    return (keys[key & 0xFF] & 1) != 0;
+}
+
 DWORD AlignOfDockBar(UINT id)
 {
     switch (id) {
@@ -389,5 +404,5 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui)
 {
     int key = ui->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : ui->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK : VK_SCROLL;
-    ui->Enable((::GetKeyState(key) & 1) != 0);
+    ui->Enable(KeyToggled(key));
 }

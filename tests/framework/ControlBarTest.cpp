@@ -357,6 +357,22 @@ TEST_F(ControlBars, LockKeyPanesShowTheirTextOnlyWhileTheKeyIsOn)
     ::SendMessageA(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
     const bool capsOn = (::GetKeyState(VK_CAPITAL) & 1) != 0;
     EXPECT_EQ((frame->statusBar.GetPaneStyle(1) & SBPS_DISABLED) == 0, capsOn);
+
+    // Each pass shows the keys as they are then.
+    BYTE keys[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    const BYTE saved[2] = {keys[VK_CAPITAL], keys[VK_NUMLOCK]};
+    for (const bool on : {true, false, true}) {
+        keys[VK_CAPITAL] = on ? 1 : 0;
+        keys[VK_NUMLOCK] = on ? 0 : 1;
+        ASSERT_TRUE(::SetKeyboardState(keys));
+        ::SendMessageA(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+        EXPECT_EQ((frame->statusBar.GetPaneStyle(1) & SBPS_DISABLED) == 0, on);
+        EXPECT_EQ((frame->statusBar.GetPaneStyle(2) & SBPS_DISABLED) == 0, !on);
+    }
+    keys[VK_CAPITAL] = saved[0];
+    keys[VK_NUMLOCK] = saved[1];
+    ::SetKeyboardState(keys);
 }
 
 TEST_F(ControlBars, DialogBarIsMadeFromItsTemplateAndDocksAlongAnEdge)
