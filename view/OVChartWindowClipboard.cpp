@@ -24,6 +24,7 @@
 #include "storage/OVDocumentClassId.h"
 #include "symbols/OVObjectKind.h"
 #include "text/TEEditModality.h"
+#include "view/OVClipboardOffer.h"
 
 #include <ole2.h>
 
@@ -129,8 +130,8 @@ TEEditModality* TextEditor(const OVChartWindow& view)
 
 bool TextOnClipboard()
 {
-    return ::IsClipboardFormatAvailable(CF_TEXT) ||
-           (TEEditModality::ClipboardFormat() && ::IsClipboardFormatAvailable(TEEditModality::ClipboardFormat()));
+    return OVClipboardOffer::HasFormat(CF_TEXT) ||
+           (TEEditModality::ClipboardFormat() && OVClipboardOffer::HasFormat(TEEditModality::ClipboardFormat()));
 }
 
 } // namespace
@@ -325,13 +326,12 @@ void OVChartWindow::OnUpdateEditPaste(CCmdUI* ui)
         ui->Enable(TextOnClipboard());
         return;
     }
-    if (::IsClipboardFormatAvailable(CF_METAFILEPICT) || ::IsClipboardFormatAvailable(CF_BITMAP) ||
-        ::IsClipboardFormatAvailable(CF_TEXT)) {
+    if (OVClipboardOffer::HasFormat(CF_METAFILEPICT) || OVClipboardOffer::HasFormat(CF_BITMAP) ||
+        OVClipboardOffer::HasFormat(CF_TEXT)) {
         ui->Enable(true);
         return;
     }
-    VComPtr<IDataObject> data;
-    ui->Enable(SUCCEEDED(::OleGetClipboard(data.Put())) && data && ::OleQueryCreateFromData(data.Get()) == S_OK);
+    ui->Enable(OVClipboardOffer::CanCreateObject());
 }
 
 void OVChartWindow::OnPasteText() { PasteText(); }
@@ -345,5 +345,5 @@ void OVChartWindow::OnUpdatePasteSpecial(CCmdUI* ui)
     const UINT format = ui->m_nID == kPasteTextCommand     ? UINT(CF_TEXT)
                         : ui->m_nID == kPasteBitmapCommand ? UINT(CF_BITMAP)
                                                            : UINT(CF_METAFILEPICT);
-    ui->Enable(::IsClipboardFormatAvailable(format) != FALSE);
+    ui->Enable(OVClipboardOffer::HasFormat(format));
 }

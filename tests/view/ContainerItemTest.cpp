@@ -21,6 +21,8 @@
 #include <oledlg.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -659,6 +661,51 @@ TEST_F(ContainerPasteTest, PasteMakesAnItemAndAnUndonePasteReleasesItWhenItLeave
     EXPECT_EQ(live - 1, int(server.objects.size()));
     EXPECT_TRUE(Document()->GetItems().empty());
     EXPECT_EQ(0, CountItemObjects(*Drawing()));
+}
+
+TEST_F(ContainerPasteTest, PasteAndItsFormatsAreEnabledByWhatTheClipboardHoldsAtEachPass)
+{
+    const auto emptyClipboard = [&] {
+        ASSERT_EQ(S_OK, ::OleSetClipboard(nullptr));
+        ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    };
+    const auto offerText = [&] {
+        ASSERT_TRUE(::OpenClipboard(view_->m_hWnd));
+        ::EmptyClipboard();
+        HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(::GlobalLock(text), "words", 6);
+        ::GlobalUnlock(text);
+        ASSERT_NE(nullptr, ::SetClipboardData(CF_TEXT, text));
+        ::CloseClipboard();
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> offer;
+        bool paste;
+    };
+    const Step steps[] = {
+        {"empty", emptyClipboard, false},
+        {"a bitmap", [&] { OfferBitmap(RGB(0, 200, 0)); }, true},
+        {"empty again", emptyClipboard, false},
+        {"another program's object", [&] { OfferServersObject(); }, true},
+        {"text", offerText, true},
+        {"a bitmap again", [&] { OfferBitmap(RGB(0, 0, 200)); }, true},
+        {"emptied at last", emptyClipboard, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.offer();
+        const bool bitmap = ::IsClipboardFormatAvailable(CF_BITMAP), text = ::IsClipboardFormatAvailable(CF_TEXT);
+        // Twice, each in a pass of its own, as the idle passes ask.
+        for (int pass = 0; pass < 2; ++pass) {
+            CCmdUI::UpdatePass updating;
+            EXPECT_EQ(Enabled(OVChartWindow::kPasteCommand), step.paste);
+            EXPECT_EQ(Enabled(OVChartWindow::kPasteBitmapCommand), bitmap);
+            EXPECT_EQ(Enabled(OVChartWindow::kPasteTextCommand), text);
+        }
+    }
 }
 
 TEST_F(ContainerPasteTest, PasteOtherOfABitmapGivesWhatPasteBitmapGives)
