@@ -178,6 +178,8 @@ void imgPort::ReleaseGdiObjects()
     createdBrush_ = nullptr;
     createdPen_ = nullptr;
     createdFont_ = nullptr;
+    createdBrushColor_ = CLR_INVALID;
+    createdPenColor_ = CLR_INVALID;
 }
 
 HDC imgPort::SetMeasureDC(HDC dc)
@@ -465,14 +467,22 @@ void imgPort::SelectBrush(HBRUSH brush, bool madeByPort)
             ::DeleteObject(brush);
         return;
     }
+    const HBRUSH none = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     if (!brush) {
-        brush = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+        brush = none;
         madeByPort = false;
     }
     ::SelectObject(dc_, brush);
-    if (createdBrush_ && createdBrush_ != brush)
+    // A kept solid brush outlives no fill and the white one; another brush
+    // replaces it.
+    const bool keep = createdBrushColor_ != CLR_INVALID &&
+                      (brush == none || brush == static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (createdBrush_ && createdBrush_ != brush && !keep)
         ::DeleteObject(createdBrush_);
-    createdBrush_ = madeByPort ? brush : nullptr;
+    if (!keep) {
+        createdBrush_ = madeByPort ? brush : nullptr;
+        createdBrushColor_ = CLR_INVALID;
+    }
 }
 
 void imgPort::SelectPen(HPEN pen, bool madeByPort)
@@ -482,14 +492,51 @@ void imgPort::SelectPen(HPEN pen, bool madeByPort)
             ::DeleteObject(pen);
         return;
     }
+    const HPEN none = static_cast<HPEN>(::GetStockObject(NULL_PEN));
     if (!pen) {
-        pen = static_cast<HPEN>(::GetStockObject(NULL_PEN));
+        pen = none;
         madeByPort = false;
     }
     ::SelectObject(dc_, pen);
-    if (createdPen_ && createdPen_ != pen)
+    // A kept solid pen outlives no frame; another pen replaces it.
+    const bool keep = createdPenColor_ != CLR_INVALID && pen == none;
+    if (createdPen_ && createdPen_ != pen && !keep)
         ::DeleteObject(createdPen_);
-    createdPen_ = madeByPort ? pen : nullptr;
+    if (!keep) {
+        createdPen_ = madeByPort ? pen : nullptr;
+        createdPenColor_ = CLR_INVALID;
+    }
+}
+
+void imgPort::SelectSolidBrush(COLORREF color)
+{
+    if (!dc_)
+        return;
+    if (createdBrush_ && createdBrushColor_ == color && !drawsIntoMetafile_) {
+        if (::GetCurrentObject(dc_, OBJ_BRUSH) != createdBrush_)
+            ::SelectObject(dc_, createdBrush_);
+        return;
+    }
+    SelectBrush(::CreateSolidBrush(color), true);
+    // A metafile records every brush as it is selected: it gets its own each time.
+    if (createdBrush_ && !drawsIntoMetafile_)
+        createdBrushColor_ = color;
+}
+
+void imgPort::SelectSolidPen(int width, COLORREF color)
+{
+    if (!dc_)
+        return;
+    if (createdPen_ && createdPenColor_ == color && createdPenWidth_ == width && !drawsIntoMetafile_) {
+        if (::GetCurrentObject(dc_, OBJ_PEN) != createdPen_)
+            ::SelectObject(dc_, createdPen_);
+        return;
+    }
+    SelectPen(::CreatePen(PS_SOLID, width, color), true);
+    if (createdPen_ && !drawsIntoMetafile_) {
+        createdPenColor_ = color;
+        createdPenWidth_ = width;
+    }
 }
 
 void imgPort::SelectPatternBrush(int32_t kind, const VColor& color)
@@ -525,7 +572,7 @@ void imgPort::ApplyPenAndBrush(uint32_t flags)
     } else if (fillKind == kPortWhite) {
         SelectBrush(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)), false);
     } else if (fillKind == kPortColor) {
-        SelectBrush(::CreateSolidBrush(working_.fillColor.ToColorRef()), true);
+        SelectSolidBrush(working_.fillColor.ToColorRef());
     } else {
         SelectBrush(nullptr, false);
     }
@@ -533,9 +580,9 @@ void imgPort::ApplyPenAndBrush(uint32_t flags)
     int32_t penKind = (flags & kFrame) ? working_.penKind : kPortNone;
     int width = std::max<int32_t>(working_.penWidth, 0);
     if (penKind == kPortWhite)
-        SelectPen(::CreatePen(PS_SOLID, width, RGB(255, 255, 255)), true);
+        SelectSolidPen(width, RGB(255, 255, 255));
     else if (penKind == kPortColor)
-        SelectPen(::CreatePen(PS_SOLID, width, working_.penColor.ToColorRef()), true);
+        SelectSolidPen(width, working_.penColor.ToColorRef());
     else if (penKind < kPortFirstPattern)
         SelectPen(nullptr, false);
     // A pattern pen is painted as shapes; the selected pen stays.

@@ -156,6 +156,10 @@ class imgPort : public VObject {
     // Selects a brush; the port deletes it when it is replaced if it made it.
     void SelectBrush(HBRUSH brush, bool madeByPort);
     void SelectPen(HPEN pen, bool madeByPort);
+    // A solid brush or pen of the port's own, the one made last when it has
+    // the same colour (and width).
+    void SelectSolidBrush(COLORREF color);
+    void SelectSolidPen(int width, COLORREF color);
     static int RasterOpFor(int32_t penMode);
 
     // A font the port made; deleted when replaced and at the end of the pass.
@@ -283,6 +287,14 @@ private:
     HFONT createdFont_ = nullptr;
     HBRUSH createdBrush_ = nullptr;
     HPEN createdPen_ = nullptr;
+    // What the port's solid brush and pen were made with (CLR_INVALID: not
+    // solid, or made for a metafile). Making, selecting and deleting a brush
+    // and a pen for every shape costs more than most shapes: a solid one is
+    // kept, also while another is selected, for the next shape that asks for
+    // the same.
+    COLORREF createdBrushColor_ = CLR_INVALID;
+    COLORREF createdPenColor_ = CLR_INVALID;
+    int createdPenWidth_ = 0;
     PortScratchBuffer textBuffer_;
     int32_t fontScaling_ = 0;
 };

@@ -283,6 +283,42 @@ TEST_F(PortOnSurface, DeletesOnlyThePensAndBrushesItMade)
     ::DeleteObject(callersBrush);
 }
 
+TEST_F(PortOnSurface, KeepsItsSolidPenAndBrushForTheNextShapeOfTheSameColours)
+{
+    const RECT box = {4, 4, 20, 20};
+    port.Working().SetPen(VColor::kBlue, kPortColor, 1);
+    port.Working().SetFill(VColor::kRed, kPortColor);
+    DrawWith(imgPort::kFrame | imgPort::kFill, box);
+    HGDIOBJ pen = ::GetCurrentObject(surface.DC(), OBJ_PEN);
+    HGDIOBJ brush = ::GetCurrentObject(surface.DC(), OBJ_BRUSH);
+    EXPECT_EQ(surface.Pixel(10, 10), kRed);
+    EXPECT_EQ(surface.Pixel(4, 10), kBlue);
+
+    // A shape without a frame or a fill in between, then the same colours:
+    // the same pen and brush.
+    DrawWith(imgPort::kFill, RECT{30, 30, 40, 40});
+    EXPECT_EQ(::GetStockObject(NULL_PEN), ::GetCurrentObject(surface.DC(), OBJ_PEN));
+    DrawWith(imgPort::kFrame, RECT{30, 30, 40, 40});
+    EXPECT_EQ(::GetStockObject(NULL_BRUSH), ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
+    DrawWith(imgPort::kFrame | imgPort::kFill, RECT{4, 30, 20, 46});
+    EXPECT_EQ(pen, ::GetCurrentObject(surface.DC(), OBJ_PEN));
+    EXPECT_EQ(brush, ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
+    EXPECT_EQ(surface.Pixel(10, 38), kRed);
+
+    // Another colour or width makes another, and the kept one goes.
+    port.Working().SetFill(VColor::kBlue, kPortColor);
+    port.Working().SetPen(VColor::kBlue, kPortColor, 3);
+    DrawWith(imgPort::kFrame | imgPort::kFill, RECT{40, 4, 60, 20});
+    EXPECT_NE(pen, ::GetCurrentObject(surface.DC(), OBJ_PEN));
+    EXPECT_NE(brush, ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
+    EXPECT_EQ(0u, ::GetObjectType(pen));
+    EXPECT_EQ(0u, ::GetObjectType(brush));
+    EXPECT_EQ(surface.Pixel(50, 12), kBlue);
+    HGDIOBJ last = ::GetCurrentObject(surface.DC(), OBJ_BRUSH);
+    port.EndDraw();
+    EXPECT_EQ(0u, ::GetObjectType(last));
+}
+
 TEST_F(PortOnSurface, ClipAndExcludeRectanglesRestrictDrawing)
 {
     HBRUSH red = ::CreateSolidBrush(kRed);
