@@ -75,10 +75,22 @@ void GroupPlacement::Finish()
     if (changed_)
         document_.NotifyAllItems(OLE_CHANGED, 1);
     // A line attached to several members goes into the queue once, and in
-    // id order, so that the queue grows at its end. Members in order mostly
-    // hand their lines in order already.
-    if (!std::is_sorted(lines_.begin(), lines_.end()))
+    // id order, so that the queue grows at its end: marked in a table of
+    // the drawing's ids, which is read in order.
+    const int32_t capacity = sheet_ ? sheet_->objects.Capacity() : 0;
+    const bool inTable = std::all_of(lines_.begin(), lines_.end(),
+                                     [capacity](OVObjectId line) { return line > 0 && line < capacity; });
+    if (inTable && !std::is_sorted(lines_.begin(), lines_.end())) {
+        std::vector<bool> marked(size_t(capacity), false);
+        for (OVObjectId line : lines_)
+            marked[size_t(line)] = true;
+        lines_.clear();
+        for (int32_t id = 1; id < capacity; ++id)
+            if (marked[size_t(id)])
+                lines_.push_back(id);
+    } else if (!std::is_sorted(lines_.begin(), lines_.end())) {
         std::sort(lines_.begin(), lines_.end());
+    }
     lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
     for (OVObjectId line : lines_)
         document_.QueueLineRoute(drawing_, line);
