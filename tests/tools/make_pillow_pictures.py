@@ -4,6 +4,7 @@
 with the colours Pillow reads back at a few points. The program's loader test
 reads each file and compares. Usage: make_pillow_pictures.py FOLDER"""
 
+import math
 import os
 import struct
 import sys
@@ -11,6 +12,8 @@ import sys
 from PIL import Image
 
 W, H = 23, 17
+# Where the colours are compared.
+POINTS = [(0, 0), (3, 2), (2, 10), (10, 8), (22, 16), (15, 5), (20, 14), (7, 12)]
 
 
 def colour(x, y):
@@ -117,12 +120,181 @@ def hand_made_bmps(folder):
     return list(files)
 
 
+# JPEGs with restart markers, which this Pillow cannot be asked to write:
+# a plain baseline encoder (flat quantisation, Huffman tables of fixed code
+# lengths that every decoder takes) that puts a marker after every few MCUs.
+# Pillow reads them back for the colours the loader must give.
+
+def zigzag_order():
+    """The natural (row * 8 + column) index of each zigzag position."""
+    order = []
+    for s in range(15):
+        rows = range(max(0, s - 7), min(s, 7) + 1)
+        cells = [(r, s - r) for r in rows]
+        if s % 2 == 0:
+            cells.reverse()
+        order += [r * 8 + c for r, c in cells]
+    return order
+
+
+ZIGZAG = zigzag_order()
+COS = [[math.cos((2 * x + 1) * u * math.pi / 16) for x in range(8)] for u in range(8)]
+QUANT = 2
+# Huffman tables every decoder takes: the twelve DC sizes in codes of 4 bits,
+# the 162 AC symbols in codes of 8 bits (no code is all ones).
+DC_SYMBOLS = list(range(12))
+AC_SYMBOLS = [0x00, 0xF0] + [r << 4 | s for r in range(16) for s in range(1, 11)]
+
+
+def codes(symbols, length):
+    return {symbol: (i, length) for i, symbol in enumerate(symbols)}
+
+
+DC_CODES = codes(DC_SYMBOLS, 4)
+AC_CODES = codes(AC_SYMBOLS, 8)
+
+
+class Bits:
+    def __init__(self):
+        self.out = bytearray()
+        self.value = 0
+        self.count = 0
+
+    def put(self, value, count):
+        for i in reversed(range(count)):
+            self.value = self.value << 1 | (value >> i & 1)
+            self.count += 1
+            if self.count == 8:
+                self.out.append(self.value)
+                if self.value == 0xFF:
+                    self.out.append(0)
+                self.value = 0
+                self.count = 0
+
+    def pad(self):
+        while self.count:
+            self.put(1, 1)
+
+
+def fdct(block):
+    out = [0.0] * 64
+    for v in range(8):
+        for u in range(8):
+            total = 0.0
+            for y in range(8):
+                row = block[y * 8:y * 8 + 8]
+                cv = COS[v][y]
+                for x in range(8):
+                    total += row[x] * COS[u][x] * cv
+            cu = 1 / math.sqrt(2) if u == 0 else 1.0
+            cvv = 1 / math.sqrt(2) if v == 0 else 1.0
+            out[v * 8 + u] = total * cu * cvv / 4
+    return out
+
+
+def size_of(value):
+    return abs(value).bit_length()
+
+
+def encode_block(bits, block, previous_dc):
+    coefficients = fdct([s - 128 for s in block])
+    q = [int(round(coefficients[ZIGZAG[k]] / QUANT)) for k in range(64)]
+    diff = q[0] - previous_dc
+    s = size_of(diff)
+    bits.put(*DC_CODES[s])
+    bits.put(diff if diff >= 0 else diff + (1 << s) - 1, s)
+    run = 0
+    for k in range(1, 64):
+        if q[k] == 0:
+            run += 1
+            continue
+        while run > 15:
+            bits.put(*AC_CODES[0xF0])
+            run -= 16
+        s = size_of(q[k])
+        bits.put(*AC_CODES[run << 4 | s])
+        bits.put(q[k] if q[k] >= 0 else q[k] + (1 << s) - 1, s)
+        run = 0
+    if run:
+        bits.put(*AC_CODES[0x00])
+    return q[0]
+
+
+def segment(marker, body):
+    return bytes([0xFF, marker]) + struct.pack(">H", len(body) + 2) + body
+
+
+def jpeg_with_restarts(image, sampling, interval):
+    """A baseline JPEG of `image` (mode L or RGB), the luminance sampled
+    `sampling` = (h, v) times the chroma, with a restart marker every
+    `interval` MCUs."""
+    width, height = image.size
+    if image.mode == "L":
+        planes = [list(image.getdata())]
+        factors = [(1, 1)]
+    else:
+        y, cb, cr = image.convert("YCbCr").split()
+        planes = [list(y.getdata()), list(cb.getdata()), list(cr.getdata())]
+        factors = [sampling, (1, 1), (1, 1)]
+    hmax = max(h for h, _ in factors)
+    vmax = max(v for _, v in factors)
+
+    def sample(c, x, y):
+        """Component c's sample (x, y) in its own resolution."""
+        sx, sy = hmax // factors[c][0], vmax // factors[c][1]
+        total = 0
+        for j in range(sy):
+            for i in range(sx):
+                px = min(x * sx + i, width - 1)
+                py = min(y * sy + j, height - 1)
+                total += planes[c][py * width + px]
+        return total / (sx * sy)
+
+    mcus_wide = -(-width // (8 * hmax))
+    mcus_high = -(-height // (8 * vmax))
+    bits = Bits()
+    predictors = [0] * len(planes)
+    number = 0
+    for my in range(mcus_high):
+        for mx in range(mcus_wide):
+            if interval and number and number % interval == 0:
+                bits.pad()
+                bits.out += bytes([0xFF, 0xD0 + (number // interval - 1) % 8])
+                predictors = [0] * len(planes)
+            for c, (h, v) in enumerate(factors):
+                for by in range(v):
+                    for bx in range(h):
+                        x0 = (mx * h + bx) * 8
+                        y0 = (my * v + by) * 8
+                        block = [sample(c, x0 + x, y0 + y) for y in range(8) for x in range(8)]
+                        predictors[c] = encode_block(bits, block, predictors[c])
+            number += 1
+    bits.pad()
+
+    count = len(planes)
+    out = b"\xFF\xD8"
+    out += segment(0xE0, b"JFIF\0\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    out += segment(0xDB, bytes([0]) + bytes([QUANT] * 64))
+    frame = struct.pack(">BHHB", 8, height, width, count)
+    for c, (h, v) in enumerate(factors):
+        frame += bytes([c + 1, h << 4 | v, 0])
+    out += segment(0xC0, frame)
+    for table, symbols, length in ((0x00, DC_SYMBOLS, 4), (0x10, AC_SYMBOLS, 8)):
+        counts = [0] * 16
+        counts[length - 1] = len(symbols)
+        out += segment(0xC4, bytes([table] + counts + symbols))
+    out += segment(0xDD, struct.pack(">H", interval))
+    scan = bytes([count]) + b"".join(bytes([c + 1, 0x00]) for c in range(count)) + bytes([0, 63, 0])
+    out += segment(0xDA, scan)
+    return out + bytes(bits.out) + b"\xFF\xD9"
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     base = picture()
     palette, index = sixteen_colours()
-    written = []  # (file name, type code, tolerance)
+    written = []  # (file name, type code, tolerance[, size, points])
 
     def save(name, image, code, tolerance=0, **options):
         image.save(os.path.join(folder, name), **options)
@@ -161,16 +333,36 @@ def main():
     save("mono.tif", base.convert("1"), 7)
     save("palette-packbits.tif", p_image, 7, compression="packbits")
     save("palette.tif", p_image, 7)
+    # Restart markers every few MCUs, on a picture three times the size so
+    # that intervals end inside MCU rows and the marker numbers wrap round.
+    large = base.resize((W * 3, H * 3), Image.NEAREST)
+    large_points = [(x * 3 + 1, y * 3 + 1) for x, y in POINTS]
+    for name, image, sampling, interval, tolerance in (
+        ("restart-444.jpg", large, (1, 1), 4, 14),
+        ("restart-422.jpg", large, (2, 1), 2, 40),
+        ("restart-420.jpg", large, (2, 2), 1, 40),
+        ("restart-420-3.jpg", large, (2, 2), 3, 40),
+        ("restart-grey.jpg", large.convert("L"), (1, 1), 5, 14),
+    ):
+        data = jpeg_with_restarts(image, sampling, interval)
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+        # The encoder is sound: Pillow reads the picture it was given.
+        read = Image.open(os.path.join(folder, name)).convert("RGB")
+        given = image.convert("RGB")
+        for x, y in large_points:
+            assert max(abs(a - b) for a, b in zip(read.getpixel((x, y)), given.getpixel((x, y)))) <= 16, name
+        written.append((name, 4, tolerance, large.size, large_points))
     # Refused: progressive JPEG.
     base.save(os.path.join(folder, "progressive.jpg"), quality=90, progressive=True)
 
-    points = [(0, 0), (3, 2), (2, 10), (10, 8), (22, 16), (15, 5), (20, 14), (7, 12)]
     with open(os.path.join(folder, "pictures.txt"), "w") as manifest:
-        for name, code, tolerance in written:
+        for name, code, tolerance, *given in written:
+            size, points = given if given else ((W, H), POINTS)
             image = Image.open(os.path.join(folder, name)).convert("RGB")
-            assert image.size == (W, H), name
+            assert image.size == size, name
             values = " ".join("%d,%d,%d,%d,%d" % ((x, y) + image.getpixel((x, y))) for x, y in points)
-            manifest.write("%s %d %d %d %d %s\n" % (name, code, W, H, tolerance, values))
+            manifest.write("%s %d %d %d %d %s\n" % (name, code, size[0], size[1], tolerance, values))
         manifest.write("progressive.jpg 4 0 0 0 refused\n")
 
 
