@@ -26,6 +26,7 @@ class SymbolManager;
 class VList;
 class imgPort;
 struct OVExportOptions;
+class OVPictureFileQueue;
 
 // What the editable selection has in common (GetSelectionAttributes). A
 // value is meaningful only while its bit of the agreement mask is set.
@@ -233,8 +234,11 @@ struct OVDrawing {
     // and saves it as `fileName`, of `type` (an image file type; 0 or less
     // takes it from the extension). `options` may be null for the defaults;
     // a given record gets the exported area. Pictures too large for memory
-    // are drawn and written in bands of rows.
-    bool ExportGraphicFile(const char* fileName, int type, OVExportOptions* options);
+    // are drawn and written in bands of rows. With a queue, a picture drawn
+    // whole is written by the queue's worker: true then says it was drawn,
+    // and the queue's Finish tells whether it was written.
+    bool ExportGraphicFile(const char* fileName, int type, OVExportOptions* options,
+                           OVPictureFileQueue* queue = nullptr);
 
     // ---- Selection summary (OVDrawingSelectionSummary.cpp) -------------------
 

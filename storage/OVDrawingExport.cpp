@@ -3,7 +3,8 @@
 // file's writer. A picture larger than one band of memory is drawn band by
 // band as the writer asks for its rows, each band a port whose origin offset
 // moves the drawing up by the rows before it, so that even the largest
-// drawing exports from a 32-bit process.
+// drawing exports from a 32-bit process. A picture drawn whole can be
+// handed to a picture file queue, whose worker writes it.
 #include "model/OVDrawing.h"
 
 #include "foundation/imgPort.h"
@@ -12,8 +13,10 @@
 #include "imaging/ImageRowSource.h"
 #include "storage/OVExportOptions.h"
 #include "storage/OVImageFile.h"
+#include "storage/OVPictureFileQueue.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -41,7 +44,17 @@ public:
     bool Prepare()
     {
         objects_ = drawing_.GetPortObjects(options_.selectedOnly != 0);
-        return images_[0].Allocate(width_, std::min(bandRows_, height_), 24);
+        return images_[0]->Allocate(width_, std::min(bandRows_, height_), 24);
+    }
+    // The whole picture, drawn, when it is one band; else null.
+    std::unique_ptr<OVImageFile> DrawnWhole()
+    {
+        if (bandRows_ < height_ || !DrawBand(0))
+            return nullptr;
+        drawnTop_[0] = -1;
+        std::unique_ptr<OVImageFile> whole = std::move(images_[0]);
+        images_[0] = std::make_unique<OVImageFile>();
+        return whole;
     }
 
     int32_t Width() const override { return width_; }
@@ -66,7 +79,7 @@ public:
 private:
     // The image of the band that starts at row `top`.
     int Slot(int32_t top) const { return top / bandRows_ % 2; }
-    ImageBuffer& Image(int32_t top) { return images_[Slot(top)].Image(); }
+    ImageBuffer& Image(int32_t top) { return images_[Slot(top)]->Image(); }
 
     // The first row of the band that holds row `y`, drawn; -1 when it
     // cannot be drawn.
@@ -85,7 +98,7 @@ private:
 
     bool DrawBand(int32_t top)
     {
-        OVImageFile& band = images_[Slot(top)];
+        OVImageFile& band = *images_[Slot(top)];
         if (!band.HasImage() && !band.Allocate(width_, std::min(bandRows_, height_), 24))
             return false;
         // White under a drawing whose background paints nothing; a new
@@ -137,7 +150,7 @@ private:
     VRect area_;
     int32_t scale_, width_, height_, bandRows_;
     // The images and the first rows of the bands drawn on them, -1 for none.
-    OVImageFile images_[2];
+    std::unique_ptr<OVImageFile> images_[2] = {std::make_unique<OVImageFile>(), std::make_unique<OVImageFile>()};
     int32_t drawnTop_[2] = {-1, -1};
     std::vector<OVDrawing::PortObject> objects_;
     std::vector<OVObjectId> inBand_;
@@ -172,7 +185,7 @@ void SetLargestBandBytes(uint64_t bytes)
 
 } // namespace ExportBands
 
-bool OVDrawing::ExportGraphicFile(const char* fileName, int type, OVExportOptions* given)
+bool OVDrawing::ExportGraphicFile(const char* fileName, int type, OVExportOptions* given, OVPictureFileQueue* queue)
 {
     OVExportOptions options;
     if (given)
@@ -218,6 +231,12 @@ bool OVDrawing::ExportGraphicFile(const char* fileName, int type, OVExportOption
     DrawingBands bands(*this, options, area, scale, width, height, BandRows(width, height, scale));
     if (!bands.Prepare())
         return false;
+    if (queue) {
+        if (std::unique_ptr<OVImageFile> whole = bands.DrawnWhole()) {
+            queue->Write(std::move(whole), fileName, type);
+            return true;
+        }
+    }
     OVImageFile writer;
     return writer.SaveRows(fileName, type, true, bands) || writer.SaveRows(fileName, type, false, bands);
 }

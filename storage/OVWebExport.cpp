@@ -8,6 +8,7 @@
 #include "model/OVObjectFilter.h"
 #include "model/VDBAccess.h"
 #include "storage/OVExportOptions.h"
+#include "storage/OVPictureFileQueue.h"
 #include "storage/OVWebPage.h"
 #include "storage/WebOpts.h"
 #include "symbols/OVLinePointBlock.h"
@@ -35,7 +36,9 @@ WebPictureWriter& InstalledWriter()
 }
 
 // The drawing's own picture export; the area and scale it used come back.
-bool DrawingPictureWriter(OVDrawing& drawing, const WebPictureRequest& request, WebPictureResult& result)
+// The queue's worker writes the pictures drawn whole.
+bool DrawingPictureWriter(OVDrawing& drawing, const WebPictureRequest& request, WebPictureResult& result,
+                          OVPictureFileQueue& queue)
 {
     OVExportOptions options;
     options.selectedOnly = request.selectedOnly ? 1 : 0;
@@ -47,7 +50,7 @@ bool DrawingPictureWriter(OVDrawing& drawing, const WebPictureRequest& request, 
     if (request.fitWidth > 0 && request.fitHeight > 0)
         options.wantedSize = wanted;
     options.scalePercent = request.scalePercent;
-    if (!drawing.ExportGraphicFile(request.path.c_str(), request.imageType, &options))
+    if (!drawing.ExportGraphicFile(request.path.c_str(), request.imageType, &options, &queue))
         return false;
     result.scalePercent = options.scalePercent;
     result.bounds = options.area;
@@ -139,6 +142,7 @@ private:
 
     OVDocument& m_document;
     const WebOpts& m_options;
+    OVPictureFileQueue m_pictureFiles;
     std::string m_folder;
     std::string m_imageExtension = "JPG";
     int32_t m_imageType = 4;
@@ -288,7 +292,7 @@ bool WebExport::ExportPicture(size_t index)
     request.scalePercent = m_options.scalingMode == 1 ? m_options.scalePercent : 100;
     WebPictureResult result;
     const WebPictureWriter& writer = InstalledWriter();
-    if (!(writer ? writer(*drawing, request, result) : DrawingPictureWriter(*drawing, request, result)))
+    if (!(writer ? writer(*drawing, request, result) : DrawingPictureWriter(*drawing, request, result, m_pictureFiles)))
         return false;
     OVWebPage& page = m_pages[index];
     page.picture = PictureName(number);
@@ -511,6 +515,14 @@ WebExportResult WebExport::Run()
     for (size_t index = 0; index < m_pages.size(); ++index)
         if (!ExportPicture(index))
             whole = false;
+    // The pictures still being written: a page whose picture could not be
+    // written shows none.
+    for (const std::string& failed : m_pictureFiles.Finish()) {
+        whole = false;
+        for (OVWebPage& page : m_pages)
+            if (page.picture && m_folder + *page.picture == failed)
+                page.picture.reset();
+    }
     for (size_t index = 0; index < m_pages.size(); ++index)
         if (!ExportPage(index))
             whole = false;

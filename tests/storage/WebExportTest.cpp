@@ -454,6 +454,14 @@ TEST_F(WebExportTest, ThePicturesAreTheDrawingsOwn)
     ASSERT_GE(picture.size(), 2u);
     EXPECT_EQ("\xFF\xD8", picture.substr(0, 2));
     EXPECT_NE(std::string::npos, Page("index.htm").find("<IMG SRC=\"Dwg1.JPG\" border=0>"));
+    // A picture that cannot be written (a folder has its name) is a failed
+    // export whose page shows no picture.
+    options_.exportFolder = folder_.File("Blocked.web");
+    ASSERT_TRUE(::CreateDirectoryA(options_.exportFolder.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryA((options_.exportFolder + "\\Dwg1.JPG").c_str(), nullptr));
+    recorder_.QueueAnswer(IDYES);
+    EXPECT_EQ(kWebExportFailed, Export());
+    EXPECT_EQ(std::string::npos, Page("index.htm").find("<IMG")) << Page("index.htm");
     // Fitted into 10 x 10 pixels, a drawing reaching this far gives no picture.
     options_.exportFolder = folder_.File("Far.web");
     options_.scalingMode = 2;

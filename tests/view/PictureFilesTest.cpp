@@ -11,6 +11,7 @@
 #include "model/OVDocDefaults.h"
 #include "storage/OVExportOptions.h"
 #include "storage/OVImageFile.h"
+#include "storage/OVPictureFileQueue.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
 #include "symbols/LineSymbolManager.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
+#include <iterator>
 
 namespace {
 
@@ -203,6 +206,44 @@ TEST_F(PictureFiles, ScaledExportDrawsTheFillAtItsScaledPlace)
     EXPECT_EQ(0, inside[2]);
     const uint8_t* outside = image.Image().Row(20) + 20 * 3;
     EXPECT_EQ(255, outside[2]);
+}
+
+// A picture handed to a queue is written by its worker as the drawing's own
+// export writes it; one that cannot be written is told by Finish, and a
+// picture too large for one band is written at once.
+TEST_F(PictureFiles, AQueuedPictureIsWrittenByTheWorkerAsTheExportWritesIt)
+{
+    FilledRectangle(VRect(20, 30, 80, 130));
+    ASSERT_NE(0u, GreenLine({VPoint(120, 40), VPoint(120, 200)}));
+    OVPictureFileQueue queue;
+    const char* const names[] = {"chart.jpg", "chart.bmp", "chart.tif", "chart.pcx"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        OVExportOptions direct, queued;
+        ASSERT_TRUE(Drawing()->ExportGraphicFile(folder.File(std::string("direct-") + name).c_str(), 0, &direct));
+        ASSERT_TRUE(Drawing()->ExportGraphicFile(folder.File(std::string("queued-") + name).c_str(), 0, &queued, &queue));
+        EXPECT_EQ(direct.area, queued.area);
+        EXPECT_EQ(direct.scalePercent, queued.scalePercent);
+    }
+    const std::string unwritable = folder.File("missing\\chart.jpg");
+    OVExportOptions options;
+    EXPECT_TRUE(Drawing()->ExportGraphicFile(unwritable.c_str(), 0, &options, &queue));
+    const uint64_t band = ExportBands::LargestBandBytes();
+    ExportBands::SetLargestBandBytes(64 * 1024);
+    const std::string banded = folder.File("banded.jpg");
+    EXPECT_TRUE(Drawing()->ExportGraphicFile(banded.c_str(), 0, &options, &queue));
+    ExportBands::SetLargestBandBytes(band);
+    EXPECT_TRUE(Exists(banded)); // written before the queue is done
+    EXPECT_EQ(std::vector<std::string>{unwritable}, queue.Finish());
+    for (const char* name : names) {
+        std::ifstream a(folder.File(std::string("direct-") + name), std::ios::binary);
+        std::ifstream b(folder.File(std::string("queued-") + name), std::ios::binary);
+        const std::string direct((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+        const std::string queued((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(direct.empty()) << name;
+        EXPECT_TRUE(direct == queued) << name;
+    }
+    EXPECT_TRUE(queue.Finish().empty());
 }
 
 TEST_F(PictureFiles, PngAndGifNamesAreRefusedWithTheSaveMessage)
