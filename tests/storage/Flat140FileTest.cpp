@@ -52,15 +52,8 @@ bool HeaderAccepts(const std::vector<uint8_t>& bytes)
 
 TEST_F(Flat140FileTest, ASampleOpensUntitledAndModifiedWithItsObjectsLinesAndTexts)
 {
-    const flat140::File file = SampleFile();
-    ASSERT_TRUE(file.Write(path_));
-    const std::vector<uint8_t> before = FileBytes(path_);
-    DocumentPtr document = OpenPath();
+    DocumentPtr document = OpenUntitled(SampleFile());
     ASSERT_TRUE(document);
-    EXPECT_TRUE(document->IsModified());
-    EXPECT_TRUE(document->GetPathName().empty());
-    EXPECT_EQ(path_, document->GetRememberedPath());
-    EXPECT_EQ(before, FileBytes(path_));
 
     OVDrawing* top = Top(*document);
     ASSERT_TRUE(top);
@@ -450,10 +443,7 @@ TEST_F(Flat140FileTest, CountsLengthsAndOffsetsOutOfRangeEndInARefusalOrAWholeDo
     for (bool directory : {false, true}) {
         std::vector<flat140::Field> fields;
         const std::vector<uint8_t> bytes = DamageSample(true, directory).Bytes(&fields);
-        std::vector<flatfile::Damage> damages;
-        for (const flat140::Field& field : fields)
-            damages.push_back({field.offset, field.width, field.little});
-        ExpectEachDamageRefusedOrWhole(bytes, damages, HeaderAccepts);
+        ExpectEachDamageRefusedOrWhole(bytes, fields, HeaderAccepts);
     }
 }
 

@@ -45,15 +45,8 @@ flat48::File SampleFile()
 
 TEST_F(Flat48FileTest, ASampleOpensUntitledAndModifiedWithItsObjectsLinesAndTexts)
 {
-    const flat48::File file = SampleFile();
-    ASSERT_TRUE(file.Write(path_));
-    const std::vector<uint8_t> before = FileBytes(path_);
-    DocumentPtr document = OpenPath();
+    DocumentPtr document = OpenUntitled(SampleFile());
     ASSERT_TRUE(document);
-    EXPECT_TRUE(document->IsModified());
-    EXPECT_TRUE(document->GetPathName().empty());
-    EXPECT_EQ(path_, document->GetRememberedPath());
-    EXPECT_EQ(before, FileBytes(path_));
 
     OVDrawing* top = Top(*document);
     ASSERT_TRUE(top);
@@ -360,10 +353,7 @@ TEST_F(Flat48FileTest, CountsLengthsAndOffsetsOutOfRangeEndInARefusalOrAWholeDoc
 {
     std::vector<flat48::Field> fields;
     const std::vector<uint8_t> bytes = DamageSample(true).Bytes(&fields);
-    std::vector<flatfile::Damage> damages;
-    for (const flat48::Field& field : fields)
-        damages.push_back({field.offset, field.width, false});
-    ExpectEachDamageRefusedOrWhole(bytes, damages, EitherHeaderAccepts);
+    ExpectEachDamageRefusedOrWhole(bytes, fields, EitherHeaderAccepts);
 }
 
 TEST_F(Flat48FileTest, LoopingChainsAreRefused)

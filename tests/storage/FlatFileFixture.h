@@ -12,6 +12,7 @@
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
 #include "model/VDBAccess.h"
+#include "support/FlatFileWriter.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/TempFolder.h"
 #include "support/Watchdog.h"
@@ -51,12 +52,8 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(length));
 }
 
-// A field of a file to damage: its offset, width (1, 2 or 4) and byte order.
-struct Damage {
-    uint32_t offset;
-    uint32_t width;
-    bool little;
-};
+// A field of a file to damage: one that the file's writer marked.
+using Damage = Field;
 
 class FlatFileTest : public ::testing::Test {
 protected:
@@ -81,6 +78,22 @@ protected:
     {
         EXPECT_TRUE(file.Write(path_));
         return OpenPath();
+    }
+    // Opens `file` as a user does: the document comes untitled and modified,
+    // remembering the file's path, and the file is left as it was.
+    template <class File>
+    DocumentPtr OpenUntitled(const File& file)
+    {
+        EXPECT_TRUE(file.Write(path_));
+        const std::vector<uint8_t> before = FileBytes(path_);
+        DocumentPtr document = OpenPath();
+        if (!document)
+            return nullptr;
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_TRUE(document->GetPathName().empty());
+        EXPECT_EQ(path_, document->GetRememberedPath());
+        EXPECT_EQ(before, FileBytes(path_));
+        return document;
     }
     DocumentPtr OpenPath()
     {

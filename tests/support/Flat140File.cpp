@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace flat140 {
 
@@ -10,33 +9,8 @@ namespace {
 
 int16_t Get16(const uint8_t* at) { return int16_t((at[0] << 8) | at[1]); }
 
-void PutLittle16(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void PutLittle32(std::vector<uint8_t>& out, uint32_t value)
-{
-    PutLittle16(out, value & 0xFFFF);
-    PutLittle16(out, value >> 16);
-}
-
-class Out {
-public:
-    explicit Out(std::vector<Field>* fields) : fields_(fields) {}
-    std::vector<uint8_t> bytes;
-    void Mark(uint32_t offset, uint32_t width, bool little = false)
-    {
-        if (fields_)
-            fields_->push_back({offset, width, little});
-    }
-    void Put(const uint8_t* data, size_t size) { bytes.insert(bytes.end(), data, data + size); }
-    uint32_t At() const { return uint32_t(bytes.size()); }
-
-private:
-    std::vector<Field>* fields_;
-};
+using flatfile::AppendLittle16;
+using flatfile::AppendLittle32;
 
 }  // namespace
 
@@ -61,31 +35,7 @@ Drawing::Drawing(int16_t height, int16_t width)
 
 void Drawing::AddLine(int16_t from, int16_t to, const std::vector<std::pair<int16_t, int16_t>>& path)
 {
-    Line line;
-    line.firstPoint = path.empty() ? 0 : int16_t(points.size() + 1);
-    for (size_t k = 0; k < path.size(); ++k) {
-        Point point;
-        point.v = path[k].first;
-        point.h = path[k].second;
-        point.next = k + 1 < path.size() ? int16_t(points.size() + 2) : 0;
-        points.push_back(point);
-    }
-    const int16_t index = int16_t(lines.size());
-    lines.push_back(line);
-    const int16_t startEnd = int16_t(ends.size());
-    LineEnd start;
-    start.lineIndexPlusOne = int16_t(index + 1);
-    start.symbol = from;
-    start.partnerPlusOne = int16_t(startEnd + 2);
-    start.point = line.firstPoint;
-    LineEnd end;
-    end.lineIndexPlusOne = int16_t(index + 1);
-    end.symbol = to;
-    end.partnerPlusOne = int16_t(startEnd + 1);
-    end.point = int16_t(points.size());
-    end.arrowhead = 1;
-    ends.push_back(start);
-    ends.push_back(end);
+    flatfile::AddLineRecords(*this, from, to, path);
 }
 
 std::array<uint8_t, 44> ShapeRecord(const std::string& name, int16_t firstElement, int16_t lastElement)
@@ -116,7 +66,7 @@ File::File()
 
 std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
 {
-    Out out(fields);
+    flatfile::FieldOut out(fields);
     const int32_t n = int32_t(drawings.size()) - 2;
     uint8_t header[140] = {};
     Put16(header + 4, n);
@@ -244,56 +194,25 @@ std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
     }
 
     if (!fonts.empty()) {
-        const bool little = fontDirectory;
-        auto put16 = [little](std::vector<uint8_t>& to, int32_t value) {
-            if (little)
-                PutLittle16(to, uint32_t(value));
-            else
-                flat48::Append16(to, value);
-        };
-        auto put32 = [little](std::vector<uint8_t>& to, int32_t value) {
-            if (little)
-                PutLittle32(to, uint32_t(value));
-            else
-                flat48::Append32(to, value);
-        };
-        std::vector<uint8_t> table;
-        table.insert(table.end(), fontTableType.begin(), fontTableType.end());
-        table.resize(6, 0);
-        put16(table, int32_t(fonts.size()));
-        uint32_t nameAt = 8 + 14 * uint32_t(fonts.size());
-        std::vector<uint8_t> names;
-        for (const Font& font : fonts) {
-            put16(table, 0);
-            put32(table, font.number);
-            put32(table, 0);
-            put32(table, int32_t(nameAt + names.size()));
-            names.push_back(uint8_t(font.name.size()));
-            names.insert(names.end(), font.name.begin(), font.name.end());
-        }
-        table.insert(table.end(), names.begin(), names.end());
-        const uint32_t at = out.At();
+        const uint32_t at = flatfile::PutFontTable(out, fontTableType, fonts, fontDirectory);
+        const uint32_t tableSize = out.At() - at;
         std::memcpy(out.bytes.data() + prefsAt + 242, "FONT", 4);
-        out.Mark(at + 6, 2, little);
-        for (size_t k = 0; k < fonts.size(); ++k)
-            out.Mark(uint32_t(at + 8 + 14 * k + 10), 4, little);
-        out.Put(table.data(), table.size());
         if (!fontDirectory) {
             Put32(out.bytes.data() + prefsAt + 246, int32_t(at));
-            Put32(out.bytes.data() + prefsAt + 250, int32_t(table.size()));
+            Put32(out.bytes.data() + prefsAt + 250, int32_t(tableSize));
             out.Mark(prefsAt + 246, 4);
             out.Mark(prefsAt + 250, 4);
         } else {
             // A directory of two entries, the font table's the second.
             const uint32_t directoryAt = out.At();
             std::vector<uint8_t> directory{'M', 'S', 'W', 'T'};
-            PutLittle16(directory, 2);
+            AppendLittle16(directory, 2);
             directory.insert(directory.end(), {'I', 'C', 'O', 'N'});
-            PutLittle32(directory, 140);
-            PutLittle32(directory, 3072);
+            AppendLittle32(directory, 140);
+            AppendLittle32(directory, 3072);
             directory.insert(directory.end(), {'F', 'O', 'N', 'T'});
-            PutLittle32(directory, at);
-            PutLittle32(directory, uint32_t(table.size()));
+            AppendLittle32(directory, at);
+            AppendLittle32(directory, tableSize);
             out.Put(directory.data(), directory.size());
             Put32(out.bytes.data() + prefsAt + 260, int32_t(directoryAt));
             Put16(out.bytes.data() + prefsAt + 268, 0x574D);
@@ -308,10 +227,7 @@ std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
 
 bool File::Write(const std::string& path, std::vector<Field>* fields) const
 {
-    const std::vector<uint8_t> bytes = Bytes(fields);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(file);
+    return flatfile::WriteFile(path, Bytes(fields));
 }
 
 }  // namespace flat140

@@ -7,7 +7,7 @@
 // them.
 #pragma once
 
-#include "support/Flat48File.h"
+#include "support/FlatFileWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +16,11 @@
 
 namespace flat140 {
 
-using flat48::Put16;
-using flat48::Put32;
-using flat48::TextRecord;
+using flatfile::Field;
+using flatfile::Font;
+using flatfile::Put16;
+using flatfile::Put32;
+using flatfile::TextRecord;
 
 // Colour codes of the format.
 constexpr int32_t kBlack = 1;
@@ -85,17 +87,6 @@ struct Drawing {
     }
     // A line from the symbol `from` to `to` through the points given.
     void AddLine(int16_t from, int16_t to, const std::vector<std::pair<int16_t, int16_t>>& path);
-};
-
-struct Font {
-    int32_t number;
-    std::string name;  // stored with its length byte
-};
-
-struct Field {
-    uint32_t offset;
-    uint32_t width;       // 1, 2 or 4
-    bool little = false;  // in Windows byte order
 };
 
 // A shape record of the shape library.

@@ -2,39 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace flat48 {
-
-void Put16(uint8_t* at, int32_t value)
-{
-    at[0] = uint8_t(uint32_t(value) >> 8);
-    at[1] = uint8_t(value);
-}
-
-void Put32(uint8_t* at, int32_t value)
-{
-    Put16(at, int32_t(uint32_t(value) >> 16));
-    Put16(at + 2, value);
-}
 
 void PutRgb(uint8_t* at, uint16_t red, uint16_t green, uint16_t blue)
 {
     Put16(at, red);
     Put16(at + 2, green);
     Put16(at + 4, blue);
-}
-
-void Append16(std::vector<uint8_t>& out, int32_t value)
-{
-    out.push_back(uint8_t(uint32_t(value) >> 8));
-    out.push_back(uint8_t(value));
-}
-
-void Append32(std::vector<uint8_t>& out, int32_t value)
-{
-    Append16(out, int32_t(uint32_t(value) >> 16));
-    Append16(out, value);
 }
 
 Object::Object(int16_t type, int16_t top, int16_t left, int16_t bottom, int16_t right)
@@ -57,32 +32,7 @@ Drawing::Drawing(int16_t height, int16_t width)
 
 void Drawing::AddLine(int16_t from, int16_t to, const std::vector<std::pair<int16_t, int16_t>>& path, int16_t textAtEnd)
 {
-    Line line;
-    line.firstPoint = path.empty() ? 0 : int16_t(points.size() + 1);
-    for (size_t k = 0; k < path.size(); ++k) {
-        Point point;
-        point.v = path[k].first;
-        point.h = path[k].second;
-        point.next = k + 1 < path.size() ? int16_t(points.size() + 2) : 0;
-        points.push_back(point);
-    }
-    const int16_t index = int16_t(lines.size());
-    lines.push_back(line);
-    const int16_t startEnd = int16_t(ends.size());
-    LineEnd start;
-    start.lineIndexPlusOne = int16_t(index + 1);
-    start.symbol = from;
-    start.partnerPlusOne = int16_t(startEnd + 2);
-    start.point = line.firstPoint;
-    LineEnd end;
-    end.lineIndexPlusOne = int16_t(index + 1);
-    end.symbol = to;
-    end.partnerPlusOne = int16_t(startEnd + 1);
-    end.point = int16_t(points.size());
-    end.arrowhead = 1;
-    end.text = textAtEnd;
-    ends.push_back(start);
-    ends.push_back(end);
+    flatfile::AddLineRecords(*this, from, to, path).text = textAtEnd;
 }
 
 File::File()
@@ -97,28 +47,9 @@ File::File()
     Put16(preferences.data() + 38, 1);   // text font
 }
 
-namespace {
-
-class Out {
-public:
-    explicit Out(std::vector<Field>* fields) : fields_(fields) {}
-    std::vector<uint8_t> bytes;
-    void Mark(uint32_t offset, uint32_t width)
-    {
-        if (fields_)
-            fields_->push_back({offset, width});
-    }
-    void Put(const uint8_t* data, size_t size) { bytes.insert(bytes.end(), data, data + size); }
-
-private:
-    std::vector<Field>* fields_;
-};
-
-}  // namespace
-
 std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
 {
-    Out out(fields);
+    flatfile::FieldOut out(fields);
     const int32_t n = int32_t(drawings.size()) - 2;
     const int32_t master = n + 2;
     uint8_t header[48] = {};
@@ -267,60 +198,19 @@ std::vector<uint8_t> File::Bytes(std::vector<Field>* fields) const
     }
 
     if (!fonts.empty()) {
-        std::vector<uint8_t> table;
-        table.insert(table.end(), fontTableType.begin(), fontTableType.end());
-        table.resize(6, 0);
-        Append16(table, int32_t(fonts.size()));
-        uint32_t nameAt = 8 + 14 * uint32_t(fonts.size());
-        std::vector<uint8_t> names;
-        for (const Font& font : fonts) {
-            Append16(table, 0);
-            Append32(table, font.number);
-            Append32(table, 0);
-            Append32(table, int32_t(nameAt + names.size()));
-            names.push_back(uint8_t(font.name.size()));
-            names.insert(names.end(), font.name.begin(), font.name.end());
-        }
-        table.insert(table.end(), names.begin(), names.end());
-        const uint32_t at = uint32_t(out.bytes.size());
+        const uint32_t at = flatfile::PutFontTable(out, fontTableType, fonts, false);
         std::memcpy(out.bytes.data() + prefsAt + 250, "FONT", 4);
         Put32(out.bytes.data() + prefsAt + 254, int32_t(at));
-        Put32(out.bytes.data() + prefsAt + 258, int32_t(table.size()));
+        Put32(out.bytes.data() + prefsAt + 258, int32_t(out.At() - at));
         out.Mark(uint32_t(prefsAt + 254), 4);
         out.Mark(uint32_t(prefsAt + 258), 4);
-        out.Mark(at + 6, 2);
-        for (size_t k = 0; k < fonts.size(); ++k)
-            out.Mark(uint32_t(at + 8 + 14 * k + 10), 4);
-        out.Put(table.data(), table.size());
     }
     return out.bytes;
 }
 
 bool File::Write(const std::string& path, std::vector<Field>* fields) const
 {
-    const std::vector<uint8_t> bytes = Bytes(fields);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(file);
-}
-
-std::vector<uint8_t> TextRecord(const std::string& text, const std::string& symbolNumber,
-                                const std::string& notecard, const std::string& notecardTitle)
-{
-    std::vector<std::string> sections(10);
-    sections[0] = text;
-    sections[2] = notecard;
-    if (!symbolNumber.empty())
-        sections[6] = std::string(1, char(symbolNumber.size())) + symbolNumber;
-    if (!notecardTitle.empty())
-        sections[7] = std::string(1, char(notecardTitle.size())) + notecardTitle;
-    std::vector<uint8_t> out;
-    for (const std::string& section : sections)
-        Append16(out, int32_t(section.size()));
-    out.resize(out.size() + 36, 0);
-    for (const std::string& section : sections)
-        out.insert(out.end(), section.begin(), section.end());
-    return out;
+    return flatfile::WriteFile(path, Bytes(fields));
 }
 
 }  // namespace flat48

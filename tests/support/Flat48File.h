@@ -5,6 +5,8 @@
 // and index field was written, so that tests can damage them.
 #pragma once
 
+#include "support/FlatFileWriter.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,11 +14,14 @@
 
 namespace flat48 {
 
-void Put16(uint8_t* at, int32_t value);
-void Put32(uint8_t* at, int32_t value);
+using flatfile::Append16;
+using flatfile::Append32;
+using flatfile::Field;
+using flatfile::Font;
+using flatfile::Put16;
+using flatfile::Put32;
+using flatfile::TextRecord;
 void PutRgb(uint8_t* at, uint16_t red, uint16_t green, uint16_t blue);
-void Append16(std::vector<uint8_t>& out, int32_t value);
-void Append32(std::vector<uint8_t>& out, int32_t value);
 
 struct Object {
     std::array<uint8_t, 102> r{};
@@ -77,16 +82,6 @@ struct Drawing {
     void AddLine(int16_t from, int16_t to, const std::vector<std::pair<int16_t, int16_t>>& path, int16_t textAtEnd = 0);
 };
 
-struct Font {
-    int32_t number;
-    std::string name;  // stored with its length byte
-};
-
-struct Field {
-    uint32_t offset;
-    uint32_t width;  // 2 or 4
-};
-
 class File {
 public:
     File();
@@ -106,10 +101,5 @@ public:
     std::vector<uint8_t> Bytes(std::vector<Field>* fields = nullptr) const;
     bool Write(const std::string& path, std::vector<Field>* fields = nullptr) const;
 };
-
-// The Macintosh text record of an object: the section lengths, three
-// items, the sections; big-endian.
-std::vector<uint8_t> TextRecord(const std::string& text, const std::string& symbolNumber = "",
-                                const std::string& notecard = "", const std::string& notecardTitle = "");
 
 }  // namespace flat48
