@@ -92,6 +92,23 @@ bool CDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD fl
 {
     std::string filter;
     std::string defaultExtension;
+    AppendTemplateFilters(filter, defaultExtension, docTemplate);
+    filter += AfxLoadString(AFX_IDS_ALLFILTER) + "|*.*||";
+
+    CFileDialog dialog(openDialog, defaultExtension.empty() ? nullptr : defaultExtension.c_str(), fileName.c_str(),
+                       flags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), AfxGetMainWindowHandle());
+    std::string title = AfxLoadString(titleId);
+    dialog.SetTitle(title.empty() ? nullptr : title.c_str());
+    dialog.m_ofn.nFilterIndex = 1;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    fileName = dialog.GetPathName();
+    return true;
+}
+
+void CDocManager::AppendTemplateFilters(std::string& filter, std::string& defaultExtension,
+                                        CDocTemplate* docTemplate) const
+{
     auto addTemplate = [&](CDocTemplate* entry) {
         std::string name, extension;
         if (!entry->GetDocString(name, CDocTemplate::filterName) || name.empty() ||
@@ -106,17 +123,6 @@ bool CDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD fl
     else
         for (CDocTemplate* entry : templates_)
             addTemplate(entry);
-    filter += AfxLoadString(AFX_IDS_ALLFILTER) + "|*.*||";
-
-    CFileDialog dialog(openDialog, defaultExtension.empty() ? nullptr : defaultExtension.c_str(), fileName.c_str(),
-                       flags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), AfxGetMainWindowHandle());
-    std::string title = AfxLoadString(titleId);
-    dialog.SetTitle(title.empty() ? nullptr : title.c_str());
-    dialog.m_ofn.nFilterIndex = 1;
-    if (dialog.DoModal() != IDOK)
-        return false;
-    fileName = dialog.GetPathName();
-    return true;
 }
 
 bool CDocManager::SaveAllModified()

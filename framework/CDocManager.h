@@ -41,6 +41,13 @@ public:
     void CloseAllDocuments(bool endSession);
     int GetOpenDocumentCount() const;
 
+protected:
+    // Appends "name|*.ext|" to `filter` for `docTemplate`, or for every
+    // template when null, each that has a filter name and extension;
+    // `defaultExtension`, while empty, takes the first such extension
+    // without its dot.
+    void AppendTemplateFilters(std::string& filter, std::string& defaultExtension, CDocTemplate* docTemplate) const;
+
 private:
     std::vector<CDocTemplate*> templates_;
 };

@@ -34,20 +34,7 @@ bool OVDocManager::DoPromptFileName(std::string& fileName, UINT titleId, DWORD f
     std::string defaultExtension;
     if (openDialog)
         filter += "Common Types|*.OV2;*.OVT;*.OV;*.PDX|";
-    auto addTemplate = [&](CDocTemplate* entry) {
-        std::string name, extension;
-        if (!entry->GetDocString(name, CDocTemplate::filterName) || name.empty() ||
-            !entry->GetDocString(extension, CDocTemplate::filterExt) || extension.empty())
-            return;
-        filter += name + "|*" + extension + "|";
-        if (defaultExtension.empty())
-            defaultExtension = extension.substr(1);
-    };
-    if (docTemplate)
-        addTemplate(docTemplate);
-    else
-        for (CDocTemplate* entry : GetTemplates())
-            addTemplate(entry);
+    AppendTemplateFilters(filter, defaultExtension, docTemplate);
     if (openDialog) {
         filter += AfxLoadString(IDS_FILTER_TEMPLATE) + "|*.OVT|";
         filter += AfxLoadString(IDS_FILTER_OV4) + "|*.OV|";
