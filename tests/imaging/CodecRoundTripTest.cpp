@@ -6,6 +6,7 @@
 #include "imaging/ImageBuffer.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageResult.h"
+#include "support/ImageColour.h"
 #include "imaging/TiffLzw.h"
 #include "support/TempFolder.h"
 
@@ -48,23 +49,6 @@ void Paint8(ImageBuffer& image)
     }
 }
 
-void Colour(const ImageBuffer& image, int32_t x, int32_t y, int* rgb)
-{
-    const uint8_t* row = image.Row(y);
-    if (image.Bits() == 24) {
-        rgb[0] = row[x * 3 + 2];
-        rgb[1] = row[x * 3 + 1];
-        rgb[2] = row[x * 3];
-        return;
-    }
-    std::vector<uint8_t> indices(size_t(image.Width()));
-    image.GetIndexRow(y, indices.data());
-    const RGBQUAD& c = image.Palette()[indices[size_t(x)]];
-    rgb[0] = c.rgbRed;
-    rgb[1] = c.rgbGreen;
-    rgb[2] = c.rgbBlue;
-}
-
 // Largest difference of one channel between two images of the same size.
 int LargestDifference(const ImageBuffer& a, const ImageBuffer& b)
 {
@@ -72,8 +56,8 @@ int LargestDifference(const ImageBuffer& a, const ImageBuffer& b)
     for (int32_t y = 0; y < a.Height(); ++y)
         for (int32_t x = 0; x < a.Width(); ++x) {
             int p[3], q[3];
-            Colour(a, x, y, p);
-            Colour(b, x, y, q);
+            PixelColour(a, x, y, p);
+            PixelColour(b, x, y, q);
             for (int c = 0; c < 3; ++c)
                 largest = std::max(largest, std::abs(p[c] - q[c]));
         }
@@ -160,7 +144,7 @@ TEST(CodecRoundTrip, JpegQualityChangesTheFileAndKeepsThePicture)
     // Quality 75 loses more at the gradient's steps, but keeps flat areas.
     EXPECT_GE(LargestDifference(written, a), LargestDifference(written, b));
     int rgb[3];
-    Colour(a, 3, 30, rgb);
+    PixelColour(a, 3, 30, rgb);
     EXPECT_NEAR(10, rgb[0], 8);
     EXPECT_NEAR(200, rgb[1], 8);
     EXPECT_NEAR(40, rgb[2], 8);
@@ -178,10 +162,10 @@ TEST(CodecRoundTrip, BifHoldsTheTopLeftOfThePictureInGrey)
     ASSERT_EQ(ImageResult::kOk, read.Allocate(640, 480, 8));
     ASSERT_EQ(ImageResult::kOk, ImageFiles::Load(ImageFiles::kBif, path.c_str(), read));
     int rgb[3];
-    Colour(read, 5, 5, rgb); // green (10, 200, 40) in grey
+    PixelColour(read, 5, 5, rgb); // green (10, 200, 40) in grey
     EXPECT_NEAR((10 * 299 + 200 * 587 + 40 * 114) / 1000, rgb[0], 1);
     EXPECT_EQ(rgb[0], rgb[1]);
-    Colour(read, 5, 300, rgb); // below the picture: white
+    PixelColour(read, 5, 300, rgb); // below the picture: white
     EXPECT_EQ(255, rgb[0]);
 }
 

@@ -7,6 +7,7 @@
 #include "imaging/ImageBuffer.h"
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageResult.h"
+#include "support/ImageColour.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-void Colour(const ImageBuffer& image, int32_t x, int32_t y, int* rgb)
-{
-    const uint8_t* row = image.Row(y);
-    if (image.Bits() == 24) {
-        rgb[0] = row[x * 3 + 2];
-        rgb[1] = row[x * 3 + 1];
-        rgb[2] = row[x * 3];
-        return;
-    }
-    std::vector<uint8_t> indices(size_t(image.Width()));
-    image.GetIndexRow(y, indices.data());
-    const RGBQUAD& c = image.Palette()[indices[size_t(x)]];
-    rgb[0] = c.rgbRed;
-    rgb[1] = c.rgbGreen;
-    rgb[2] = c.rgbBlue;
-}
 
 TEST(PillowPictures, LoadWithThePixelsPillowReads)
 {
@@ -70,7 +54,7 @@ TEST(PillowPictures, LoadWithThePixelsPillowReads)
             std::istringstream values(point);
             values >> x >> comma >> y >> comma >> r >> comma >> g >> comma >> b;
             int rgb[3];
-            Colour(image, x, y, rgb);
+            PixelColour(image, x, y, rgb);
             EXPECT_NEAR(r, rgb[0], tolerance) << "at " << x << "," << y;
             EXPECT_NEAR(g, rgb[1], tolerance) << "at " << x << "," << y;
             EXPECT_NEAR(b, rgb[2], tolerance) << "at " << x << "," << y;

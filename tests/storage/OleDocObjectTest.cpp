@@ -15,6 +15,7 @@
 #include "storage/OVOleDocObject.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/OleTestContainer.h"
+#include "support/StyledTextBlock.h"
 #include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePointBlock.h"
 #include "symbols/OVObjectKind.h"
@@ -101,20 +102,7 @@ std::vector<uint8_t> LabelBlock(const std::string& text)
     OVTextAttr attr;
     attr.font = 1;
     attr.size = 10;
-    std::vector<uint8_t> bytes;
-    TEEditModality* editor = new TEEditModality();
-    if (editor->Open(nullptr, &attr, VRect(), 36, TEEditModality::kUnshownMode)) {
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text.c_str()));
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) &&
-            editor->WriteStyledText(1, editor->TotalCharCount(), &stream, TEEditModality::kWriteNoGeometry)) {
-            const auto* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-    }
-    editor->Release();
-    return bytes;
+    return StyledTextBlock(text, attr);
 }
 
 // What a document holds, to compare one with another.

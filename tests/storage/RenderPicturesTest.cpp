@@ -24,6 +24,7 @@
 #include "storage/OVEmbeddedItemView.h"
 #include "support/DibSurface.h"
 #include "support/OleTestServer.h"
+#include "support/StyledTextBlock.h"
 #include "support/TempFolder.h"
 #include "symbols/GroupSymbolManager.h"
 #include "symbols/LineSymbolManager.h"
@@ -59,20 +60,7 @@ std::vector<uint8_t> LabelBlock(const std::string& text, int32_t size)
     attr.size = size;
     attr.justification = OVTextAttr::kCenter | OVTextAttr::kTop;
     attr.background = OVTextAttr::kTransparent;
-    std::vector<uint8_t> bytes;
-    TEEditModality* editor = new TEEditModality();
-    if (editor->Open(nullptr, &attr, VRect(), 36, TEEditModality::kUnshownMode)) {
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text.c_str()));
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) &&
-            editor->WriteStyledText(1, editor->TotalCharCount(), &stream, TEEditModality::kWriteNoGeometry)) {
-            const auto* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-    }
-    editor->Release();
-    return bytes;
+    return StyledTextBlock(text, attr);
 }
 
 // One metafile record: its function and parameter words.

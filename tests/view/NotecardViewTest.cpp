@@ -16,6 +16,7 @@
 #include "shell/HelpTopics.h"
 #include "support/DibSurface.h"
 #include "support/LoopInput.h"
+#include "support/MenuListing.h"
 #include "support/MessagePump.h"
 #include "symbols/OVObjectKind.h"
 #include "text/TEEditModality.h"
@@ -135,23 +136,6 @@ protected:
         ::SetClipboardData(CF_TEXT, block);
         ::CloseClipboard();
     }
-    // The items as "text" with "(grey)" for disabled ones, "-" for separators.
-    static std::vector<std::string> Listed(const PopupMenuRequest& menu)
-    {
-        std::vector<std::string> items;
-        for (size_t i = 0; i < menu.items.size(); ++i) {
-            const UINT state = i < menu.states.size() ? menu.states[i] : 0;
-            if (state & MF_SEPARATOR) {
-                items.push_back("-");
-                continue;
-            }
-            std::string text = menu.items[i].second;
-            if (state & MF_GRAYED)
-                text += " (grey)";
-            items.push_back(text);
-        }
-        return items;
-    }
     // A right click at a document point of the notecard view: the menus shown.
     size_t RightClick(NoteCardWindow* note, VPoint at)
     {
@@ -239,7 +223,7 @@ TEST_F(NotecardView, OneRightClickGivesOneMenuWhoseItemsFollowTheSelectionAndThe
     const Items grey = {"Cut (grey)", "Copy (grey)", "Paste (grey)", "Clear (grey)", "-", "Select All"};
     for (VPoint at : {inText, beyondBar}) {
         ASSERT_EQ(RightClick(note, at), 1u);
-        EXPECT_EQ(Listed(menus.back()), grey);
+        EXPECT_EQ(ListedItems(menus.back()), grey);
     }
     // The chosen item reaches the view: Select All selects the text.
     answer = NoteCardWindow::kSelectAllCommand;
@@ -249,7 +233,7 @@ TEST_F(NotecardView, OneRightClickGivesOneMenuWhoseItemsFollowTheSelectionAndThe
     EXPECT_EQ(Selection(note).second, Editor(note)->TotalCharCount());
     PutText("clipboard");
     ASSERT_EQ(RightClick(note, beyondBar), 1u);
-    EXPECT_EQ(Listed(menus.back()), Items({"Cut", "Copy", "Paste", "Clear", "-", "Select All"}));
+    EXPECT_EQ(ListedItems(menus.back()), Items({"Cut", "Copy", "Paste", "Clear", "-", "Select All"}));
     EmptyClipboard();
 }
 

@@ -10,6 +10,7 @@
 #include "model/VDBAccess.h"
 #include "symbols/SymbolKindRules.h"
 #include "view/OVObjectVerbs.h"
+#include "support/MenuListing.h"
 #include "support/MessagePump.h"
 #include "symbols/OVObjectKind.h"
 #include "view/NoteCardWindow.h"
@@ -72,23 +73,6 @@ protected:
         EXPECT_EQ(shown.size(), 1u);
         return shown.empty() ? PopupMenuRequest() : shown.back();
     }
-    // The items as "text" with "(grey)" for disabled ones, "-" for separators.
-    static std::vector<std::string> Listed(const PopupMenuRequest& menu)
-    {
-        std::vector<std::string> items;
-        for (size_t i = 0; i < menu.items.size(); ++i) {
-            const UINT state = i < menu.states.size() ? menu.states[i] : 0;
-            if (state & MF_SEPARATOR) {
-                items.push_back("-");
-                continue;
-            }
-            std::string text = menu.items[i].second;
-            if (state & MF_GRAYED)
-                text += " (grey)";
-            items.push_back(text);
-        }
-        return items;
-    }
     static UINT IdOf(const PopupMenuRequest& menu, const std::string& text)
     {
         for (const auto& item : menu.items)
@@ -134,11 +118,11 @@ TEST_F(ObjectContextMenu, EmptySpaceGivesTheEditAndRotateItemsGreyAndPasteByTheC
 {
     const Items grey = {"Cut (grey)", "Copy (grey)", "Paste (grey)", "Clear (grey)", "Duplicate (grey)", "-",
                         "Rotate (grey)", "Flip Horizontal (grey)", "Flip Vertical (grey)"};
-    EXPECT_EQ(Listed(RightClick(VPoint(300, 300))), grey);
+    EXPECT_EQ(ListedItems(RightClick(VPoint(300, 300))), grey);
     PutText("only text");
     Items withText = grey;
     withText[2] = "Paste";
-    EXPECT_EQ(Listed(RightClick(VPoint(300, 300))), withText);
+    EXPECT_EQ(ListedItems(RightClick(VPoint(300, 300))), withText);
 }
 
 TEST_F(ObjectContextMenu, TheSelectionDecidesTheItems)
@@ -175,7 +159,7 @@ TEST_F(ObjectContextMenu, TheSelectionDecidesTheItems)
         shown.clear();
         ASSERT_TRUE(view_->ShowObjectContextMenu(VPoint(10, 10)));
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(Listed(shown.back()), c.items);
+        EXPECT_EQ(ListedItems(shown.back()), c.items);
     }
     Drawing()->SelectAll(false);
     EXPECT_TRUE(SelectionIsAllLines(Drawing(), false));
@@ -217,7 +201,7 @@ TEST_F(ObjectContextMenu, OneConnectingLineGivesItsPaletteAndLineItemsAndWhatIts
         if (CanHaveLink(kKindConnectingLine))
             expected.push_back("Create Off Page Link");
     }
-    EXPECT_EQ(Listed(MenuOfSelection()), expected);
+    EXPECT_EQ(ListedItems(MenuOfSelection()), expected);
 }
 
 TEST_F(ObjectContextMenu, AStoredLinkIsFollowedByTheCommandOfItsKind)
@@ -267,7 +251,7 @@ TEST_F(ObjectContextMenu, NoSymbolEntriesOnTheMasterPageInAShapesDesignOrInPlace
         SCOPED_TRACE(c.name);
         Select({box});
         c.set(true);
-        EXPECT_EQ(Listed(MenuOfSelection()), plain);
+        EXPECT_EQ(ListedItems(MenuOfSelection()), plain);
         c.set(false);
         EXPECT_EQ(IdOf(MenuOfSelection(), "Create Notecard"), OVChartWindow::kCreateNotecardCommand);
     }
