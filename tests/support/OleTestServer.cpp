@@ -646,9 +646,14 @@ HRESULT STDMETHODCALLTYPE OleTestObject::GetUserType(DWORD form, LPOLESTR* name)
 {
     if (!name)
         return E_POINTER;
-    *name = CopyToTaskMemory(form == USERCLASSTYPE_SHORT ? std::string("Test Object")
-                             : server_                   ? server_->UserType()
-                                                         : std::string("Test Object"));
+    if (form == USERCLASSTYPE_SHORT) {
+        const std::wstring shortType = server_ ? server_->shortUserType : std::wstring(L"Test Object");
+        *name = static_cast<LPOLESTR>(::CoTaskMemAlloc((shortType.size() + 1) * sizeof(OLECHAR)));
+        if (*name)
+            std::copy(shortType.c_str(), shortType.c_str() + shortType.size() + 1, *name);
+        return *name ? S_OK : E_OUTOFMEMORY;
+    }
+    *name = CopyToTaskMemory(server_ ? server_->UserType() : std::string("Test Object"));
     return *name ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -40,6 +40,7 @@ public:
     DWORD miscStatus = 0;
     bool inPlace = true; // activates in place when the site lets it
     std::string contents = "test contents";
+    std::wstring shortUserType = L"Test Object"; // GetUserType's short form
     bool failLoads = false; // Load answers a read fault: the object cannot be made from data
 
     // What the objects were asked.

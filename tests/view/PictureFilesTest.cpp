@@ -9,6 +9,7 @@
 #include "imaging/ImageFiles.h"
 #include "imaging/ImageResult.h"
 #include "model/OVDocDefaults.h"
+#include "resources/resource.h"
 #include "storage/OVExportOptions.h"
 #include "storage/OVImageFile.h"
 #include "storage/OVPictureFileQueue.h"
@@ -319,6 +320,89 @@ TEST_F(PictureFiles, AnImportedPictureShowsAtTheLastPressAndUndoRemovesIt)
     Paint(surface);
     EXPECT_EQ(RGB(255, 10, 0), surface.Pixel(80, 60)) << "the picture's pixel (10, 10)";
     EXPECT_EQ(RGB(255, 255, 255), surface.Pixel(60, 40));
+
+    ASSERT_TRUE(GetCommandCenter().Undo(view_));
+    Settle();
+    EXPECT_TRUE(Listed().empty());
+}
+
+// The pop-up of `menu` whose text is `name`; null when there is none.
+HMENU Popup(HMENU menu, const char* name)
+{
+    for (int i = 0, count = ::GetMenuItemCount(menu); i < count; ++i) {
+        char text[64] = {};
+        ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        if (std::strcmp(text, name) == 0)
+            return ::GetSubMenu(menu, i);
+    }
+    return nullptr;
+}
+
+TEST_F(PictureFiles, TheFileMenuImportsShapesAndPicturesAndExportsPictures)
+{
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_DOCTYPE));
+    ASSERT_NE(nullptr, menu);
+    HMENU file = Popup(menu, "&File");
+    ASSERT_NE(nullptr, file);
+    HMENU import = Popup(file, "&Import"), exported = Popup(file, "&Export");
+    ASSERT_NE(nullptr, import);
+    ASSERT_NE(nullptr, exported);
+    const struct {
+        HMENU menu;
+        int position;
+        UINT id;
+        const char* text;
+    } items[] = {
+        {import, 0, 32009, "&Shapes From..."},
+        {import, 1, 35700, "&Graphic File..."},
+        {exported, 0, 35699, "&Graphic File..."},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.text);
+        EXPECT_EQ(item.id, ::GetMenuItemID(item.menu, item.position));
+        char text[64] = {};
+        ::GetMenuStringA(item.menu, UINT(item.position), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(item.text, text);
+        EXPECT_TRUE(Enabled(item.id));
+    }
+    ::DestroyMenu(menu);
+}
+
+// At 200 % in a scrolled view the picture chosen from the menu lies at the
+// document point of the last press, drawn twice its size.
+TEST_F(PictureFiles, AnImportedPictureGoesToTheLastPressInAZoomedScrolledView)
+{
+    Document()->GetDefaults()->snapToGrid = 0;
+    Drawing()->SetSize(VPoint(3000, 3000));
+    view_->SetZoom(200);
+    view_->SetScrollSizeForZoom();
+    view_->ScrollToDevicePoint(POINT{1500, 1700});
+    const VPoint origin = view_->ConvertPoint(VPoint(0, 0), VModalityHost::kClient, VModalityHost::kDocument);
+    ASSERT_EQ(VPoint(850, 750), origin);
+    const VPoint press(int16_t(origin.v + 45), int16_t(origin.h + 61));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, press);
+    Send(WM_LBUTTONUP, 0, press);
+    Settle();
+    ASSERT_EQ(press, view_->GetLastPress());
+
+    const std::string path = folder.File("zoomed.bmp");
+    WriteBmp(path, 40, 30);
+    FileDialogRecorder dialogs;
+    dialogs.QueuePath(path);
+    Command(35700); // File > Import > Graphic File
+    ASSERT_EQ(1u, dialogs.Requests().size());
+    const std::vector<OVObjectId> ids = Listed();
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(VRect(press.v, press.h, int16_t(press.v + 30), int16_t(press.h + 40)), Record(ids[0])->bounds);
+
+    // The picture's pixel (10, 10) is red with 10 of green.
+    DibSurface surface(400, 300);
+    Paint(surface);
+    const COLORREF pixel = surface.Pixel(61 * 2 + 21, 45 * 2 + 21);
+    EXPECT_EQ(255, GetRValue(pixel));
+    EXPECT_NEAR(10, GetGValue(pixel), 1);
+    EXPECT_EQ(0, GetBValue(pixel));
+    EXPECT_EQ(RGB(255, 255, 255), surface.Pixel(61 * 2 - 40, 45 * 2 - 40));
 
     ASSERT_TRUE(GetCommandCenter().Undo(view_));
     Settle();

@@ -8,8 +8,10 @@
 #include "model/OVDocDefaults.h"
 #include "model/OVValue.h"
 #include "model/VDBAccess.h"
+#include "storage/OVCntrItem.h"
 #include "support/FileDialogRecorder.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/OleTestServer.h"
 #include "symbols/OVObjectKind.h"
 #include "text/OVStyledText.h"
 
@@ -17,6 +19,9 @@
 #include <sstream>
 
 namespace {
+
+// {8E3C0B51-2A7D-4C19-B6E4-51F0A9D3C205}
+const CLSID kTextExportClass = {0x8e3c0b51, 0x2a7d, 0x4c19, {0xb6, 0xe4, 0x51, 0xf0, 0xa9, 0xd3, 0xc2, 0x05}};
 
 class TextExport : public ChartViewTest {
 protected:
@@ -115,6 +120,23 @@ TEST_F(TextExport, SymbolsGiveTheirNumberAndTextAndOthersAWordForTheirKind)
     std::string bytes = Export(OVChartWindow::kExportTextCommand, folder.File("text.txt"));
     EXPECT_EQ("Export Text", lastTitle);
     EXPECT_EQ("Main\t1\tStart\r\nMain\t\tPrimitive\r\n", bytes);
+}
+
+TEST_F(TextExport, AnEmbeddedItemGivesItsShortTypeNameInTheAnsiCodePageCutTo32Characters)
+{
+    OleTestServer server{kTextExportClass, "Orvanta Text Export Test Object"};
+    // The euro sign is 0x80 in the ANSI code page; its low byte is 0xAC.
+    server.shortUserType = L"Chart \x20AC Item with a name longer than thirty-two";
+    auto* item = new OVCntrItem(view_->GetDrawingNumber(), Document());
+    const OVObjectId id = item->GetObjectId();
+    ASSERT_NE(0, id);
+    ASSERT_TRUE(item->CreateNewItem(kTextExportClass));
+    item->ClearPendingSize();
+    Record(id)->bounds = VRect(20, 20, 60, 120);
+    const std::string bytes = Export(OVChartWindow::kExportTextCommand, folder.File("item.txt"));
+    EXPECT_EQ("Main\t\tChart \x80 Item with a name longer \r\n", bytes);
+    // The item goes before its server.
+    Drawing()->DeleteObject(id);
 }
 
 TEST_F(TextExport, ContinuationLinesStandUnderTheTextColumn)
