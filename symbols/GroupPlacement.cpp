@@ -16,6 +16,15 @@ GroupPlacement*& Innermost()
     return innermost;
 }
 
+// The list of lines the outermost placement fills, kept with its room from
+// one placement to the next: a resize of thousands of members would make
+// and free a large block each time.
+std::vector<OVObjectId>& SpareLines()
+{
+    static std::vector<OVObjectId> spare;
+    return spare;
+}
+
 } // namespace
 
 GroupPlacement::GroupPlacement(OVDocument& document, int32_t groupDrawing, OVObjectId group, int32_t drawing)
@@ -24,6 +33,8 @@ GroupPlacement::GroupPlacement(OVDocument& document, int32_t groupDrawing, OVObj
 {
     GroupPlacement* open = Open(&document, drawing);
     owner_ = open ? open : this;
+    if (owner_ == this)
+        lines_.swap(SpareLines());
     repaints_ = owner_ == this ? sheet_ && sheet_->windows.GetCount() != 0 : owner_->repaints_;
     Innermost() = this;
 }
@@ -94,4 +105,6 @@ void GroupPlacement::Finish()
     lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
     for (OVObjectId line : lines_)
         document_.QueueLineRoute(drawing_, line);
+    lines_.clear();
+    lines_.swap(SpareLines());
 }

@@ -101,22 +101,24 @@ bool GroupSymbolManager::ReadInfo(uint32_t fieldsRecord, Info* info) const
     const uint32_t length = fields->GetFieldLength(fieldsRecord, uint32_t(field));
     if (length < kHeadSize)
         return false;
-    std::vector<uint8_t> bytes(length);
-    if (fields->GetField(fieldsRecord, uint32_t(field), bytes.data(), length) != length)
+    // Read in place: a group of thousands holds a large block.
+    const uint8_t* bytes = fields->GetFieldAddress(fieldsRecord, uint32_t(field));
+    if (!bytes)
         return false;
     uint16_t count = 0;
-    std::memcpy(&info->frame, bytes.data() + kFrameOffset, sizeof(VRect));
-    std::memcpy(&count, bytes.data() + kCountOffset, sizeof count);
-    std::memcpy(&info->drawing, bytes.data() + kDrawingOffset, sizeof info->drawing);
+    std::memcpy(&info->frame, bytes + kFrameOffset, sizeof(VRect));
+    std::memcpy(&count, bytes + kCountOffset, sizeof count);
+    std::memcpy(&info->drawing, bytes + kDrawingOffset, sizeof info->drawing);
     info->stale = bytes[kStaleFlagOffset] == 1;
     // Only as many members as the bytes hold.
     const uint32_t held = std::min<uint32_t>(count, (length - kHeadSize) / kEntrySize);
     info->members.resize(held);
     for (uint32_t i = 0; i < held; ++i) {
-        const uint8_t* entry = bytes.data() + kHeadSize + i * kEntrySize;
+        const uint8_t* entry = bytes + kHeadSize + i * kEntrySize;
         std::memcpy(&info->members[i].id, entry, sizeof(int32_t));
         std::memcpy(&info->members[i].rect, entry + 4, sizeof(VRect));
     }
+    fields->EndFieldAccess(fieldsRecord, uint32_t(field));
     return true;
 }
 
