@@ -38,15 +38,17 @@ std::string PageLabel(long page)
 }
 
 // The job's hold on the screen: the main window disabled (and enabled
-// again), the Printing dialog, the abort procedure.
+// again), the Printing dialog, the abort procedure. The main window takes
+// input again before the dialog goes, so that the activation passes back
+// to it (members end in reverse order).
 class PrintingScreen {
 public:
     PrintingScreen(HDC printer, HWND view) : scope_(printer) { dialog_.Create(view); }
     OVPrintingDlg& Dialog() { return dialog_; }
 
 private:
-    PrintJobScope scope_;
     OVPrintingDlg dialog_;
+    PrintJobScope scope_;
 };
 
 } // namespace

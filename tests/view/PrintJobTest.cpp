@@ -516,6 +516,36 @@ TEST_F(PrintJob, AQuitTakenWhileThePagesArePumpedEndsTheJobAndIsPostedAgain)
     EXPECT_EQ(device.events.back(), "EndDoc");
 }
 
+// The Printing dialog, the main window, and whether the main window took
+// input when the dialog was destroyed (-1: not seen).
+HWND g_printingWindow = nullptr;
+HWND g_mainWindow = nullptr;
+int g_mainEnabledAtDestroy = -1;
+
+LRESULT CALLBACK WatchPrintingDestroy(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND && g_printingWindow && HWND(wParam) == g_printingWindow)
+        g_mainEnabledAtDestroy = ::IsWindowEnabled(g_mainWindow) ? 1 : 0;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(PrintJob, ThePrintingDialogGoesOnlyOnceTheMainWindowTakesInputAgain)
+{
+    // Destroyed while the main window is still disabled, the dialog would
+    // leave the program with no active window at all.
+    MarkTiles(1, 1);
+    g_mainWindow = mainFrame->m_hWnd;
+    g_printingWindow = nullptr;
+    g_mainEnabledAtDestroy = -1;
+    device.onEndPage = [](int) { g_printingWindow = OVPrintingDlg::Current()->Window(); };
+    HHOOK hook = ::SetWindowsHookExA(WH_CBT, &WatchPrintingDestroy, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    PressKeyThroughLoop(app, view_->m_hWnd, 'P', kLoopControl);
+    ::UnhookWindowsHookEx(hook);
+    ASSERT_EQ(device.pages.size(), 1u);
+    EXPECT_EQ(g_mainEnabledAtDestroy, 1);
+}
+
 TEST_F(PrintJob, CancelInThePrintingDialogEndsTheJobAfterThePageWithAbortDoc)
 {
     MarkTiles(2, 2);
