@@ -5,6 +5,7 @@
 // two-line notecard and every twentieth a web link.
 #pragma once
 
+#include "ChartScene.h"
 #include "model/OVDataKey.h"
 #include "model/OVDocument.h"
 #include "model/OVDrawing.h"
@@ -12,6 +13,7 @@
 #include "model/VDBAccess.h"
 #include "storage/BuildStyledText.h"
 #include "symbols/OVObjectKind.h"
+#include "symbols/SymbolManager.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,6 +24,7 @@ namespace web_export_chart {
 
 constexpr int kSymbols = 80;
 constexpr int kDrawings = 100;
+constexpr int kLabelSize = 10;
 // The address of every web link.
 constexpr char kLinkAddress[] = "www.example.com/page";
 
@@ -50,7 +53,10 @@ inline std::vector<OVObjectId> Fill(OVDocument& document, int32_t number)
         // Ten columns within the drawing's one page, 612 points wide.
         const int16_t top = int16_t(40 + (i / 10) * 80), left = int16_t(30 + (i % 10) * 55);
         record->bounds = VRect(top, left, int16_t(top + 40), int16_t(left + 45));
-        const std::vector<uint8_t> label = Styled("Step " + std::to_string(i + 1));
+        // A label laid out for its symbol, as the user's typing leaves it.
+        const std::string step = "Step " + std::to_string(i + 1);
+        const std::vector<uint8_t> label =
+            chart_scene::StyledLabel(step.c_str(), SymbolManager::TextRectFor(record->kind, record->bounds), kLabelSize);
         SetKey(document, *record, kKeySymbolText, label.data(), uint32_t(label.size()));
         if (i % 10 == 9) {
             const std::vector<uint8_t> note = Styled("First line of the note\r\nSecond line");
