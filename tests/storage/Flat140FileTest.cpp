@@ -294,13 +294,7 @@ TEST_F(Flat140FileTest, EdgeCasesOfTheFormatReadAsTheFileSays)
              chart.objects[0].Set16(60, 3).Set16(62, 0);
              chart.Set16(22, 2).Set16(24, 1);
          },
-         [](OVDocument& document) {
-             OVDrawing* top = Top(document);
-             EXPECT_EQ(2, top->objects.First());
-             EXPECT_EQ(3, top->objects.Next(2));
-             EXPECT_EQ(1, top->objects.Next(3));
-             EXPECT_EQ(1, top->objects.Last());
-         }},
+         [](OVDocument& document) { ExpectStacking(*Top(document), {2, 3, 1}); }},
         {"a picture keeps its Macintosh picture",
          [](flat140::File& file) {
              Object picture(20, 10, 10, 50, 50);

@@ -244,13 +244,7 @@ TEST_F(Flat48FileTest, EdgeCasesOfTheFormatReadAsTheFileSays)
              chart.objects[0].Set16(76, 3).Set16(78, 0);
              chart.Set16(22, 2).Set16(24, 1);
          },
-         [](OVDocument& document) {
-             OVDrawing* top = Top(document);
-             EXPECT_EQ(2, top->objects.First());
-             EXPECT_EQ(3, top->objects.Next(2));
-             EXPECT_EQ(1, top->objects.Next(3));
-             EXPECT_EQ(1, top->objects.Last());
-         }},
+         [](OVDocument& document) { ExpectStacking(*Top(document), {2, 3, 1}); }},
         {"a zero inside a font name keeps the characters before it",
          [](flat48::File& file) {
              file.fonts.push_back({7, std::string("Arial\0xx", 8)});

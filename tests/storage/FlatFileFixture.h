@@ -157,6 +157,14 @@ protected:
     }
 
     static OVDrawing* Top(OVDocument& document) { return document.GetDrawing(document.GetTopDrawing()); }
+    // The drawing's objects stack in `order`, from the bottom.
+    static void ExpectStacking(OVDrawing& drawing, const std::vector<OVObjectId>& order)
+    {
+        EXPECT_EQ(order.front(), drawing.objects.First());
+        for (size_t k = 0; k + 1 < order.size(); ++k)
+            EXPECT_EQ(order[k + 1], drawing.objects.Next(order[k]));
+        EXPECT_EQ(order.back(), drawing.objects.Last());
+    }
     static std::vector<uint8_t> Field(OVDocument& document, const OVObjectRecord& record, uint32_t key)
     {
         VDBAccess* fields = document.GetFieldsDatabase();

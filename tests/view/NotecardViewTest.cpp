@@ -14,6 +14,7 @@
 #include "model/OVDocDefaults.h"
 #include "resources/resource.h"
 #include "shell/HelpTopics.h"
+#include "support/ClipboardText.h"
 #include "support/DibSurface.h"
 #include "support/LoopInput.h"
 #include "support/MenuListing.h"
@@ -126,16 +127,6 @@ protected:
             ::CloseClipboard();
         }
     }
-    static void PutText(const char* text)
-    {
-        ASSERT_TRUE(::OpenClipboard(nullptr));
-        ::EmptyClipboard();
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
-        std::memcpy(::GlobalLock(block), text, std::strlen(text) + 1);
-        ::GlobalUnlock(block);
-        ::SetClipboardData(CF_TEXT, block);
-        ::CloseClipboard();
-    }
     // A right click at a document point of the notecard view: the menus shown.
     size_t RightClick(NoteCardWindow* note, VPoint at)
     {
@@ -231,7 +222,7 @@ TEST_F(NotecardView, OneRightClickGivesOneMenuWhoseItemsFollowTheSelectionAndThe
     answer = 0;
     EXPECT_LE(Selection(note).first, 1u) << "all but the line break in front of every text";
     EXPECT_EQ(Selection(note).second, Editor(note)->TotalCharCount());
-    PutText("clipboard");
+    ASSERT_TRUE(PutClipboardText("clipboard"));
     ASSERT_EQ(RightClick(note, beyondBar), 1u);
     EXPECT_EQ(ListedItems(menus.back()), Items({"Cut", "Copy", "Paste", "Clear", "-", "Select All"}));
     EmptyClipboard();

@@ -10,6 +10,7 @@
 #include "model/VDBAccess.h"
 #include "symbols/SymbolKindRules.h"
 #include "view/OVObjectVerbs.h"
+#include "support/ClipboardText.h"
 #include "support/MenuListing.h"
 #include "support/MessagePump.h"
 #include "symbols/OVObjectKind.h"
@@ -52,16 +53,6 @@ protected:
             ::EmptyClipboard();
             ::CloseClipboard();
         }
-    }
-    static void PutText(const char* text)
-    {
-        ASSERT_TRUE(::OpenClipboard(nullptr));
-        ::EmptyClipboard();
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
-        std::memcpy(::GlobalLock(block), text, std::strlen(text) + 1);
-        ::GlobalUnlock(block);
-        ::SetClipboardData(CF_TEXT, block);
-        ::CloseClipboard();
     }
     // A right click at a document point: the one menu it showed.
     PopupMenuRequest RightClick(VPoint at)
@@ -119,7 +110,7 @@ TEST_F(ObjectContextMenu, EmptySpaceGivesTheEditAndRotateItemsGreyAndPasteByTheC
     const Items grey = {"Cut (grey)", "Copy (grey)", "Paste (grey)", "Clear (grey)", "Duplicate (grey)", "-",
                         "Rotate (grey)", "Flip Horizontal (grey)", "Flip Vertical (grey)"};
     EXPECT_EQ(ListedItems(RightClick(VPoint(300, 300))), grey);
-    PutText("only text");
+    ASSERT_TRUE(PutClipboardText("only text"));
     Items withText = grey;
     withText[2] = "Paste";
     EXPECT_EQ(ListedItems(RightClick(VPoint(300, 300))), withText);
