@@ -22,9 +22,8 @@ public:
     // bottom-up DIB holds them (padded to 4 bytes, the last row lowest), which
     // a BMP writer writes as they are: how many, with `*lowest` the last of
     // them; 0 when the source holds none so. Taken in place of those rows,
-    // they stay as they are while the rows after them are asked for, until
-    // the source is asked again, so that they are written while those are
-    // made.
+    // they stay as they are through the next call for rows, and may change
+    // in the one after, so that they are written while the next are made.
     virtual int32_t BottomUpRows(int32_t /*y*/, const uint8_t** /*lowest*/) { return 0; }
 };
 
