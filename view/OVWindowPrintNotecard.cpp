@@ -136,10 +136,11 @@ bool OVWindow::PrintNotecard(int32_t drawingNumber, OVObjectId symbol, int32_t z
             printing.Update();
             if (!info.m_bContinuePrinting || device.StartPage(printer) < 0)
                 return false;
-            static_cast<CView*>(this)->OnPrepareDC(printer, &info);
+            HDC pageDC = device.PageDC(printer);
+            static_cast<CView*>(this)->OnPrepareDC(pageDC, &info);
             imgPort* port = new imgPort;
             editor->LendPort(port, kKeptPortUses);
-            port->BeginDraw(printer, nullptr, true, 0);
+            port->BeginDraw(pageDC, nullptr, true, 0);
             port->SetZoom(uint16_t(std::clamp<int32_t>(zoom, 1, 0xFFFF)));
             OVNotecardPrint::DrawNotecardPageLabel(document, drawingNumber, symbol, port, text, page, count);
             editor->OffsetLines(text.TopLeft(), text.BottomRight(), pages[size_t(page - 1)]);

@@ -143,7 +143,10 @@ protected:
 
     std::vector<std::string> titles;
 
-    TestPrintDevice device{kDpi, kPageWidth, kPageHeight};
+    // Each page is recorded into a metafile of its own, as a spooled job is,
+    // and played onto a bitmap to be read: what a job draws anywhere but
+    // into the page's context is lost.
+    TestPrintDevice device{kDpi, kPageWidth, kPageHeight, true, TestPrintDevice::PageKind::kMetafile};
     StandInPrintDialog standIn{device};
 };
 
