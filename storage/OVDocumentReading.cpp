@@ -481,7 +481,7 @@ void ClearStaleBoundTexts(OVDocument& document, OVDrawing& drawing, OVObjectId i
 // Deletes the objects stored as not listed: the writer leaves objects kept
 // for undo out, so such an object cannot be told from damage, and anything
 // naming it would lose it with the next save and open.
-void DropUnlistedObjects(OVDocument& document, OVDrawing& drawing)
+void DropUnlistedObjects(OVDocument& /*document*/, OVDrawing& drawing)
 {
     std::vector<OVObjectId> unlisted;
     for (OVObjectId id = 1; id < drawing.objects.Capacity(); ++id)

@@ -116,7 +116,7 @@ bool WriteOleItem(VDirectory& directory, OVObjectId id, OVCntrItem& item)
 }
 
 // The picture of an object, by kind; true when it has none to write.
-bool WritePicture(OVDocument& document, VDirectory& directory, int32_t drawing, OVObjectId id,
+bool WritePicture(OVDocument& /*document*/, VDirectory& directory, int32_t /*drawing*/, OVObjectId id,
                   OVObjectRecord& record)
 {
     const auto handle = reinterpret_cast<void*>(uintptr_t(record.pictureData));

@@ -47,7 +47,8 @@ int OVImageFile::ProbeFile(const char* fileName, ImageInfo* info)
     const int order[] = {kTypeBmp, kTypeJpg, kTypePcx, kTypeTga, kTypeTif};
     for (int type : order) {
         ImageFiles::Format format;
-        InfoFormat(type, &format);
+        if (!InfoFormat(type, &format))
+            continue;
         if (ImageFiles::ReadInfo(format, fileName, info) == ImageResult::kOk)
             return type;
     }

@@ -36,10 +36,12 @@ TEST(TextSizeFit, TheLargestSizeThatFitsInAFewMeasurements)
                     return width.at(at);
                 });
                 // The answer fits and one point more does not (up to the start).
-                if (size > 3)
+                if (size > 3) {
                     EXPECT_LE(width.at(size), box) << size;
-                if (size < start)
+                }
+                if (size < start) {
                     EXPECT_GT(width.at(size + 1), box) << size;
+                }
                 EXPECT_GE(size, 3);
                 EXPECT_LE(size, start);
                 EXPECT_LE(measurements, 2 + 2 * int(std::log2(double(start)))) << "not one per point";

@@ -120,8 +120,9 @@ TEST_F(ChartMenuHandlers, TheUsualItemsAreGreyedInTheMasterPageAndInAShapeBeingE
             SCOPED_TRACE(std::string(shown.name) + " " + std::to_string(item.id));
             EXPECT_EQ(item.always || shown.ordinary, EnabledInMenu(item.id));
             // A command that comes all the same opens nothing where it is greyed.
-            if (!item.always && !shown.ordinary)
+            if (!item.always && !shown.ordinary) {
                 EXPECT_TRUE(DialogsOf([&] { ::SendMessageA(view_->m_hWnd, WM_COMMAND, item.id, 0); }).empty());
+            }
         }
     }
 }

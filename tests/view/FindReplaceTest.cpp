@@ -172,8 +172,9 @@ TEST_F(FindReplace, AbFindsCapitalAbOnlyWithoutCaseSensitive)
         EXPECT_EQ(!caseSensitive, command->Found());
         EXPECT_EQ(1u, sound.beeps.size());
         EXPECT_EQ(!caseSensitive, view_->IsTextEditing() && view_->GetEditObject() == symbol);
-        if (!caseSensitive)
+        if (!caseSensitive) {
             EXPECT_EQ(std::make_pair(2u, 4u), Selection(view_)) << "the occurrence is selected in place";
+        }
     }
 }
 
@@ -381,8 +382,9 @@ TEST_F(FindReplace, PromptedReplacesInNotecardsUseOneViewAndNoStaleTextIsWritten
     EXPECT_EQ("new three", Text(third, kKeyNoteCard));
     // Every editor ends: none writes an old text back.
     for (CView* view : Document()->GetViews())
-        if (auto* note = dynamic_cast<NoteCardWindow*>(view))
+        if (auto* note = dynamic_cast<NoteCardWindow*>(view)) {
             EXPECT_TRUE(note->EndTextEdit(false));
+        }
     EXPECT_EQ("new one", Text(first, kKeyNoteCard));
     EXPECT_EQ("new two", Text(second, kKeyNoteCard));
     EXPECT_EQ("new three", Text(third, kKeyNoteCard));

@@ -330,8 +330,9 @@ TEST_F(NotecardView, ANewNotecardStartsLeftAndTopAlignedAndAnExistingOneKeepsIts
     Select({symbol});
     Command(OVChartWindow::kCreateNotecardCommand);
     for (CView* view : Document()->GetViews())
-        if (auto* again = dynamic_cast<NoteCardWindow*>(view))
+        if (auto* again = dynamic_cast<NoteCardWindow*>(view)) {
             EXPECT_EQ(Justification(again), OVTextAttr::kTop | OVTextAttr::kCenter);
+        }
 }
 
 TEST_F(NotecardView, TheCursorAndThePromptFollowThePointer)

@@ -68,8 +68,9 @@ protected:
         VDBAccess* fields = document.GetFieldsDatabase();
         ASSERT_TRUE(fields);
         for (uint32_t field = fields->GetFirstFieldId(); field != 0; field = fields->GetNextFieldId(field))
-            if (const OVFieldStyle* style = fields->GetFieldDisplayStyle(field))
+            if (const OVFieldStyle* style = fields->GetFieldDisplayStyle(field)) {
                 EXPECT_TRUE(InRange(style->pointSize)) << "field " << field << " " << style->pointSize;
+            }
         for (int32_t number = document.FirstDrawing(); number != 0; number = document.NextDrawing(number)) {
             OVDrawing* drawing = document.GetDrawing(number);
             for (OVObjectId id = drawing->objects.First(); id != 0; id = drawing->objects.Next(id)) {
