@@ -6,7 +6,14 @@
 #include "foundation/VMemoryHandle.h"
 #include "foundation/VRect.h"
 #include "foundation/imgPort.h"
+#include "model/OVDataKey.h"
+#include "model/OVDocument.h"
+#include "model/OVDrawing.h"
+#include "model/OVValue.h"
+#include "model/VDBAccess.h"
+#include "symbols/LineSymbolManager.h"
 #include "symbols/OVLinePoint.h"
+#include "symbols/SymbolManager.h"
 #include "text/OVTextAttr.h"
 #include "text/TEEditModality.h"
 
@@ -79,6 +86,46 @@ inline void BuildScene(int count, std::vector<SceneSymbol>& symbols, std::vector
         line.points[3] = OVLinePoint(low, to);
         lines.push_back(line);
     }
+}
+
+// Puts the scene of `count` symbols into `drawing`, sized to hold it: the
+// symbols with their labels (and their numbers when `numbered`), then the
+// lines. False when the document lacks its line manager or fields.
+inline bool PlaceScene(OVDocument& document, OVDrawing& drawing, int count, int labelSize, bool numbered)
+{
+    auto* lines = dynamic_cast<LineSymbolManager*>(document.GetSymbolManager(2));
+    VDBAccess* fields = document.GetFieldsDatabase();
+    if (!lines || !fields)
+        return false;
+    std::vector<SceneSymbol> symbols;
+    std::vector<SceneLine> sceneLines;
+    BuildScene(count, symbols, sceneLines);
+    drawing.SetSize(VPoint(int16_t(20 + (count / kColumns + 1) * kCellHeight), int16_t(20 + kColumns * kCellWidth)));
+    const uint32_t textField = uint32_t(document.GetDataKeyField(kKeySymbolText));
+    const uint32_t numberField = uint32_t(document.GetDataKeyField(kKeySymbolNumber));
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const SceneSymbol& s = symbols[i];
+        const OVObjectId id = drawing.NewObject(8);
+        OVObjectRecord* record = drawing.GetObject(id);
+        record->bounds = s.rect;
+        record->shadowStyle = 0;
+        record->listed = 1;
+        const std::vector<uint8_t> label =
+            StyledLabel(s.label.c_str(), SymbolManager::TextRectFor(8, s.rect), labelSize);
+        fields->SetField(record->fieldsRecord, textField, label.data(), uint32_t(label.size()));
+        if (numbered) {
+            OVValue number = OVValue::FromInt(int32_t(i + 1));
+            fields->SetField(record->fieldsRecord, numberField, &number, sizeof number);
+        }
+    }
+    for (SceneLine& l : sceneLines) {
+        const OVObjectId id = drawing.NewObject(2);
+        OVObjectRecord* record = drawing.GetObject(id);
+        record->bounds = LineSymbolManager::GetLinePointsBounds(l.points, 4);
+        record->listed = 1;
+        lines->SetPathPoints(record->fieldsRecord, l.points, 4);
+    }
+    return true;
 }
 
 } // namespace chart_scene

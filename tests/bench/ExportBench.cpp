@@ -5,6 +5,7 @@
 // area at 100 % into a DIB section of the picture's size. Best of several
 // runs. Prints one line per figure, `name value unit`; lines that start with
 // # describe the run.
+#include "ChartScene.h"
 #include "ChartViewBench.h"
 #include "foundation/VMemoryHandle.h"
 #include "foundation/imgPort.h"
@@ -31,82 +32,17 @@
 
 namespace {
 
-constexpr int kColumns = 60;
-constexpr int kSymbolWidth = 60, kSymbolHeight = 30;
-constexpr int kCellWidth = 80, kCellHeight = 45;
+using namespace chart_scene;
+
 constexpr int kLabelSize = 16;
 constexpr int kRuns = 3;
-
-std::vector<uint8_t> StyledLabel(const char* text, const VRect& frame, int size)
-{
-    std::vector<uint8_t> bytes;
-    HDC screen = ::GetDC(nullptr);
-    imgPort port;
-    port.BeginDraw(screen);
-    auto* editor = new TEEditModality();
-    OVTextAttr attr;
-    attr.font = 1;
-    attr.size = size;
-    attr.justification = OVTextAttr::kCenter | OVTextAttr::kMiddle;
-    attr.background = OVTextAttr::kTransparent;
-    if (editor->Open(nullptr, &attr, frame, 36, TEEditModality::kUnshownMode)) {
-        editor->LendPort(&port, 10000);
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text));
-        editor->DoCommand(TEEditModality::kRelayoutCommand, 0);
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) && editor->WriteAll(&stream)) {
-            const auto* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            if (data)
-                bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-        editor->LendPort(nullptr, 0);
-    }
-    editor->Release();
-    port.EndDraw();
-    ::ReleaseDC(nullptr, screen);
-    return bytes;
-}
 
 // Replaces the drawing's objects with the chart of `count` symbols.
 bool BuildChart(OVDocument& document, OVDrawing& drawing, int count)
 {
-    auto* lines = dynamic_cast<LineSymbolManager*>(document.GetSymbolManager(2));
-    VDBAccess* fields = document.GetFieldsDatabase();
-    if (!lines || !fields)
-        return false;
     while (OVObjectId id = drawing.FirstObject(kFilterEvery))
         drawing.DeleteObject(id);
-    drawing.SetSize(VPoint(int16_t(20 + (count / kColumns + 1) * kCellHeight), int16_t(20 + kColumns * kCellWidth)));
-    const uint32_t textField = uint32_t(document.GetDataKeyField(kKeySymbolText));
-    const uint32_t numberField = uint32_t(document.GetDataKeyField(kKeySymbolNumber));
-    for (int i = 0; i < count; ++i) {
-        const int x = 10 + (i % kColumns) * kCellWidth, y = 10 + (i / kColumns) * kCellHeight;
-        const VRect rect(int16_t(y), int16_t(x), int16_t(y + kSymbolHeight), int16_t(x + kSymbolWidth));
-        const OVObjectId id = drawing.NewObject(8);
-        OVObjectRecord* record = drawing.GetObject(id);
-        record->bounds = rect;
-        record->shadowStyle = 0;
-        record->listed = 1;
-        const std::string label = std::to_string(i + 1);
-        const std::vector<uint8_t> text = StyledLabel(label.c_str(), SymbolManager::TextRectFor(8, rect), kLabelSize);
-        fields->SetField(record->fieldsRecord, textField, text.data(), uint32_t(text.size()));
-        OVValue number = OVValue::FromInt(i + 1);
-        fields->SetField(record->fieldsRecord, numberField, &number, sizeof number);
-    }
-    for (int i = 0; i < count; ++i) {
-        const int x = 10 + (i % kColumns) * kCellWidth, y = 10 + (i / kColumns) * kCellHeight;
-        const int16_t top = int16_t(y + 8), low = int16_t(y + 22);
-        const int16_t from = int16_t(x + kSymbolWidth), to = int16_t(x + kCellWidth), mid = int16_t(x + 70);
-        OVLinePoint points[4] = {OVLinePoint(top, from), OVLinePoint(top, mid), OVLinePoint(low, mid),
-                                 OVLinePoint(low, to)};
-        const OVObjectId id = drawing.NewObject(2);
-        OVObjectRecord* record = drawing.GetObject(id);
-        record->bounds = LineSymbolManager::GetLinePointsBounds(points, 4);
-        record->listed = 1;
-        lines->SetPathPoints(record->fieldsRecord, points, 4);
-    }
-    return true;
+    return PlaceScene(document, drawing, count, kLabelSize, true);
 }
 
 std::string TempPath(const char* name)

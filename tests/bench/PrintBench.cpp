@@ -133,34 +133,13 @@ int main()
         return 1;
     }
 
-    std::vector<SceneSymbol> symbols;
-    std::vector<SceneLine> sceneLines;
-    BuildScene(kSymbols, symbols, sceneLines);
     OVDocDefaults* defaults = document->GetDefaults();
     defaults->gridVisible = 0;
     defaults->pageBreaksShown = 0;
     defaults->rulersShown = 0;
     defaults->drawingTitlesShown = 0;
     document->ShowRulers();
-    drawing->SetSize(VPoint(int16_t(20 + (kSymbols / kColumns + 1) * kCellHeight), int16_t(20 + kColumns * kCellWidth)));
-    const uint32_t textField = uint32_t(document->GetDataKeyField(kKeySymbolText));
-    for (const SceneSymbol& s : symbols) {
-        const OVObjectId id = drawing->NewObject(8);
-        OVObjectRecord* record = drawing->GetObject(id);
-        record->bounds = s.rect;
-        record->shadowStyle = 0;
-        record->listed = 1;
-        const std::vector<uint8_t> label =
-            StyledLabel(s.label.c_str(), SymbolManager::TextRectFor(8, s.rect), kLabelSize);
-        document->GetFieldsDatabase()->SetField(record->fieldsRecord, textField, label.data(), uint32_t(label.size()));
-    }
-    for (const SceneLine& l : sceneLines) {
-        const OVObjectId id = drawing->NewObject(2);
-        OVObjectRecord* record = drawing->GetObject(id);
-        record->bounds = LineSymbolManager::GetLinePointsBounds(l.points, 4);
-        record->listed = 1;
-        lines->SetPathPoints(record->fieldsRecord, l.points, 4);
-    }
+    PlaceScene(*document, *drawing, kSymbols, kLabelSize, false);
 
     double print = 1e30;
     double startPage = 0, drawn = 0, endPage = 0;
