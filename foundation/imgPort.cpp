@@ -1,5 +1,6 @@
 #include "foundation/imgPort.h"
 
+#include "foundation/DCModes.h"
 #include "foundation/VPatternBrushTable.h"
 
 #include <algorithm>
@@ -178,8 +179,16 @@ void imgPort::ReleaseGdiObjects()
     createdBrush_ = nullptr;
     createdPen_ = nullptr;
     createdFont_ = nullptr;
-    createdBrushColor_ = CLR_INVALID;
-    createdPenColor_ = CLR_INVALID;
+    for (KeptBrush& kept : keptBrushes_) {
+        if (kept.brush)
+            ::DeleteObject(kept.brush);
+        kept = {};
+    }
+    for (KeptPen& kept : keptPens_) {
+        if (kept.pen)
+            ::DeleteObject(kept.pen);
+        kept = {};
+    }
 }
 
 HDC imgPort::SetMeasureDC(HDC dc)
@@ -467,22 +476,15 @@ void imgPort::SelectBrush(HBRUSH brush, bool madeByPort)
             ::DeleteObject(brush);
         return;
     }
-    const HBRUSH none = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     if (!brush) {
-        brush = none;
+        brush = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
         madeByPort = false;
     }
     ::SelectObject(dc_, brush);
-    // A kept solid brush outlives no fill and the white one; another brush
-    // replaces it.
-    const bool keep = createdBrushColor_ != CLR_INVALID &&
-                      (brush == none || brush == static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (createdBrush_ && createdBrush_ != brush && !keep)
+    // A brush made for one shape goes when another is selected.
+    if (createdBrush_ && createdBrush_ != brush)
         ::DeleteObject(createdBrush_);
-    if (!keep) {
-        createdBrush_ = madeByPort ? brush : nullptr;
-        createdBrushColor_ = CLR_INVALID;
-    }
+    createdBrush_ = madeByPort ? brush : nullptr;
 }
 
 void imgPort::SelectPen(HPEN pen, bool madeByPort)
@@ -492,51 +494,77 @@ void imgPort::SelectPen(HPEN pen, bool madeByPort)
             ::DeleteObject(pen);
         return;
     }
-    const HPEN none = static_cast<HPEN>(::GetStockObject(NULL_PEN));
     if (!pen) {
-        pen = none;
+        pen = static_cast<HPEN>(::GetStockObject(NULL_PEN));
         madeByPort = false;
     }
     ::SelectObject(dc_, pen);
-    // A kept solid pen outlives no frame; another pen replaces it.
-    const bool keep = createdPenColor_ != CLR_INVALID && pen == none;
-    if (createdPen_ && createdPen_ != pen && !keep)
+    if (createdPen_ && createdPen_ != pen)
         ::DeleteObject(createdPen_);
-    if (!keep) {
-        createdPen_ = madeByPort ? pen : nullptr;
-        createdPenColor_ = CLR_INVALID;
-    }
+    createdPen_ = madeByPort ? pen : nullptr;
 }
 
 void imgPort::SelectSolidBrush(COLORREF color)
 {
     if (!dc_)
         return;
-    if (createdBrush_ && createdBrushColor_ == color && !drawsIntoMetafile_) {
-        if (::GetCurrentObject(dc_, OBJ_BRUSH) != createdBrush_)
-            ::SelectObject(dc_, createdBrush_);
+    // A metafile records every brush as it is selected: it gets its own each time.
+    if (drawsIntoMetafile_) {
+        SelectBrush(::CreateSolidBrush(color), true);
         return;
     }
-    SelectBrush(::CreateSolidBrush(color), true);
-    // A metafile records every brush as it is selected: it gets its own each time.
-    if (createdBrush_ && !drawsIntoMetafile_)
-        createdBrushColor_ = color;
+    HBRUSH brush = nullptr;
+    for (const KeptBrush& kept : keptBrushes_)
+        if (kept.brush && kept.color == color)
+            brush = kept.brush;
+    if (brush) {
+        if (::GetCurrentObject(dc_, OBJ_BRUSH) != brush)
+            SelectBrush(brush, false);
+        return;
+    }
+    brush = ::CreateSolidBrush(color);
+    if (!brush) {
+        SelectBrush(nullptr, false);
+        return;
+    }
+    SelectBrush(brush, false);
+    // The new brush takes the place of the one kept longest, which is no
+    // longer selected.
+    KeptBrush& slot = keptBrushes_[nextKeptBrush_];
+    nextKeptBrush_ = (nextKeptBrush_ + 1) % kKeptObjects;
+    if (slot.brush)
+        ::DeleteObject(slot.brush);
+    slot = {brush, color};
 }
 
 void imgPort::SelectSolidPen(int width, COLORREF color)
 {
     if (!dc_)
         return;
-    if (createdPen_ && createdPenColor_ == color && createdPenWidth_ == width && !drawsIntoMetafile_) {
-        if (::GetCurrentObject(dc_, OBJ_PEN) != createdPen_)
-            ::SelectObject(dc_, createdPen_);
+    if (drawsIntoMetafile_) {
+        SelectPen(::CreatePen(PS_SOLID, width, color), true);
         return;
     }
-    SelectPen(::CreatePen(PS_SOLID, width, color), true);
-    if (createdPen_ && !drawsIntoMetafile_) {
-        createdPenColor_ = color;
-        createdPenWidth_ = width;
+    HPEN pen = nullptr;
+    for (const KeptPen& kept : keptPens_)
+        if (kept.pen && kept.color == color && kept.width == width)
+            pen = kept.pen;
+    if (pen) {
+        if (::GetCurrentObject(dc_, OBJ_PEN) != pen)
+            SelectPen(pen, false);
+        return;
     }
+    pen = ::CreatePen(PS_SOLID, width, color);
+    if (!pen) {
+        SelectPen(nullptr, false);
+        return;
+    }
+    SelectPen(pen, false);
+    KeptPen& slot = keptPens_[nextKeptPen_];
+    nextKeptPen_ = (nextKeptPen_ + 1) % kKeptObjects;
+    if (slot.pen)
+        ::DeleteObject(slot.pen);
+    slot = {pen, color, width};
 }
 
 void imgPort::SelectPatternBrush(int32_t kind, const VColor& color)
@@ -587,7 +615,7 @@ void imgPort::ApplyPenAndBrush(uint32_t flags)
         SelectPen(nullptr, false);
     // A pattern pen is painted as shapes; the selected pen stays.
 
-    ::SetROP2(dc_, RasterOpFor(working_.penMode));
+    SetROP2IfChanged(dc_, RasterOpFor(working_.penMode));
 }
 
 void imgPort::AdoptFont(HFONT font)

@@ -287,14 +287,24 @@ private:
     HFONT createdFont_ = nullptr;
     HBRUSH createdBrush_ = nullptr;
     HPEN createdPen_ = nullptr;
-    // What the port's solid brush and pen were made with (CLR_INVALID: not
-    // solid, or made for a metafile). Making, selecting and deleting a brush
-    // and a pen for every shape costs more than most shapes: a solid one is
-    // kept, also while another is selected, for the next shape that asks for
-    // the same.
-    COLORREF createdBrushColor_ = CLR_INVALID;
-    COLORREF createdPenColor_ = CLR_INVALID;
-    int createdPenWidth_ = 0;
+    // Solid brushes and pens made for earlier shapes, kept until the drawing
+    // ends: making, selecting and deleting a brush and a pen for every shape
+    // costs more than most shapes, and a shape and its line or arrowhead
+    // take turns with two or three of them. The newest replaces the oldest.
+    static constexpr int kKeptObjects = 4;
+    struct KeptBrush {
+        HBRUSH brush = nullptr;
+        COLORREF color = CLR_INVALID;
+    };
+    struct KeptPen {
+        HPEN pen = nullptr;
+        COLORREF color = CLR_INVALID;
+        int width = 0;
+    };
+    KeptBrush keptBrushes_[kKeptObjects];
+    KeptPen keptPens_[kKeptObjects];
+    int nextKeptBrush_ = 0;
+    int nextKeptPen_ = 0;
     PortScratchBuffer textBuffer_;
     int32_t fontScaling_ = 0;
 };

@@ -10,6 +10,20 @@
 
 namespace {
 
+// Rounds half away from zero, as lround does for the coordinates met here,
+// without its library call (it costs as much as the rest of a head).
+inline LONG Rounded(double value)
+{
+    return LONG(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+// The length of (dx, dy): sqrt is exact enough for device coordinates and
+// much quicker than hypot.
+inline double Length(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // Heads grow only slowly when zooming in.
 double DampedZoom(double zoom)
 {
@@ -58,7 +72,7 @@ void imgPort::DrawArrowhead(int tipX, int tipY, int otherX, int otherY, int32_t 
     if (!dc_ || DrawsNothing(style))
         return;
     const double dx = double(otherX) - tipX, dy = double(otherY) - tipY;
-    const double length = std::hypot(dx, dy);
+    const double length = Length(dx, dy);
     if (length == 0)
         return; // no direction to point in
     // A pen of width 0 draws one pixel wide: it counts as 1.
@@ -75,8 +89,8 @@ void imgPort::DrawHeadShape(double tipX, double tipY, double ux, double uy, doub
     const double nx = -uy, ny = ux;
     // The point `along` sizes towards the line and `across` sizes to its side.
     auto at = [&](double along, double across) {
-        return POINT{LONG(std::lround(tipX + s * (along * ux + across * nx))),
-                     LONG(std::lround(tipY + s * (along * uy + across * ny)))};
+        return POINT{Rounded(tipX + s * (along * ux + across * nx)),
+                     Rounded(tipY + s * (along * uy + across * ny))};
     };
     const double step = axial ? 2.0 : 1.5;
     auto again = [&](int32_t second) {
@@ -91,8 +105,8 @@ void imgPort::DrawHeadShape(double tipX, double tipY, double ux, double uy, doub
             b = at(2, 1);
         } else {
             a = at(0, 0);
-            b = POINT{LONG(std::lround(tipX + 2 * s * (ux > 0 ? 1 : -1))),
-                      LONG(std::lround(tipY + 2 * s * (uy > 0 ? 1 : -1)))};
+            b = POINT{Rounded(tipX + 2 * s * (ux > 0 ? 1 : -1)),
+                      Rounded(tipY + 2 * s * (uy > 0 ? 1 : -1))};
         }
         return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     };
@@ -284,13 +298,13 @@ void imgPort::ShortenForArrow(POINT* points, int count, int32_t style, int end) 
     POINT& moved = end == 0 ? points[0] : points[count - 1];
     const POINT toward = end == 0 ? points[1] : points[count - 2];
     const double dx = double(toward.x) - moved.x, dy = double(toward.y) - moved.y;
-    const double length = std::hypot(dx, dy);
+    const double length = Length(dx, dy);
     if (length == 0)
         return;
     const double h = std::max<int32_t>(working_.penWidth, 1);
     const double m = 0.03 * DampedZoom(zoom_) * (h <= 1 ? h : h / 6 + 1);
     const bool axial = dx == 0 || dy == 0;
     const double distance = std::min(length, (axial || style == 24) ? 2 * m : 1.5 * m);
-    moved.x = LONG(std::lround(moved.x + dx * distance / length));
-    moved.y = LONG(std::lround(moved.y + dy * distance / length));
+    moved.x = Rounded(moved.x + dx * distance / length);
+    moved.y = Rounded(moved.y + dy * distance / length);
 }

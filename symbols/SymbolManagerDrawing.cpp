@@ -4,6 +4,7 @@
 // kinds with the half-ovals, the region of a body and the inverting outline.
 #include "symbols/SymbolManager.h"
 
+#include "foundation/DCModes.h"
 #include "foundation/VSpline.h"
 #include "foundation/imgPort.h"
 #include "model/OVDocument.h"
@@ -96,7 +97,7 @@ bool SymbolManager::ApplyObjectAttributes(imgPort* port, const OVObjectRecord* r
     state.closeFrame = record->closedOutline;
     state.cornerSize = record->cornerRounding;
     if (dc)
-        ::SetBkMode(dc, record->textBackground != 0 ? TRANSPARENT : OPAQUE);
+        SetBkModeIfChanged(dc, record->textBackground != 0 ? TRANSPARENT : OPAQUE);
     return true;
 }
 
@@ -106,7 +107,7 @@ bool SymbolManager::RestorePortState(imgPort* port, const SymbolPortSave* save)
         return false;
     port->State() = save->state;
     if (HDC dc = port->GetDrawDC(); dc && save->backgroundMode != 0)
-        ::SetBkMode(dc, save->backgroundMode);
+        SetBkModeIfChanged(dc, save->backgroundMode);
     return true;
 }
 

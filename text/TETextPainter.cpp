@@ -1,5 +1,6 @@
 #include "text/TETextPainter.h"
 
+#include "foundation/DCModes.h"
 #include "foundation/imgPort.h"
 #include "text/TEFontCache.h"
 
@@ -98,7 +99,7 @@ bool TETextPainter::DrawLine(imgPort* port, const char* text, int length, const 
 TETextSession::~TETextSession()
 {
     if (m_dc)
-        ::SetBkMode(m_dc, m_previousMode);
+        SetBkModeIfChanged(m_dc, m_previousMode);
 }
 
 bool TETextSession::DrawLine(const char* text, int length, const VRect& box, int16_t baseline, int32_t font,
@@ -181,11 +182,11 @@ bool TETextSession::DrawLine(const char* text, int length, const VRect& box, int
     TEFontCache::Shared().SelectInto(dc, face);
     if (m_dc != dc) {
         if (m_dc)
-            ::SetBkMode(m_dc, m_previousMode);
+            SetBkModeIfChanged(m_dc, m_previousMode);
         m_dc = dc;
-        m_previousMode = ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextAlign(dc, TA_LEFT | TA_BASELINE);
-        m_color = CLR_INVALID;
+        m_previousMode = SetBkModeIfChanged(dc, TRANSPARENT);
+        SetTextAlignIfChanged(dc, TA_LEFT | TA_BASELINE);
+        m_color = ::GetTextColor(dc);
     }
     const COLORREF wanted = color.ToColorRef();
     if (wanted != m_color) {

@@ -44,6 +44,18 @@ void OVPrintingDlg::Update()
         ::UpdateWindow(window_);
 }
 
+void OVPrintingDlg::ShowPageLabel(const std::string& label)
+{
+    constexpr std::chrono::milliseconds kLabelInterval(50);
+    const auto now = std::chrono::steady_clock::now();
+    if (labelShown_ && now - labelTime_ < kLabelInterval)
+        return;
+    labelShown_ = true;
+    labelTime_ = now;
+    SetItemText(kPageItem, label);
+    Update();
+}
+
 INT_PTR CALLBACK OVPrintingDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {

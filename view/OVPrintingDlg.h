@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 
 class OVPrintingDlg {
@@ -25,6 +26,11 @@ public:
     void SetItemText(int id, const std::string& text);
     void Show();
     void Update();
+    // Puts a page's label into item 204 and updates the dialog. Pages can
+    // come faster than anyone reads them, and each label costs the dialog a
+    // repaint: after the first, a label is shown only when a twentieth of a
+    // second has passed since the last one shown.
+    void ShowPageLabel(const std::string& label);
 
     // The Printing dialog that is open, null for none.
     static OVPrintingDlg* Current() { return current_; }
@@ -33,5 +39,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND window_ = nullptr;
+    bool labelShown_ = false;
+    std::chrono::steady_clock::time_point labelTime_;
     static OVPrintingDlg* current_;
 };

@@ -174,8 +174,7 @@ bool OVWindow::PrintJobPages(CPrintInfo& info, OVPrintDlg& dialog, HDC printer, 
                 for (int repeat = 0; repeat < repeats; ++repeat) {
                     info.m_nCurPage = UINT(pageNumber);
                     static_cast<CView*>(this)->OnPrepareDC(printer, &info);
-                    printing.SetItemText(OVPrintingDlg::kPageItem, PageLabel(pageNumber));
-                    printing.Update();
+                    printing.ShowPageLabel(PageLabel(pageNumber));
                     if (!info.m_bContinuePrinting || device.StartPage(printer) < 0) {
                         info.m_lpUserData = nullptr;
                         return false;

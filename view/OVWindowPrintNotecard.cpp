@@ -128,12 +128,10 @@ bool OVWindow::PrintNotecard(int32_t drawingNumber, OVObjectId symbol, int32_t z
     const int32_t count = int32_t(pages.size());
     for (int32_t page = 1; page <= count; ++page) {
         const std::string label = OVNotecardPrint::PageLabel(nullptr, page, count);
-        printing.SetItemText(OVPrintingDlg::kPageItem, label);
         for (int repeat = 0; repeat < repeats; ++repeat) {
             info.m_nCurPage = UINT(page);
             static_cast<CView*>(this)->OnPrepareDC(printer, &info);
-            printing.SetItemText(OVPrintingDlg::kPageItem, label);
-            printing.Update();
+            printing.ShowPageLabel(label);
             if (!info.m_bContinuePrinting || device.StartPage(printer) < 0)
                 return false;
             HDC pageDC = device.PageDC(printer);

@@ -269,11 +269,12 @@ TEST_F(PortOnSurface, DeletesOnlyThePensAndBrushesItMade)
     port.Working().SetFill(VColor::kBlue, 9);
     port.ApplyPenAndBrush(imgPort::kFrame | imgPort::kFill);
     EXPECT_EQ(madePen, ::GetCurrentObject(surface.DC(), OBJ_PEN));
-    EXPECT_EQ(0u, ::GetObjectType(madeBrush)) << "the solid brush it made is deleted when replaced";
+    EXPECT_EQ(OBJ_BRUSH, ::GetObjectType(madeBrush)) << "the solid brush it made is kept for the next shape";
     EXPECT_EQ(GetPatternBrush(9), ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
 
     port.EndDraw();
     EXPECT_EQ(0u, ::GetObjectType(madePen));
+    EXPECT_EQ(0u, ::GetObjectType(madeBrush));
     EXPECT_EQ(OBJ_BRUSH, ::GetObjectType(GetPatternBrush(9)));
     EXPECT_EQ(::GetStockObject(NULL_PEN), ::GetCurrentObject(surface.DC(), OBJ_PEN));
     EXPECT_EQ(::GetStockObject(NULL_BRUSH), ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
@@ -283,7 +284,7 @@ TEST_F(PortOnSurface, DeletesOnlyThePensAndBrushesItMade)
     ::DeleteObject(callersBrush);
 }
 
-TEST_F(PortOnSurface, KeepsItsSolidPenAndBrushForTheNextShapeOfTheSameColours)
+TEST_F(PortOnSurface, KeepsFourSolidPensAndBrushesForLaterShapesUntilTheDrawingEnds)
 {
     const RECT box = {4, 4, 20, 20};
     port.Working().SetPen(VColor::kBlue, kPortColor, 1);
@@ -305,17 +306,41 @@ TEST_F(PortOnSurface, KeepsItsSolidPenAndBrushForTheNextShapeOfTheSameColours)
     EXPECT_EQ(brush, ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
     EXPECT_EQ(surface.Pixel(10, 38), kRed);
 
-    // Another colour or width makes another, and the kept one goes.
+    // Another colour or width makes another; the first stays kept, so a
+    // shape and its line taking turns reuse both.
     port.Working().SetFill(VColor::kBlue, kPortColor);
     port.Working().SetPen(VColor::kBlue, kPortColor, 3);
     DrawWith(imgPort::kFrame | imgPort::kFill, RECT{40, 4, 60, 20});
-    EXPECT_NE(pen, ::GetCurrentObject(surface.DC(), OBJ_PEN));
-    EXPECT_NE(brush, ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
+    HGDIOBJ widePen = ::GetCurrentObject(surface.DC(), OBJ_PEN);
+    HGDIOBJ blueBrush = ::GetCurrentObject(surface.DC(), OBJ_BRUSH);
+    EXPECT_NE(pen, widePen);
+    EXPECT_NE(brush, blueBrush);
+    EXPECT_EQ(OBJ_PEN, ::GetObjectType(pen));
+    EXPECT_EQ(OBJ_BRUSH, ::GetObjectType(brush));
+    EXPECT_EQ(surface.Pixel(50, 12), kBlue);
+    port.Working().SetPen(VColor::kBlue, kPortColor, 1);
+    port.Working().SetFill(VColor::kRed, kPortColor);
+    DrawWith(imgPort::kFrame | imgPort::kFill, RECT{4, 50, 20, 62});
+    EXPECT_EQ(pen, ::GetCurrentObject(surface.DC(), OBJ_PEN));
+    EXPECT_EQ(brush, ::GetCurrentObject(surface.DC(), OBJ_BRUSH));
+    EXPECT_EQ(surface.Pixel(10, 56), kRed);
+
+    // Four are kept: a fifth colour replaces the one made first.
+    const VColor others[] = {VColor(VColor::kColor, 0, 65535, 0), VColor(VColor::kColor, 65535, 65535, 0),
+                             VColor(VColor::kColor, 0, 65535, 65535)};
+    for (const VColor& other : others) {
+        port.Working().SetPen(other, kPortColor, 1);
+        port.Working().SetFill(other, kPortColor);
+        DrawWith(imgPort::kFrame | imgPort::kFill, RECT{40, 40, 50, 50});
+    }
     EXPECT_EQ(0u, ::GetObjectType(pen));
     EXPECT_EQ(0u, ::GetObjectType(brush));
-    EXPECT_EQ(surface.Pixel(50, 12), kBlue);
+    EXPECT_EQ(OBJ_PEN, ::GetObjectType(widePen));
+    EXPECT_EQ(OBJ_BRUSH, ::GetObjectType(blueBrush));
     HGDIOBJ last = ::GetCurrentObject(surface.DC(), OBJ_BRUSH);
     port.EndDraw();
+    EXPECT_EQ(0u, ::GetObjectType(widePen));
+    EXPECT_EQ(0u, ::GetObjectType(blueBrush));
     EXPECT_EQ(0u, ::GetObjectType(last));
 }
 
