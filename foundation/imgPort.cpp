@@ -480,7 +480,9 @@ void imgPort::SelectBrush(HBRUSH brush, bool madeByPort)
         brush = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
         madeByPort = false;
     }
-    ::SelectObject(dc_, brush);
+    // A context that records selects even the brush it has.
+    if (::GetCurrentObject(dc_, OBJ_BRUSH) != brush)
+        ::SelectObject(dc_, brush);
     // A brush made for one shape goes when another is selected.
     if (createdBrush_ && createdBrush_ != brush)
         ::DeleteObject(createdBrush_);
@@ -498,7 +500,8 @@ void imgPort::SelectPen(HPEN pen, bool madeByPort)
         pen = static_cast<HPEN>(::GetStockObject(NULL_PEN));
         madeByPort = false;
     }
-    ::SelectObject(dc_, pen);
+    if (::GetCurrentObject(dc_, OBJ_PEN) != pen)
+        ::SelectObject(dc_, pen);
     if (createdPen_ && createdPen_ != pen)
         ::DeleteObject(createdPen_);
     createdPen_ = madeByPort ? pen : nullptr;
@@ -518,8 +521,7 @@ void imgPort::SelectSolidBrush(COLORREF color)
         if (kept.brush && kept.color == color)
             brush = kept.brush;
     if (brush) {
-        if (::GetCurrentObject(dc_, OBJ_BRUSH) != brush)
-            SelectBrush(brush, false);
+        SelectBrush(brush, false);
         return;
     }
     brush = ::CreateSolidBrush(color);
@@ -550,8 +552,7 @@ void imgPort::SelectSolidPen(int width, COLORREF color)
         if (kept.pen && kept.color == color && kept.width == width)
             pen = kept.pen;
     if (pen) {
-        if (::GetCurrentObject(dc_, OBJ_PEN) != pen)
-            SelectPen(pen, false);
+        SelectPen(pen, false);
         return;
     }
     pen = ::CreatePen(PS_SOLID, width, color);
@@ -595,7 +596,9 @@ void imgPort::ApplyPenAndBrush(uint32_t flags)
     if (!dc_)
         return;
     int32_t fillKind = (flags & kFill) ? working_.fillKind : kPortNone;
-    if (fillKind >= kPortFirstPattern) {
+    if (flags & kLineOnly) {
+        // No brush paints a line.
+    } else if (fillKind >= kPortFirstPattern) {
         SelectPatternBrush(fillKind, working_.fillColor);
     } else if (fillKind == kPortWhite) {
         SelectBrush(static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)), false);

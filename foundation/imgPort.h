@@ -32,8 +32,9 @@ class imgPort : public VObject {
 
     // Rotation flags, applied in this order.
     enum RotationFlags : uint16_t { kQuarterTurn = 1, kHalfTurn = 2, kMirror = 4 };
-    // What ApplyPenAndBrush makes.
-    enum DrawFlags : uint32_t { kFrame = 0x01, kFill = 0x10 };
+    // What ApplyPenAndBrush makes. kLineOnly: the shape is a line, which no
+    // brush paints, and the selected brush stays.
+    enum DrawFlags : uint32_t { kFrame = 0x01, kFill = 0x10, kLineOnly = 0x100 };
     // Answers of the region calls.
     enum RegionResult : int { kRegionOk = 0, kRegionAlreadyOpen = -1000, kRegionNotOpen = -1002,
                               kRegionEmpty = -1004 };

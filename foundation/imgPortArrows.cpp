@@ -244,7 +244,7 @@ void imgPort::StrokeHeadLine(POINT a, POINT b, int width)
         ApplyPenAndBrush(kFill); // the fill is the pen's pattern here
         PaintThickSegment(a, b, std::max(1, width));
     } else {
-        ApplyPenAndBrush(kFrame);
+        ApplyPenAndBrush(kFrame | kLineOnly);
         ::MoveToEx(dc_, a.x, a.y, nullptr);
         ::LineTo(dc_, b.x, b.y);
     }

@@ -69,7 +69,7 @@ bool imgPort::DrawPolylinePoints(const POINT* points, int count)
         return false;
     const int32_t savedWidth = working_.penWidth;
     working_.penWidth = ScaleByPercent(std::max<int32_t>(working_.penWidth, 0), zoom_);
-    ApplyPenAndBrush(kFrame);
+    ApplyPenAndBrush(kFrame | kLineOnly);
     bool drawn = StrokePolyline(turned, count, true, false);
     working_.penWidth = savedWidth;
     pointBuffer_.Unlock();
@@ -99,7 +99,7 @@ bool imgPort::StrokePolyline(POINT* points, int count, bool lineEnds, bool close
     } else if (working_.penKind >= kPortFirstPattern || segmentBySegment) {
         StrokeSegments(points, count, close);
     } else {
-        ApplyPenAndBrush(kFrame);
+        ApplyPenAndBrush(kFrame | kLineOnly);
         ::Polyline(dc_, points, count);
         if (close) {
             ::MoveToEx(dc_, points[count - 1].x, points[count - 1].y, nullptr);
@@ -127,7 +127,7 @@ void imgPort::StrokeSegments(const POINT* points, int count, bool close)
             PaintThickSegment(points[count - 1], points[0], working_.penWidth);
         return;
     }
-    ApplyPenAndBrush(kFrame);
+    ApplyPenAndBrush(kFrame | kLineOnly);
     for (int i = 0; i + 1 < count; ++i) {
         ::MoveToEx(dc_, points[i].x, points[i].y, nullptr);
         ::LineTo(dc_, points[i + 1].x, points[i + 1].y);

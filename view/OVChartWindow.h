@@ -69,8 +69,8 @@ public:
     // Each takes the area to draw in document coordinates (null: the
     // window). False without document, drawing or defaults.
     bool DrawBackground(imgPort* port, const VRect* rect);
-    // Of `candidates` (in stacking order) only those still listed are
-    // drawn: a print job's objects of the page's tile.
+    // Of `candidates` (in stacking order, each meeting the area: a print
+    // job's objects of the page's tile) only those still listed are drawn.
     bool DrawObjects(imgPort* port, const VRect* rect, const std::vector<OVObjectId>* candidates = nullptr);
     bool DrawSelection(imgPort* port, const VRect* rect);
     virtual bool AfterDrawObject(imgPort*, OVObjectRecord*) { return true; }

@@ -265,25 +265,27 @@ bool OVChartWindow::DrawObjects(imgPort* port, const VRect* rect, const std::vec
         }
     }
 
-    // Bottom to top; a group draws its members itself.
-    auto drawObject = [&](OVObjectId id) {
+    // Bottom to top; a group draws its members itself. The candidates were
+    // chosen for meeting the area: their bounds need no second look.
+    auto drawObject = [&](OVObjectId id, bool meetsArea) {
         OVObjectRecord* record = drawing->GetObject(id);
         SymbolManager* manager = record ? document->GetSymbolManager(record->kind) : nullptr;
         if (!manager)
             return; // a kind nobody draws yet
         VRect bounds;
-        if (record->groupId == 0 && manager->GetBounds(drawingNumber_, id, &bounds) && Meets(bounds, area))
+        if (record->groupId == 0 &&
+            (meetsArea || (manager->GetBounds(drawingNumber_, id, &bounds) && Meets(bounds, area))))
             manager->Draw(drawingNumber_, id, port);
         AfterDrawObject(port, record);
     };
     if (candidates) {
         for (OVObjectId id : *candidates)
             if (drawing->PassesFilter(id, kFilterListed))
-                drawObject(id);
+                drawObject(id, true);
         return true;
     }
     for (OVObjectId id = drawing->FirstObject(kFilterListed); id != 0; id = drawing->NextObject(id, kFilterListed))
-        drawObject(id);
+        drawObject(id, false);
     return true;
 }
 

@@ -2,10 +2,11 @@
 // (the redraw benchmark's layout) tiled over Letter pages at 300 dpi, each
 // page recorded into an enhanced metafile of its own through the print
 // device (as a spooler keeps them), and in the same run the chart view's
-// full redraw of that drawing fitted to 1920 x 1080 in a DIB section. Prints
-// one line per figure, `name value unit`; lines that start with # describe
-// the run (of the best print: the time in the page brackets and between
-// them, and the rest of the job: dialogs, page grid, page reset).
+// full redraw of that drawing fitted to 1920 x 1080 in a DIB section, the two
+// taking turns. Prints one line per figure, `name value unit`; lines that
+// start with # describe the run (of the best print: the time in the page
+// brackets and between them, and the rest of the job: dialogs, page grid,
+// page reset).
 #include "ChartScene.h"
 #include "ChartViewBench.h"
 #include "foundation/VMemoryHandle.h"
@@ -42,7 +43,8 @@ using namespace chart_scene;
 constexpr int kSymbols = 8000;
 constexpr int kLabelSize = 16;
 constexpr int kViewWidth = 1920, kViewHeight = 1080;
-constexpr int kRuns = 7;
+constexpr int kRounds = 6;
+constexpr int kRedrawsPerRound = 2;
 
 } // namespace
 
@@ -141,34 +143,8 @@ int main()
     document->ShowRulers();
     PlaceScene(*document, *drawing, kSymbols, kLabelSize, false);
 
-    double print = 1e30;
-    double startPage = 0, drawn = 0, endPage = 0;
-    size_t bytes = 0;
-    for (int run = 0; run < 3; ++run) {
-        // The view painted, as it is when a user chooses Print (the page
-        // reset after the run before has it painted again).
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        printer.Clear();
-        const double ms = chart_view_bench::BestOf(1, [&] {
-            ::SendMessageA(view->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
-        });
-        if (ms < print) {
-            print = ms;
-            startPage = printer.startPage;
-            drawn = printer.drawing;
-            endPage = printer.endPage;
-            bytes = printer.metafileBytes;
-        }
-    }
-    std::printf("# %d x %d points printed on %d Letter pages at %d dpi, %u metafile bytes\n", drawing->GetSize().h,
-                drawing->GetSize().v, printer.endedPages, kDpi, unsigned(bytes));
-    std::printf("# StartPage %.1f ms, drawing the pages %.1f ms, EndPage %.1f ms, the rest of the job %.1f ms\n",
-                startPage, drawn, endPage, print - startPage - drawn - endPage);
-
+    // The view fitted to 1920 x 1080, as the redraw measures it; printing
+    // does not depend on the view's size.
     for (int pass = 0; pass < 3; ++pass) {
         RECT client, outer;
         ::GetClientRect(view->m_hWnd, &client);
@@ -187,14 +163,44 @@ int main()
     HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
-    const double redraw = chart_view_bench::BestOf(kRuns, [&] {
-        view->OnDraw(dc);
-        ::SelectClipRgn(dc, nullptr);
-        ::GdiFlush();
-    });
+
+    // Prints and redraws take turns, so that both figures come of the same
+    // state of the machine (its speed drifts by a third over seconds).
+    double print = 1e30, redraw = 1e30;
+    double startPage = 0, drawn = 0, endPage = 0;
+    size_t bytes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // The view painted, as it is when a user chooses Print (the page
+        // reset after the run before has it painted again).
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        printer.Clear();
+        const double ms = chart_view_bench::BestOf(1, [&] {
+            ::SendMessageA(view->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+        });
+        if (ms < print) {
+            print = ms;
+            startPage = printer.startPage;
+            drawn = printer.drawing;
+            endPage = printer.endPage;
+            bytes = printer.metafileBytes;
+        }
+        redraw = std::min(redraw, chart_view_bench::BestOf(kRedrawsPerRound, [&] {
+                              view->OnDraw(dc);
+                              ::SelectClipRgn(dc, nullptr);
+                              ::GdiFlush();
+                          }));
+    }
     ::SelectObject(dc, oldBitmap);
     ::DeleteDC(dc);
     ::DeleteObject(dib);
+    std::printf("# %d x %d points printed on %d Letter pages at %d dpi, %u metafile bytes\n", drawing->GetSize().h,
+                drawing->GetSize().v, printer.endedPages, kDpi, unsigned(bytes));
+    std::printf("# StartPage %.1f ms, drawing the pages %.1f ms, EndPage %.1f ms, the rest of the job %.1f ms\n",
+                startPage, drawn, endPage, print - startPage - drawn - endPage);
 
     std::printf("print_tiled_8000 %.1f ms\n", print);
     std::printf("redraw_fit_8000 %.1f ms\n", redraw);

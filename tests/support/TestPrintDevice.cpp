@@ -74,19 +74,23 @@ HDC TestPrintDevice::NewDC()
     ::SelectObject(dc, bitmap);
     std::fill_n(static_cast<DWORD*>(bits), size_t(width) * size_t(height), 0x00FFFFFF);
     Surface surface = {dc, bitmap, static_cast<DWORD*>(bits), nullptr, RECT{}, nullptr};
-    if (kind_ == PageKind::kMetafile) {
-        // The pages are recorded against a metafile context made once
-        // against the page's DC: it answers the capabilities it took from
-        // it without asking the display again, which a memory DC does (in
-        // Wine at about 0.3 ms a query, ten of them for each new metafile).
-        // The frame is the page in hundredths of a millimetre.
-        const int across = ::MulDiv(pageWidth, ::GetDeviceCaps(dc, HORZSIZE) * 100, ::GetDeviceCaps(dc, HORZRES));
-        const int down = ::MulDiv(pageHeight, ::GetDeviceCaps(dc, VERTSIZE) * 100, ::GetDeviceCaps(dc, VERTRES));
-        surface.frame = RECT{0, 0, across, down};
-        surface.referenceDC = ::CreateEnhMetaFileA(dc, nullptr, &surface.frame, nullptr);
-    }
     surfaces_.push_back(surface);
     return dc;
+}
+
+void TestPrintDevice::MakeReference(Surface& surface)
+{
+    // The pages are recorded against a metafile context made once, at the
+    // first page, against the page's DC: it answers the capabilities it took
+    // from it without asking the display again, which a memory DC does (in
+    // Wine at about 0.3 ms a query, ten of them for each new metafile). A DC
+    // that only answers questions (the dialogs' and the page size's) never
+    // makes one. The frame is the page in hundredths of a millimetre.
+    HDC dc = surface.dc;
+    const int across = ::MulDiv(pageWidth, ::GetDeviceCaps(dc, HORZSIZE) * 100, ::GetDeviceCaps(dc, HORZRES));
+    const int down = ::MulDiv(pageHeight, ::GetDeviceCaps(dc, VERTSIZE) * 100, ::GetDeviceCaps(dc, VERTRES));
+    surface.frame = RECT{0, 0, across, down};
+    surface.referenceDC = ::CreateEnhMetaFileA(dc, nullptr, &surface.frame, nullptr);
 }
 
 TestPrintDevice::Surface* TestPrintDevice::Find(HDC dc)
@@ -150,6 +154,8 @@ int TestPrintDevice::StartPage(HDC dc)
     }
     if (surface->pageDC)
         ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface->pageDC)); // a page begun twice
+    if (!surface->referenceDC)
+        MakeReference(*surface);
     if (surface->referenceDC)
         surface->pageDC = ::CreateEnhMetaFileA(surface->referenceDC, nullptr, &surface->frame, nullptr);
     return surface->pageDC ? startPageResult : SP_ERROR;

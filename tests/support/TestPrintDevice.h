@@ -74,11 +74,12 @@ private:
         HDC dc;
         HBITMAP bitmap;
         DWORD* bits;
-        HDC referenceDC; // of metafile pages: what they are recorded against
+        HDC referenceDC; // of metafile pages: what they are recorded against, from the first page
         RECT frame;      // of metafile pages, in hundredths of a millimetre
         HDC pageDC;      // the metafile of the page begun, else null
     };
     Surface* Find(HDC dc);
+    void MakeReference(Surface& surface);
     void EndMetafilePage(Surface& surface);
 
     bool keepPages_;
