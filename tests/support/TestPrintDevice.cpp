@@ -42,10 +42,10 @@ TestPrintDevice::~TestPrintDevice()
     for (const Surface& surface : surfaces_) {
         if (surface.pageDC)
             ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface.pageDC)); // a page never ended
-        if (surface.referenceDC)
-            ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface.referenceDC));
         ::DeleteObject(surface.bitmap); // the DCs are their receivers' to delete
     }
+    if (referenceDC_)
+        ::DeleteEnhMetaFile(::CloseEnhMetaFile(referenceDC_));
 }
 
 HDC TestPrintDevice::NewDC()
@@ -73,24 +73,24 @@ HDC TestPrintDevice::NewDC()
     }
     ::SelectObject(dc, bitmap);
     std::fill_n(static_cast<DWORD*>(bits), size_t(width) * size_t(height), 0x00FFFFFF);
-    Surface surface = {dc, bitmap, static_cast<DWORD*>(bits), nullptr, RECT{}, nullptr};
+    Surface surface = {dc, bitmap, static_cast<DWORD*>(bits), nullptr};
     surfaces_.push_back(surface);
     return dc;
 }
 
-void TestPrintDevice::MakeReference(Surface& surface)
+void TestPrintDevice::MakeReference(HDC dc)
 {
-    // The pages are recorded against a metafile context made once, at the
-    // first page, against the page's DC: it answers the capabilities it took
-    // from it without asking the display again, which a memory DC does (in
-    // Wine at about 0.3 ms a query, ten of them for each new metafile). A DC
-    // that only answers questions (the dialogs' and the page size's) never
-    // makes one. The frame is the page in hundredths of a millimetre.
-    HDC dc = surface.dc;
+    // The pages are recorded against one metafile context, made at the
+    // device's first page against that page's DC: it answers the
+    // capabilities it took from it without asking the display again, which
+    // a memory DC does (in Wine at about 0.3 ms a query, ten of them for
+    // each new metafile). Contexts that only answer questions (the dialogs'
+    // and the page size's) never make one. The frame is the page in
+    // hundredths of a millimetre.
     const int across = ::MulDiv(pageWidth, ::GetDeviceCaps(dc, HORZSIZE) * 100, ::GetDeviceCaps(dc, HORZRES));
     const int down = ::MulDiv(pageHeight, ::GetDeviceCaps(dc, VERTSIZE) * 100, ::GetDeviceCaps(dc, VERTRES));
-    surface.frame = RECT{0, 0, across, down};
-    surface.referenceDC = ::CreateEnhMetaFileA(dc, nullptr, &surface.frame, nullptr);
+    frame_ = RECT{0, 0, across, down};
+    referenceDC_ = ::CreateEnhMetaFileA(dc, nullptr, &frame_, nullptr);
 }
 
 TestPrintDevice::Surface* TestPrintDevice::Find(HDC dc)
@@ -154,10 +154,10 @@ int TestPrintDevice::StartPage(HDC dc)
     }
     if (surface->pageDC)
         ::DeleteEnhMetaFile(::CloseEnhMetaFile(surface->pageDC)); // a page begun twice
-    if (!surface->referenceDC)
-        MakeReference(*surface);
-    if (surface->referenceDC)
-        surface->pageDC = ::CreateEnhMetaFileA(surface->referenceDC, nullptr, &surface->frame, nullptr);
+    if (!referenceDC_)
+        MakeReference(surface->dc);
+    if (referenceDC_)
+        surface->pageDC = ::CreateEnhMetaFileA(referenceDC_, nullptr, &frame_, nullptr);
     return surface->pageDC ? startPageResult : SP_ERROR;
 }
 

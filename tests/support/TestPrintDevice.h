@@ -74,16 +74,16 @@ private:
         HDC dc;
         HBITMAP bitmap;
         DWORD* bits;
-        HDC referenceDC; // of metafile pages: what they are recorded against, from the first page
-        RECT frame;      // of metafile pages, in hundredths of a millimetre
-        HDC pageDC;      // the metafile of the page begun, else null
+        HDC pageDC; // the metafile of the page begun, else null
     };
     Surface* Find(HDC dc);
-    void MakeReference(Surface& surface);
+    void MakeReference(HDC dc);
     void EndMetafilePage(Surface& surface);
 
     bool keepPages_;
     PageKind kind_;
     std::vector<Surface> surfaces_;
+    HDC referenceDC_ = nullptr; // what metafile pages are recorded against
+    RECT frame_ = {};           // of metafile pages, in hundredths of a millimetre
     PrintDevice* previous_;
 };
