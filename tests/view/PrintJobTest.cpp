@@ -588,6 +588,27 @@ TEST_F(PrintJob, ThePrintingDialogShowsTitlePlaceAndPage)
     EXPECT_EQ(seen[4], app.m_strAppName);
 }
 
+// Pages that take their time each show their label, and a Cancel that is
+// posted (as a click is) while one prints is seen after that page.
+TEST_F(PrintJob, SlowPagesShowEachLabelAndAPostedCancelEndsTheJobAfterThePage)
+{
+    MarkTiles(3, 1);
+    std::vector<std::string> labels;
+    device.onEndPage = [&](int page) {
+        HWND printing = OVPrintingDlg::Current()->Window();
+        char text[64] = "";
+        ::GetDlgItemTextA(printing, OVPrintingDlg::kPageItem, text, sizeof(text));
+        labels.push_back(text);
+        if (page == 1)
+            ::PostMessageA(::GetDlgItem(printing, IDCANCEL), BM_CLICK, 0, 0);
+        ::Sleep(60); // longer than the label's and the queue's intervals
+    };
+    Print();
+    EXPECT_EQ(labels, (std::vector<std::string>{"Page 1", "Page 2"}));
+    EXPECT_EQ(device.events.back(), "AbortDoc");
+    EXPECT_TRUE(::IsWindowEnabled(mainFrame->m_hWnd));
+}
+
 TEST_F(PrintJob, APrintDocumentThatCannotStartSaysSoAndEnablesTheMainWindow)
 {
     device.startDocResult = SP_ERROR;
