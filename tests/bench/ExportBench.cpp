@@ -2,9 +2,9 @@
 // 60 x 30 points with a one-line 16-point label (numbered), 60 columns at a
 // pitch of 80 x 45 points, and n three-segment connecting lines, at 100 %
 // with the default options; against the chart view's full paint of the same
-// area at 100 % into a DIB section of the picture's size. Best of several
-// runs. Prints one line per figure, `name value unit`; lines that start with
-// # describe the run.
+// area at 100 % into a DIB section of the picture's size, the two taking
+// turns. Best of several runs. Prints one line per figure, `name value unit`;
+// lines that start with # describe the run.
 #include "ChartScene.h"
 #include "ChartViewBench.h"
 #include "foundation/VMemoryHandle.h"
@@ -25,6 +25,7 @@
 
 #include <ole2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,6 +37,7 @@ using namespace chart_scene;
 
 constexpr int kLabelSize = 16;
 constexpr int kRuns = 3;
+constexpr int kRounds = 4;
 
 // Replaces the drawing's objects with the chart of `count` symbols.
 bool BuildChart(OVDocument& document, OVDrawing& drawing, int count)
@@ -52,11 +54,11 @@ std::string TempPath(const char* name)
     return std::string(folder) + name;
 }
 
-double ExportTime(OVDrawing& drawing, const char* name, OVExportOptions* options)
+double ExportTime(OVDrawing& drawing, const char* name, OVExportOptions* options, int runs = kRuns)
 {
     const std::string path = TempPath(name);
     bool ok = true;
-    const double ms = chart_view_bench::BestOf(kRuns, [&] {
+    const double ms = chart_view_bench::BestOf(runs, [&] {
         OVExportOptions given;
         ok = drawing.ExportGraphicFile(path.c_str(), 0, &given) && ok;
         if (options)
@@ -94,13 +96,13 @@ int main()
     if (!BuildChart(*document, *drawing, 8000))
         return 1;
     OVExportOptions exported;
-    const double bmp = ExportTime(*drawing, "export-bench-8000.bmp", &exported);
+    double bmp = ExportTime(*drawing, "export-bench-8000.bmp", &exported, 1);
     const int width = exported.area.Width(), height = exported.area.Height();
-    std::printf("export_bmp_8000 %.1f ms\n", bmp);
-    std::printf("export_jpg_8000 %.1f ms\n", ExportTime(*drawing, "export-bench-8000.jpg", nullptr));
 
     // The chart view's paint of the same area at 100 % into a DIB section of
-    // the picture's size.
+    // the picture's size. The export and the paint take turns, so that both
+    // figures come of the same state of the machine (its speed drifts by a
+    // third over seconds).
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -112,12 +114,18 @@ int main()
     HDC dc = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldBitmap = dib ? ::SelectObject(dc, dib) : nullptr;
     view->OnZoomPreset(OVChartWindow::kZoom100Command);
-    const double redraw = dib ? chart_view_bench::BestOf(kRuns, [&] {
-        view->OnDraw(dc);
-        ::SelectClipRgn(dc, nullptr);
-        ::GdiFlush();
-    })
-                              : 0.0;
+    double redraw = dib ? 1e30 : 0.0;
+    for (int round = 0; round < kRounds; ++round) {
+        bmp = std::min(bmp, ExportTime(*drawing, "export-bench-8000.bmp", nullptr, 1));
+        if (dib)
+            redraw = std::min(redraw, chart_view_bench::BestOf(1, [&] {
+                                  view->OnDraw(dc);
+                                  ::SelectClipRgn(dc, nullptr);
+                                  ::GdiFlush();
+                              }));
+    }
+    std::printf("export_bmp_8000 %.1f ms\n", bmp);
+    std::printf("export_jpg_8000 %.1f ms\n", ExportTime(*drawing, "export-bench-8000.jpg", nullptr));
     if (!dib)
         std::printf("# no DIB section of %d x %d pixels for the redraw\n", width, height);
     std::printf("redraw_100_8000 %.1f ms\n", redraw);
