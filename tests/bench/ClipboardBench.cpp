@@ -9,16 +9,14 @@
 #include "ChartViewBench.h"
 #include "RoutingChart.h"
 #include "foundation/VCommandCenter.h"
-#include "foundation/VMemoryHandle.h"
 #include "model/OVDocDefaults.h"
 #include "model/VDBAccess.h"
 #include "shell/OVApp.h"
 #include "storage/DrawingRendererInstall.h"
 #include "storage/OVClipFormats.h"
+#include "support/StyledTextBlock.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
-#include "text/OVTextAttr.h"
-#include "text/TEEditModality.h"
 #include "view/ChartViewInstall.h"
 
 #include <ole2.h>
@@ -38,29 +36,6 @@ constexpr int kRuns = 3;
 class ClipboardBenchApp : public OVApp {
 };
 
-std::vector<uint8_t> LabelBlock(const std::string& text)
-{
-    OVTextAttr attr;
-    attr.font = 1;
-    attr.size = 10;
-    attr.justification = OVTextAttr::kCenter | OVTextAttr::kTop;
-    attr.background = OVTextAttr::kTransparent;
-    std::vector<uint8_t> bytes;
-    TEEditModality* editor = new TEEditModality();
-    if (editor->Open(nullptr, &attr, VRect(), 36, TEEditModality::kUnshownMode)) {
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text.c_str()));
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) &&
-            editor->WriteStyledText(1, editor->TotalCharCount(), &stream, TEEditModality::kWriteNoGeometry)) {
-            const uint8_t* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-    }
-    editor->Release();
-    return bytes;
-}
-
 bool BuildChart(OVDocument& document)
 {
     OVDocDefaults* defaults = document.GetDefaults();
@@ -74,7 +49,7 @@ bool BuildChart(OVDocument& document)
         return false;
     std::vector<std::vector<uint8_t>> labels;
     for (int i = 0; i < 40; ++i)
-        labels.push_back(LabelBlock("Process step " + std::to_string(i + 1) + "\nReview"));
+        labels.push_back(LabelTextBlock("Process step " + std::to_string(i + 1) + "\nReview"));
     const uint32_t textField = uint32_t(document.GetDataKeyField(kKeySymbolText));
     OVDrawing* drawing = document.GetDrawing(chart.drawing);
     for (size_t i = 0; i < chart.symbols.size(); ++i) {

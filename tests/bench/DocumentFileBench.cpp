@@ -2,13 +2,11 @@
 // 8000 symbols and 8000 routed connecting lines, each symbol with a styled
 // label, saved as a compound file beside the old one and opened again
 // without routing anything. Prints one line per figure: name value unit.
-#include "foundation/VMemoryHandle.h"
 #include "model/OVDocDefaults.h"
 #include "model/VDBAccess.h"
+#include "support/StyledTextBlock.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
-#include "text/OVTextAttr.h"
-#include "text/TEEditModality.h"
 #include "RoutingChart.h"
 
 #include <ole2.h>
@@ -30,30 +28,6 @@ double Milliseconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-// A styled label block as the text editor stores it.
-std::vector<uint8_t> LabelBlock(const std::string& text)
-{
-    OVTextAttr attr;
-    attr.font = 1;
-    attr.size = 10;
-    attr.justification = OVTextAttr::kCenter | OVTextAttr::kTop;
-    attr.background = OVTextAttr::kTransparent;
-    std::vector<uint8_t> bytes;
-    TEEditModality* editor = new TEEditModality();
-    if (editor->Open(nullptr, &attr, VRect(), 36, TEEditModality::kUnshownMode)) {
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text.c_str()));
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) &&
-            editor->WriteStyledText(1, editor->TotalCharCount(), &stream, TEEditModality::kWriteNoGeometry)) {
-            const uint8_t* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-    }
-    editor->Release();
-    return bytes;
-}
-
 std::unique_ptr<OVDocument> NewChart()
 {
     auto document = std::make_unique<OVDocument>(false);
@@ -67,7 +41,7 @@ std::unique_ptr<OVDocument> NewChart()
     // Labels of a few kinds, as a real chart repeats its words.
     std::vector<std::vector<uint8_t>> labels;
     for (int i = 0; i < 40; ++i)
-        labels.push_back(LabelBlock("Process step " + std::to_string(i + 1) + "\nReview"));
+        labels.push_back(LabelTextBlock("Process step " + std::to_string(i + 1) + "\nReview"));
     const uint32_t textField = uint32_t(document->GetDataKeyField(kKeySymbolText));
     OVDrawing* drawing = document->GetDrawing(chart.drawing);
     for (size_t i = 0; i < chart.symbols.size(); ++i) {

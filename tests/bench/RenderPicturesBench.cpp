@@ -13,15 +13,13 @@
 // figure, `name value unit`; lines that start with # describe the run.
 #include "ChartViewBench.h"
 #include "RoutingChart.h"
-#include "foundation/VMemoryHandle.h"
 #include "foundation/imgPort.h"
 #include "model/OVDocDefaults.h"
 #include "model/VDBAccess.h"
 #include "storage/DrawingRendererInstall.h"
+#include "support/StyledTextBlock.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
-#include "text/OVTextAttr.h"
-#include "text/TEEditModality.h"
 #include "view/ChartViewInstall.h"
 
 #include <ole2.h>
@@ -38,30 +36,6 @@ namespace {
 constexpr int kSymbols = 8000;
 constexpr int kRuns = 5;
 
-// A styled label as the text editor stores it, laid out when first drawn.
-std::vector<uint8_t> LabelBlock(const std::string& text)
-{
-    OVTextAttr attr;
-    attr.font = 1;
-    attr.size = 10;
-    attr.justification = OVTextAttr::kCenter | OVTextAttr::kTop;
-    attr.background = OVTextAttr::kTransparent;
-    std::vector<uint8_t> bytes;
-    TEEditModality* editor = new TEEditModality();
-    if (editor->Open(nullptr, &attr, VRect(), 36, TEEditModality::kUnshownMode)) {
-        editor->DoCommand(TEEditModality::kInsertStringCommand, reinterpret_cast<intptr_t>(text.c_str()));
-        VMemoryHandle stream;
-        if (stream.Init(0, false) && stream.Open(VStream::kWrite) &&
-            editor->WriteStyledText(1, editor->TotalCharCount(), &stream, TEEditModality::kWriteNoGeometry)) {
-            const uint8_t* data = static_cast<const uint8_t*>(stream.LockedAddress());
-            bytes.assign(data, data + stream.GetPosition());
-        }
-        stream.Close();
-    }
-    editor->Release();
-    return bytes;
-}
-
 // The chart in the view's document, every symbol labelled with one of a few
 // labels, as a real chart repeats its words.
 bool BuildChart(OVDocument& document)
@@ -77,7 +51,7 @@ bool BuildChart(OVDocument& document)
         return false;
     std::vector<std::vector<uint8_t>> labels;
     for (int i = 0; i < 40; ++i)
-        labels.push_back(LabelBlock("Process step " + std::to_string(i + 1) + "\nReview"));
+        labels.push_back(LabelTextBlock("Process step " + std::to_string(i + 1) + "\nReview"));
     const uint32_t textField = uint32_t(document.GetDataKeyField(kKeySymbolText));
     OVDrawing* drawing = document.GetDrawing(chart.drawing);
     for (size_t i = 0; i < chart.symbols.size(); ++i) {

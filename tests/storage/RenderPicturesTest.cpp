@@ -52,16 +52,6 @@ const COLORREF kYellow = RGB(255, 255, 0);
 const COLORREF kMagenta = RGB(255, 0, 255);
 const COLORREF kItemGreen = RGB(0, 160, 0);
 
-// A styled label as the text editor stores it, laid out when first drawn.
-std::vector<uint8_t> LabelBlock(const std::string& text, int32_t size)
-{
-    OVTextAttr attr;
-    attr.font = 1;
-    attr.size = size;
-    attr.justification = OVTextAttr::kCenter | OVTextAttr::kTop;
-    attr.background = OVTextAttr::kTransparent;
-    return StyledTextBlock(text, attr);
-}
 
 // One metafile record: its function and parameter words.
 struct Record {
@@ -341,7 +331,7 @@ protected:
     }
     void Label(OVObjectId id, const std::string& text, int32_t size = 10)
     {
-        const std::vector<uint8_t> label = LabelBlock(text, size);
+        const std::vector<uint8_t> label = LabelTextBlock(text, size);
         ASSERT_FALSE(label.empty());
         const uint32_t field = uint32_t(document->GetDataKeyField(kKeySymbolText));
         ASSERT_TRUE(document->GetFieldsDatabase()->SetField(RecordOf(id)->fieldsRecord, field, label.data(),

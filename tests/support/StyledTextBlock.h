@@ -29,3 +29,15 @@ inline std::vector<uint8_t> StyledTextBlock(const std::string& text, const OVTex
     editor->Release();
     return bytes;
 }
+
+// The block of a label centred at the top of its symbol, without a
+// background, in font 1 at `size` points.
+inline std::vector<uint8_t> LabelTextBlock(const std::string& text, int32_t size = 10)
+{
+    OVTextAttr attr;
+    attr.font = 1;
+    attr.size = size;
+    attr.justification = OVTextAttr::kCenter | OVTextAttr::kTop;
+    attr.background = OVTextAttr::kTransparent;
+    return StyledTextBlock(text, attr);
+}
