@@ -8,6 +8,7 @@
 #include "model/OVDocument.h"
 #include "storage/OVWebExport.h"
 #include "storage/WebOpts.h"
+#include "support/TempFolder.h"
 #include "symbols/SymbolManagerInstall.h"
 #include "text/FontManager.h"
 
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-void RemoveFolder(const std::string& path)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = ::FindFirstFileA((path + "\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do
-            ::DeleteFileA((path + "\\" + found.cFileName).c_str());
-        while (::FindNextFileA(find, &found));
-        ::FindClose(find);
-    }
-    ::RemoveDirectoryA(path.c_str());
-}
 
 double Milliseconds(std::chrono::steady_clock::time_point since)
 {
@@ -49,7 +37,9 @@ int main()
     char temp[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, temp);
     const std::string profile = std::string(temp) + "orvanta-web-bench.ini";
-    const std::string folder = std::string(temp) + "orvanta-web-bench.web";
+    // Each round exports into a new folder of its own, so no question is
+    // asked; they go with the temporary folder.
+    TempFolder exports;
     if (!CreateFontManager(::GetModuleHandleA(nullptr), profile.c_str())) {
         std::printf("the font manager could not be made\n");
         return 1;
@@ -62,17 +52,13 @@ int main()
     document->GetDefaults()->askDrawingTitle = 0;
     const int drawings = web_export_chart::Build(*document, document->GetRootDrawing());
     WebOpts options;
-    options.exportFolder = folder;
-    // Each round exports into a new folder, so no question is asked.
     std::vector<double> times;
     bool ok = drawings == web_export_chart::kDrawings;
     for (int round = 0; ok && round < 3; ++round) {
-        const std::string path = folder + std::to_string(round);
-        options.exportFolder = path;
+        options.exportFolder = exports.File("round" + std::to_string(round) + ".web");
         const auto start = std::chrono::steady_clock::now();
         ok = ExportWebFiles(*document, options) == kWebExportDone;
         times.push_back(Milliseconds(start));
-        RemoveFolder(path);
     }
     if (ok) {
         std::sort(times.begin(), times.end());
