@@ -26,10 +26,9 @@ OVRedrawBatch::~OVRedrawBatch()
 {
     // Batches close in the reverse order of opening (they live on the stack).
     Innermost() = outer_;
-    if (!gathered_ || !drawing_)
+    if (!gathered_.Any() || !drawing_)
         return;
-    const VRect united{int16_t(top_), int16_t(left_), int16_t(bottom_), int16_t(right_)};
-    drawing_->InvalidateWindows(&united);
+    drawing_->InvalidateWindows(&gathered_.United());
 }
 
 bool OVRedrawBatch::Gather(OVDrawing& drawing, OVObjectId id)
@@ -50,7 +49,7 @@ bool OVRedrawBatch::Gather(OVDrawing& drawing, OVObjectId id)
         if (manager->GetBounds(drawing.GetNumber(), id, &managed))
             bounds = managed;
     }
-    batch->Add(bounds);
+    batch->gathered_.Add(bounds);
     return true;
 }
 
@@ -60,23 +59,8 @@ void OVRedrawBatch::Redraw(OVDrawing& drawing, const VRect& rect)
     while (batch && batch->drawing_ != &drawing)
         batch = batch->outer_;
     if (batch)
-        batch->Add(rect);
+        batch->gathered_.Add(rect);
     else
         drawing.InvalidateWindows(&rect);
 }
 
-void OVRedrawBatch::Add(const VRect& rect)
-{
-    if (!gathered_) {
-        gathered_ = true;
-        top_ = rect.top;
-        left_ = rect.left;
-        bottom_ = rect.bottom;
-        right_ = rect.right;
-        return;
-    }
-    top_ = std::min<int32_t>(top_, rect.top);
-    left_ = std::min<int32_t>(left_, rect.left);
-    bottom_ = std::max<int32_t>(bottom_, rect.bottom);
-    right_ = std::max<int32_t>(right_, rect.right);
-}

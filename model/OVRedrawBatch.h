@@ -7,6 +7,7 @@
 #pragma once
 
 #include "foundation/VRect.h"
+#include "foundation/VRectUnion.h"
 #include "model/OVObjectRecord.h"
 
 #include <cstdint>
@@ -32,11 +33,8 @@ public:
     static void Redraw(OVDrawing& drawing, const VRect& rect);
 
 private:
-    void Add(const VRect& rect);
-
     OVDrawing* drawing_;
     OVRedrawBatch* outer_;
     uint32_t seen_ = 0;
-    bool gathered_ = false;
-    int32_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
+    VRectUnion gathered_;
 };

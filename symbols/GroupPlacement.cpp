@@ -63,26 +63,12 @@ bool GroupPlacement::Places(int32_t drawing, OVObjectId group) const
     return false;
 }
 
-void GroupPlacement::Repaint(const VRect& bounds)
-{
-    if (!painted_) {
-        painted_ = true;
-        top_ = bounds.top;
-        left_ = bounds.left;
-        bottom_ = bounds.bottom;
-        right_ = bounds.right;
-        return;
-    }
-    top_ = std::min<int32_t>(top_, bounds.top);
-    left_ = std::min<int32_t>(left_, bounds.left);
-    bottom_ = std::max<int32_t>(bottom_, bounds.bottom);
-    right_ = std::max<int32_t>(right_, bounds.right);
-}
+void GroupPlacement::Repaint(const VRect& bounds) { painted_.Add(bounds); }
 
 void GroupPlacement::Finish()
 {
-    if (painted_ && sheet_)
-        OVRedrawBatch::Redraw(*sheet_, VRect(int16_t(top_), int16_t(left_), int16_t(bottom_), int16_t(right_)));
+    if (painted_.Any() && sheet_)
+        OVRedrawBatch::Redraw(*sheet_, painted_.United());
     if (changed_)
         document_.NotifyAllItems(OLE_CHANGED, 1);
     // A line attached to several members goes into the queue once, and in

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "foundation/VRect.h"
+#include "foundation/VRectUnion.h"
 #include "model/OVObjectRecord.h"
 
 #include <cstdint>
@@ -57,7 +58,7 @@ private:
     OVObjectId group_;
     GroupPlacement* outer_;
     GroupPlacement* owner_; // the outermost placement of the drawing
-    bool repaints_ = false, changed_ = false, painted_ = false;
-    int32_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
+    bool repaints_ = false, changed_ = false;
+    VRectUnion painted_;
     std::vector<OVObjectId> lines_;
 };
