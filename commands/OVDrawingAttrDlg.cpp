@@ -22,7 +22,7 @@ namespace {
 constexpr int kMaxTitle = 255;
 constexpr int kLargestLength = 32767;
 
-std::string ItemText(HWND window, int id, int limit)
+std::string LimitedItemText(HWND window, int id, int limit)
 {
     std::vector<char> text(size_t(limit) + 1, '\0');
     ::GetDlgItemTextA(window, id, text.data(), limit + 1);
@@ -31,7 +31,7 @@ std::string ItemText(HWND window, int id, int limit)
 
 bool ReadCount(HWND window, int id, uint32_t* value)
 {
-    return OVOtherDlg::ParseWholeNumber(ItemText(window, id, 63), value);
+    return OVOtherDlg::ParseWholeNumber(LimitedItemText(window, id, 63), value);
 }
 
 // The length of whole pages of `page` that covers `length`, held at the
@@ -166,7 +166,7 @@ void OVDrawingAttrDlg::Apply(uint32_t across, uint32_t down, uint32_t viewSize)
     drawing->stored.background = color_;
     drawing->stored.backgroundFill = pattern_;
     document_->SetModifiedFlag(true);
-    drawing->SetTitle(ItemText(m_hWnd, kTitleEdit, kMaxTitle).c_str());
+    drawing->SetTitle(LimitedItemText(m_hWnd, kTitleEdit, kMaxTitle).c_str());
     drawing = document_->GetDrawing(drawing_); // the store may have grown
 
     const VPoint page = document_->GetPageSize();

@@ -9,22 +9,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
-
-namespace {
-
-std::string ItemText(HWND dialog, int id)
-{
-    HWND item = ::GetDlgItem(dialog, id);
-    const int length = item ? ::GetWindowTextLengthA(item) : 0;
-    if (length <= 0)
-        return std::string();
-    std::vector<char> text(size_t(length) + 1, '\0');
-    ::GetWindowTextA(item, text.data(), length + 1);
-    return std::string(text.data());
-}
-
-} // namespace
 
 OVFindReplaceDlg::OVFindReplaceDlg(OVWindow* view)
     : CDialog(kTemplateId, view ? view->GetParentFrame() : nullptr), view_(view),
@@ -55,14 +39,9 @@ bool OVFindReplaceDlg::OnInitDialog()
     return true;
 }
 
-bool OVFindReplaceDlg::Checked(int id) const
-{
-    return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED;
-}
-
 void OVFindReplaceDlg::EnableReplace(bool focus)
 {
-    const bool on = Checked(kReplaceCheck);
+    const bool on = IsChecked(kReplaceCheck);
     HWND edit = GetDlgItem(kReplaceEdit);
     ::EnableWindow(edit, on);
     if (on && focus) {
@@ -73,15 +52,15 @@ void OVFindReplaceDlg::EnableReplace(bool focus)
 
 void OVFindReplaceDlg::OnOK()
 {
-    const std::string find = ItemText(m_hWnd, kFindEdit);
+    const std::string find = ItemText(kFindEdit);
     if (find.empty())
         return;
-    const std::string replace = Checked(kReplaceCheck) ? ItemText(m_hWnd, kReplaceEdit) : std::string();
-    const bool hasReplace = Checked(kReplaceCheck) && !replace.empty();
+    const std::string replace = IsChecked(kReplaceCheck) ? ItemText(kReplaceEdit) : std::string();
+    const bool hasReplace = IsChecked(kReplaceCheck) && !replace.empty();
     const LRESULT scope = ::SendDlgItemMessageA(m_hWnd, kScopeCombo, CB_GETCURSEL, 0, 0);
     auto* command = new FindCmd;
-    if (view_ && command->Init(view_, find.c_str(), hasReplace ? replace.c_str() : nullptr, Checked(kReplaceAllCheck),
-                               Checked(kPromptCheck), Checked(kCaseCheck), Checked(kCloseWindowCheck),
+    if (view_ && command->Init(view_, find.c_str(), hasReplace ? replace.c_str() : nullptr, IsChecked(kReplaceAllCheck),
+                               IsChecked(kPromptCheck), IsChecked(kCaseCheck), IsChecked(kCloseWindowCheck),
                                int32_t(scope < 0 ? 0 : scope), false) &&
         view_->PostCommand(command))
         posted_ = true;

@@ -37,7 +37,6 @@ protected:
     void OnOK() override;
 
 private:
-    bool Checked(int id) const;
     void EnableReplace(bool focus);
 
     OVWindow* view_;

@@ -24,7 +24,7 @@ std::string CategoryText(OVDocument& document, const OVDrawing& drawing)
     return result;
 }
 
-std::string ItemText(HWND window, int id)
+std::string LimitedItemText(HWND window, int id)
 {
     std::vector<char> text(kMaxText + 1, '\0');
     ::GetDlgItemTextA(window, id, text.data(), kMaxText + 1);
@@ -107,11 +107,11 @@ void OVShapeNameDlg::OnOK()
     OVDrawing* drawing = document_ ? document_->GetDrawing(drawing_) : nullptr;
     if (drawing) {
         document_->SetModifiedFlag(true);
-        const std::string name = ItemText(m_hWnd, kNameEdit);
+        const std::string name = LimitedItemText(m_hWnd, kNameEdit);
         if (!name.empty())
             drawing->SetTitle(name.c_str());
         drawing->InvalidateAllWindows();
-        StoreCategory(*document_, drawing_, ItemText(m_hWnd, kCategoryCombo));
+        StoreCategory(*document_, drawing_, LimitedItemText(m_hWnd, kCategoryCombo));
     }
     if (accepted_)
         *accepted_ = 1;

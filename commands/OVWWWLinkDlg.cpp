@@ -2,23 +2,10 @@
 
 #include "framework/ModalSeam.h"
 
-#include <vector>
-
 namespace {
 
 constexpr const char* kIllegalAddress = "Illegal character in address.";
 constexpr const char* kUrlError = "URL Error";
-
-std::string ItemText(HWND dialog, int id)
-{
-    HWND item = ::GetDlgItem(dialog, id);
-    const int length = item ? ::GetWindowTextLengthA(item) : 0;
-    if (length <= 0)
-        return std::string();
-    std::vector<char> text(size_t(length) + 1, '\0');
-    ::GetWindowTextA(item, text.data(), length + 1);
-    return std::string(text.data());
-}
 
 } // namespace
 
@@ -53,7 +40,7 @@ void OVWWWLinkDlg::ShowDefaultAddress()
 
 void OVWWWLinkDlg::OnOK()
 {
-    std::string name = std::string(kTypes[SelectedType()]) + ItemText(m_hWnd, kAddressEdit);
+    std::string name = std::string(kTypes[SelectedType()]) + ItemText(kAddressEdit);
     if (name.size() > kMaxName)
         name.resize(kMaxName);
     if (name.find(' ') != std::string::npos) {

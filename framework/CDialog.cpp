@@ -4,6 +4,8 @@
 #include "framework/CWinApp.h"
 #include "framework/ModalSeam.h"
 
+#include <vector>
+
 IMPLEMENT_RUNTIME_CLASS(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -117,4 +119,18 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
     } catch (...) {
         return FALSE;
     }
+}
+
+bool CDialog::IsChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
+
+void CDialog::SetCheck(int id, bool on) { ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+std::string CDialog::ItemText(int id) const
+{
+    HWND item = GetDlgItem(id);
+    if (!item)
+        return std::string();
+    std::vector<char> text(size_t(::GetWindowTextLengthA(item)) + 1, '\0');
+    ::GetWindowTextA(item, text.data(), int(text.size()));
+    return text.data();
 }

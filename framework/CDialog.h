@@ -6,6 +6,8 @@
 
 #include "framework/CWnd.h"
 
+#include <string>
+
 class CDataExchange;
 
 class CDialog : public CWnd {
@@ -26,6 +28,11 @@ public:
     // when a value did not pass.
     bool UpdateData(bool saveAndValidate = true);
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+    // A check box's or radio button's state, set and read.
+    bool IsChecked(int id) const;
+    void SetCheck(int id, bool on);
+    // The text of a control; empty when the dialog has none of that id.
+    std::string ItemText(int id) const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -5,8 +5,6 @@
 
 #include "framework/CPropertyPage.h"
 
-#include <string>
-
 class OVDocDefaults;
 class OVDocument;
 class PreferenceDialog;
@@ -33,9 +31,6 @@ protected:
     void OnCancel() override;
 
     void SetShown() { shown_ = true; }
-    bool IsChecked(int id) const;
-    void SetCheck(int id, bool on);
-    std::string ItemText(int id) const;
 
 private:
     bool shown_ = false;

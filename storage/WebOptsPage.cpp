@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 IMPLEMENT_RUNTIME_CLASS(WebOptsPage, CPropertyPage)
 
@@ -43,20 +42,6 @@ bool WebOptsPage::OnSetActive()
     }
     GetWizard()->SetWizardButtons(WizardButtons());
     return CPropertyPage::OnSetActive();
-}
-
-bool WebOptsPage::IsChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
-
-void WebOptsPage::SetCheck(int id, bool on) { ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
-
-std::string WebOptsPage::ItemText(int id) const
-{
-    HWND item = GetDlgItem(id);
-    if (!item)
-        return std::string();
-    std::vector<char> text(size_t(::GetWindowTextLengthA(item)) + 1, '\0');
-    ::GetWindowTextA(item, text.data(), int(text.size()));
-    return text.data();
 }
 
 void WebOptsPage::SetItemText(int id, const std::string& text) { ::SetDlgItemTextA(m_hWnd, id, text.c_str()); }

@@ -34,9 +34,6 @@ protected:
     // PSWIZB_* flags of the page.
     virtual DWORD WizardButtons() const = 0;
 
-    bool IsChecked(int id) const;
-    void SetCheck(int id, bool on);
-    std::string ItemText(int id) const;
     void SetItemText(int id, const std::string& text);
     // An unsigned number typed into an edit; 0 when it holds none.
     unsigned ItemNumber(int id) const;
