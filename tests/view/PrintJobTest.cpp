@@ -103,6 +103,13 @@ protected:
         return marks;
     }
     void Print() { Command(ID_FILE_PRINT); }
+    // The notecard view of `symbol`, opened as Create Notecard opens it.
+    NoteCardWindow* OpenNotecardView(OVObjectId symbol)
+    {
+        Select({symbol});
+        Command(OVChartWindow::kCreateNotecardCommand);
+        return NoteCardWindow::FindNotecardView(Drawing(), symbol);
+    }
 
     // A notecard of `lines` lines on a symbol of a drawing, with a title
     // (none for an empty one).
@@ -385,9 +392,7 @@ TEST_F(PrintJob, ANotecardViewPrintsOnlyItsNotecardTheHeadingOnPageOneAndALabelO
         SCOPED_TRACE(c.name);
         const OVObjectId symbol = AddObject(kKindRectangle, VRect(40, 30, 80, 130));
         SetKeyField(view_->GetDrawingNumber(), symbol, kKeyNoteCardTitle, c.title, uint32_t(std::strlen(c.title) + 1));
-        Select({symbol});
-        Command(OVChartWindow::kCreateNotecardCommand);
-        NoteCardWindow* note = NoteCardWindow::FindNotecardView(Drawing(), symbol);
+        NoteCardWindow* note = OpenNotecardView(symbol);
         ASSERT_NE(note, nullptr);
         // Typed and printed at once: what is typed is printed.
         ::SetFocus(note->m_hWnd);
@@ -436,9 +441,7 @@ TEST_F(PrintJob, ANotecardViewPrintsDirectlyAndPreviewsItsText)
     const OVObjectId symbol = AddObject(kKindRectangle, VRect(40, 30, 80, 130));
     Document()->GetDefaults()->askNotecardTitle = 0;
     SetNotecard(view_->GetDrawingNumber(), symbol, 5, "Plan");
-    Select({symbol});
-    Command(OVChartWindow::kCreateNotecardCommand);
-    NoteCardWindow* note = NoteCardWindow::FindNotecardView(Drawing(), symbol);
+    NoteCardWindow* note = OpenNotecardView(symbol);
     ASSERT_NE(note, nullptr);
     ::SendMessageA(note->GetParentFrame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
     // The text frame in tiles of 306 x 396 points.
@@ -475,9 +478,7 @@ TEST_F(PrintJob, CopiesOfANotecardRepeatEachPageUncollatedAndTheCardCollated)
     const OVObjectId symbol = AddObject(kKindRectangle, VRect(40, 30, 80, 130));
     Document()->GetDefaults()->askNotecardTitle = 0;
     SetNotecard(view_->GetDrawingNumber(), symbol, 40, "Plan");
-    Select({symbol});
-    Command(OVChartWindow::kCreateNotecardCommand);
-    NoteCardWindow* note = NoteCardWindow::FindNotecardView(Drawing(), symbol);
+    NoteCardWindow* note = OpenNotecardView(symbol);
     ASSERT_NE(note, nullptr);
     // Page 1 is the one under the heading.
     auto order = [&] {
